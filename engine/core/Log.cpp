@@ -1,0 +1,66 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+
+namespace engine {
+
+namespace {
+
+struct LogState {
+    bool capturing = false;
+    bool echo = true;
+    std::vector<Log::Line> lines;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+const char* Prefix(Log::Level level) {
+    switch (level) {
+        case Log::Level::Info: return "";
+        case Log::Level::Warning: return "warning: ";
+        case Log::Level::Error: return "error: ";
+    }
+    return "";
+}
+
+}  // namespace
+
+void Log::Info(std::string_view text) { Write(Level::Info, text); }
+void Log::Warning(std::string_view text) { Write(Level::Warning, text); }
+void Log::Error(std::string_view text) { Write(Level::Error, text); }
+
+void Log::Write(Level level, std::string_view text) {
+    LogState& state = State();
+    if (state.capturing) state.lines.push_back({level, std::string(text)});
+    if (state.echo) std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
+}
+
+void Log::StartCapture(bool echo) {
+    State().capturing = true;
+    State().echo = echo;
+    State().lines.clear();
+}
+
+void Log::StopCapture() {
+    State().capturing = false;
+    State().echo = true;
+}
+
+const std::vector<Log::Line>& Log::Captured() { return State().lines; }
+void Log::ClearCaptured() { State().lines.clear(); }
+void Log::SetEcho(bool echo) { State().echo = echo; }
+
+bool Log::CapturedContains(std::string_view fragment) { return CapturedCount(fragment) > 0; }
+
+int Log::CapturedCount(std::string_view fragment) {
+    int count = 0;
+    for (const Line& line : State().lines) {
+        if (line.text.find(fragment) != std::string::npos) ++count;
+    }
+    return count;
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// The game's random numbers: one seedable generator, so a headless run with a seed repeats.
+class Random {
+public:
+    static void Seed(std::uint64_t seed);
+    // An integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
+    static int Range(int minInclusive, int maxExclusive);
+    // A float in [minInclusive, maxInclusive], both ends included.
+    static float Range(float minInclusive, float maxInclusive);
+    // A float in [0, 1].
+    static float Value();
+};
+
+}  // namespace engine

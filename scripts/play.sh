@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds and starts the game: in a window where a display exists, headless otherwise.
+# Extra arguments go to the game (see: build/default/app/nightward --help).
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$here/scripts/setup.sh" default
+cd "$here"
+cmake --build --preset default --parallel "$(nproc)" --target nightward
+game="$here/build/default/app/nightward"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    exec "$game" "$@"
+fi
+echo "play: no display found, running headless (set DISPLAY to play in a window)"
+exec "$game" --headless --seconds 10 "$@"
