@@ -1,0 +1,89 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/Sequence.h"
+
+namespace engine {
+
+class Collider;
+class SceneObject;
+class Transform;
+
+// A piece of behaviour attached to a scene object. The engine calls its moments:
+//   OnCreated      once, when its object is first active in a loaded scene
+//   OnEnabled      each time it becomes enabled on an active object (after OnCreated)
+//   OnFirstFrame   once, before its first OnFrame
+//   OnFrame        every frame; OnAfterFrame after every component's OnFrame and the sequences
+//   OnPhysicsStep  every fixed physics step (0.02 s of scaled time)
+//   OnDisabled     when disabled or its object deactivated; its sequences end
+//   OnDestroyed    once, when destroyed (at the end of the frame)
+//   OnTriggerEntered / OnTriggerLeft   a body entered or left a trigger volume of its object
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component();
+
+    SceneObject& Object() const { return *owner; }
+    Transform& GetTransform() const;
+
+    bool Enabled() const { return enabled; }
+    void SetEnabled(bool value);
+    // Enabled, on an object active in a live scene, and not being destroyed.
+    bool IsActiveAndEnabled() const { return live; }
+    bool IsDestroyed() const { return destroyPending || destroyed; }
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Starts a timed sequence now: it runs until its first wait inside this call.
+    SequenceHandle StartSequence(Sequence sequence);
+    SequenceHandle StartSequence(std::string name, Sequence sequence);
+    void StopSequence(SequenceHandle handle);
+    void StopSequence(std::string_view name);
+    void StopAllSequences();
+    bool IsSequenceRunning(std::string_view name) const;
+
+    // The type name used by data files and logs (set by the type registry; empty otherwise).
+    virtual std::string_view TypeName() const { return {}; }
+
+protected:
+    virtual void OnCreated() {}
+    virtual void OnEnabled() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnFrame() {}
+    virtual void OnAfterFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnDisabled() {}
+    virtual void OnDestroyed() {}
+    virtual void OnTriggerEntered(Collider& /*other*/) {}
+    virtual void OnTriggerLeft(Collider& /*other*/) {}
+
+private:
+    friend class SceneObject;
+    friend class ComponentLifecycle;
+
+    SceneObject* owner = nullptr;
+    bool enabled = true;
+    bool created = false;        // OnCreated has run
+    bool live = false;           // between OnEnabled and OnDisabled
+    bool hadFirstFrame = false;
+    bool destroyPending = false; // destroy requested; no more moments but the closing ones
+    bool destroyed = false;      // OnDestroyed has run
+};
+
+}  // namespace engine
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+template <class T>
+T* Component::GetComponent() const {
+    return owner->GetComponent<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <vector>
+
+namespace engine {
+
+class Collider;
+class Component;
+class SceneObject;
+
+// Engine-internal: calls the moments of components and keeps the list of created components
+// in creation order, which the frame loop walks.
+class ComponentLifecycle {
+public:
+    // Creates and enables the components of an object that has just become active.
+    static void ActivateObject(SceneObject& object);
+    // Disables the live components of an object that has just become inactive.
+    static void DeactivateObject(SceneObject& object);
+    // Applies a change of active-in-hierarchy to an object and its descendants that follow it.
+    static void PropagateActivation(SceneObject& object, bool active);
+    static void ComponentAttached(Component& component);
+    static void EnabledChanged(Component& component);
+
+    // Frame phases over every created, live component.
+    static void RunPhysicsStep();
+    static void RunFirstFrames();
+    static void RunFrame();
+    static void RunAfterFrame();
+
+    // The closing moments of one component (disable if live, then destroy).
+    static void CloseComponent(Component& component);
+    static void MarkDestroyPending(Component& component);
+    static void RemoveDestroyed();
+
+    // Trigger moments for every live component on `target`.
+    static void SendTriggerEntered(SceneObject& target, Collider& other);
+    static void SendTriggerLeft(SceneObject& target, Collider& other);
+
+    // While suspended, attaching components and activating objects run no moments (objects are
+    // being built from a template and are activated together afterwards).
+    static void Suspend();
+    static void Resume();
+    static bool Suspended();
+
+    static void Clear();
+    static const std::vector<Component*>& Created();
+};
+
+}  // namespace engine

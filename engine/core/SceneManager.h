@@ -1,0 +1,103 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/ComponentLifecycle.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+// Fills a new scene with its objects; returns false when the scene cannot be built (it has
+// logged why), and the scenes open before stay open.
+using SceneBuilder = std::function<bool(Scene&)>;
+// Builds one object (and its children) from a template into a scene under a parent, and
+// returns its root, or nullptr when the template cannot be built (it has logged why).
+using ObjectBuilder = std::function<SceneObject*(Scene&, Transform* parent)>;
+
+// An asynchronous scene load. Progress stops at 0.9 until activation is allowed.
+struct AsyncSceneLoad {
+    std::string sceneName;
+    float progress = 0.0f;         // [0, 1]
+    bool allowSceneActivation = true;
+    bool isDone = false;
+    bool failed = false;
+};
+
+// Scenes by name, the open scenes, objects that live across loads, templates, destruction.
+class SceneManager {
+public:
+    static void RegisterScene(const std::string& name, SceneBuilder builder);
+    static bool HasScene(const std::string& name);
+    static void RegisterTemplate(const std::string& name, ObjectBuilder builder);
+    static bool HasTemplate(const std::string& name);
+
+    // Replaces the open scenes with the named one. The new scene is built at once; inside a
+    // frame the switch happens at the end of the frame, outside a frame immediately. Returns
+    // false (and changes nothing) when the scene is unknown or cannot be built.
+    static bool LoadScene(const std::string& name);
+    // Builds the scene at the end of the next frame (progress 0.9) and switches to it at the
+    // end of a frame in which allowSceneActivation holds.
+    static std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(const std::string& name);
+
+    // The scene that new objects go into (the last one loaded); an empty live scene named
+    // "untitled" is opened when none is.
+    static Scene& ActiveScene();
+    static std::vector<Scene*> OpenScenes();
+    // Holds the objects kept across scene loads.
+    static Scene& PersistentScene();
+    static void KeepAcrossLoads(SceneObject& object);
+
+    static SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // A new object from a registered template (or a builder); its components are created and
+    // enabled before this returns. nullptr (logged) when the template is unknown.
+    static SceneObject* Instantiate(const std::string& templateName, Transform* parent = nullptr);
+    static SceneObject* Instantiate(const std::string& templateName, Vector3 position, Quaternion rotation,
+                                    Transform* parent = nullptr);
+    static SceneObject* Instantiate(const ObjectBuilder& builder, Transform* parent = nullptr,
+                                    std::optional<Vector3> position = std::nullopt,
+                                    std::optional<Quaternion> rotation = std::nullopt);
+
+    // Destroys at the end of this frame, or `delaySeconds` of scaled time later. From the
+    // request on, the object's components get no more moments but their closing ones.
+    static void Destroy(SceneObject* object, float delaySeconds = 0.0f);
+    static void Destroy(Component* component, float delaySeconds = 0.0f);
+
+    // The first object of that name active in any open scene.
+    static SceneObject* Find(const std::string& name);
+    template <class T>
+    static T* FindObjectOfType() {
+        for (Component* component : ComponentLifecycle::Created()) {
+            if (component->IsDestroyed() || !component->Object().ActiveInHierarchy()) continue;
+            if (auto* found = dynamic_cast<T*>(component)) return found;
+        }
+        return nullptr;
+    }
+    template <class T>
+    static std::vector<T*> FindObjectsOfType() {
+        std::vector<T*> result;
+        for (Component* component : ComponentLifecycle::Created()) {
+            if (component->IsDestroyed() || !component->Object().ActiveInHierarchy()) continue;
+            if (auto* found = dynamic_cast<T*>(component)) result.push_back(found);
+        }
+        return result;
+    }
+    // Every object of every open scene and the persistent one, active or not.
+    static void ForEachObject(const std::function<void(SceneObject&)>& visit);
+
+    // Engine-internal: frame phase 7 (deferred destroys, then scene switches), and reset.
+    static void EndOfFrame();
+    static void Reset();
+
+private:
+    struct Detail;
+};
+
+}  // namespace engine

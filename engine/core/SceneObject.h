@@ -1,0 +1,125 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Component;
+class Scene;
+
+// A named node of the scene graph: transform, active flag, layer (0 to 31), tag, components.
+class SceneObject {
+public:
+    SceneObject(Scene& scene, std::string name);
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+    ~SceneObject();
+
+    const std::string& Name() const { return name; }
+    void SetName(std::string value) { name = std::move(value); }
+    // The id the object had in its scene or template file; empty for objects made in code.
+    const std::string& Id() const { return id; }
+    void SetId(std::string value) { id = std::move(value); }
+    int Layer() const { return layer; }
+    void SetLayer(int value);
+    const std::string& Tag() const { return tag; }
+    void SetTag(std::string value) { tag = std::move(value); }
+    bool CompareTag(std::string_view value) const { return tag == value; }
+
+    bool ActiveSelf() const { return activeSelf; }
+    // Active itself, every ancestor active, in a live scene, and not being destroyed.
+    bool ActiveInHierarchy() const;
+    void SetActive(bool value);
+
+    Transform& GetTransform() { return transform; }
+    const Transform& GetTransform() const { return transform; }
+    Scene* OwnerScene() const { return scene; }
+    bool IsDestroyed() const { return destroyPending; }
+
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& added = *component;
+        Attach(std::move(component));
+        return added;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& component : components) {
+            if (auto* found = dynamic_cast<T*>(component.get()); found && !IsBeingDestroyed(*component)) return found;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> found;
+        for (const auto& component : components) {
+            if (auto* typed = dynamic_cast<T*>(component.get()); typed && !IsBeingDestroyed(*component)) found.push_back(typed);
+        }
+        return found;
+    }
+    // This object or its descendants, in hierarchy order.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) {
+        T* result = nullptr;
+        WalkForComponent(includeInactive, [&result](SceneObject& object) {
+            result = object.GetComponent<T>();
+            return result != nullptr;
+        });
+        return result;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) {
+        std::vector<T*> result;
+        WalkForComponent(includeInactive, [&result](SceneObject& object) {
+            for (T* found : object.GetComponents<T>()) result.push_back(found);
+            return false;
+        });
+        return result;
+    }
+    // This object or its ancestors, nearest first.
+    template <class T>
+    T* GetComponentInParent() {
+        for (Transform* walk = &transform; walk; walk = walk->Parent()) {
+            if (T* found = walk->Object().GetComponent<T>()) return found;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+
+private:
+    friend class Transform;
+    friend class Scene;
+    friend class SceneManager;
+    friend class ComponentLifecycle;
+
+    static bool IsBeingDestroyed(const Component& component);
+    void Attach(std::unique_ptr<Component> component);
+    void OnParentChanged(bool wasActiveInHierarchy);
+    template <class F>
+    bool WalkForComponent(bool includeInactive, F&& visit) {
+        if (!includeInactive && !ActiveInHierarchy()) return false;
+        if (visit(*this)) return true;
+        for (Transform* child : transform.Children()) {
+            if (child->Object().WalkForComponent(includeInactive, visit)) return true;
+        }
+        return false;
+    }
+
+    Scene* scene;
+    std::string name;
+    std::string id;
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool activeSelf = true;
+    bool destroyPending = false;
+    Transform transform;
+    std::vector<std::unique_ptr<Component>> components;
+};
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+class SceneObject;
+
+enum class Space { Self, World };
+
+// Position, rotation and scale of a scene object relative to its parent, and the hierarchy.
+// Positions are metres, rotations quaternions or Euler degrees (see Quaternion).
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : object(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& Object() const { return *object; }
+
+    Vector3 LocalPosition() const { return localPosition; }
+    void SetLocalPosition(Vector3 position);
+    Quaternion LocalRotation() const { return localRotation; }
+    void SetLocalRotation(Quaternion rotation);
+    Vector3 LocalScale() const { return localScale; }
+    void SetLocalScale(Vector3 scale);
+    Vector3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
+
+    Vector3 Position() const;
+    void SetPosition(Vector3 position);
+    Quaternion Rotation() const;
+    void SetRotation(Quaternion rotation);
+    Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
+    // The product of the scales up the hierarchy (exact without rotated non-uniform parents).
+    Vector3 LossyScale() const;
+    void SetPositionAndRotation(Vector3 position, Quaternion rotation);
+
+    Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
+    Vector3 Right() const { return Rotation() * Vector3::Right(); }
+    Vector3 Up() const { return Rotation() * Vector3::Up(); }
+
+    Vector3 TransformPoint(Vector3 localPoint) const;
+    Vector3 InverseTransformPoint(Vector3 worldPoint) const;
+    Vector3 TransformDirection(Vector3 localDirection) const { return Rotation() * localDirection; }
+    Vector3 InverseTransformDirection(Vector3 worldDirection) const {
+        return Quaternion::Inverse(Rotation()) * worldDirection;
+    }
+    Matrix4x4 LocalToWorldMatrix() const;
+    Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
+
+    // Rotates by Euler degrees about this transform's own axes or the world's.
+    void Rotate(Vector3 eulerDegrees, Space relativeTo = Space::Self);
+    void Rotate(Vector3 axis, float degrees, Space relativeTo = Space::Self);
+    void RotateAround(Vector3 point, Vector3 axis, float degrees);
+    void LookAt(Vector3 worldPoint, Vector3 worldUp = Vector3::Up());
+
+    Transform* Parent() const { return parent; }
+    Transform* Root();
+    // Re-parents; with keepWorld the world position and rotation stay as they were. Refuses
+    // (returns false and logs) a parent that is this transform or one of its descendants.
+    bool SetParent(Transform* newParent, bool keepWorld = true);
+    int ChildCount() const { return static_cast<int>(children.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& Children() const { return children; }
+    int SiblingIndex() const;
+    // The first direct child of that name; a path with '/' walks down ("Body/Head").
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform& ancestor) const;
+
+    // This transform and its active descendants, in hierarchy order (parent before children,
+    // children in order). Objects that are inactive are skipped with their subtrees.
+    void ForEachActiveInHierarchy(const std::function<void(Transform&)>& visit);
+    // Every descendant, active or not, in hierarchy order, this one first.
+    void ForEachInHierarchy(const std::function<void(Transform&)>& visit);
+
+    // Bumped whenever this transform or one of its ancestors moves; caches compare it.
+    std::uint64_t Version() const { return version; }
+
+private:
+    friend class SceneManager;
+
+    void MarkMoved();
+    void DetachFromParent();
+
+    SceneObject* object;
+    Transform* parent = nullptr;
+    std::vector<Transform*> children;
+    Vector3 localPosition;
+    Quaternion localRotation;
+    Vector3 localScale = Vector3::One();
+    std::uint64_t version = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include "Probe.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+
+using namespace engine;
+using test::Probe;
+using Journal = std::vector<std::string>;
+
+namespace {
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { Engine::ResetForTests(); }
+    void TearDown() override { Engine::ResetForTests(); }
+    Journal journal;
+};
+
+// Records the frame phases that a sequence resumes in.
+class SequenceProbe : public Probe {
+public:
+    using Probe::Probe;
+    Sequence Watch() {
+        while (true) {
+            co_await NextFrame();
+            journal->push_back(name + ":resumed");
+            co_await EndOfFrame();
+            journal->push_back(name + ":end-of-frame");
+        }
+    }
+
+protected:
+    void OnFirstFrame() override {
+        Probe::OnFirstFrame();
+        StartSequence(Watch());
+    }
+};
+
+}  // namespace
+
+TEST_F(Lifecycle, SceneLoadCreatesAndEnablesEverythingBeforeAnyFirstFrame) {
+    SceneManager::RegisterScene("ward", [this](Scene& scene) {
+        scene.CreateObject("a").AddComponent<Probe>(journal, "a");
+        SceneObject& b = scene.CreateObject("b");
+        b.AddComponent<Probe>(journal, "b");
+        SceneObject& hidden = scene.CreateObject("hidden");
+        hidden.SetActive(false);
+        hidden.AddComponent<Probe>(journal, "hidden");
+        return true;
+    });
+    ASSERT_TRUE(SceneManager::LoadScene("ward"));
+    EXPECT_EQ(journal, (Journal{"a:created", "a:enabled", "b:created", "b:enabled"}));
+
+    journal.clear();
+    Engine::RunFrame(0.02f);
+    // The first frame: no physics step for components that have not had their first frame.
+    EXPECT_EQ(journal, (Journal{"a:first", "b:first", "a:frame", "b:frame", "a:after", "b:after"}));
+
+    // The inactive object's component is created the first time it becomes active.
+    journal.clear();
+    SceneObject* hidden = SceneManager::ActiveScene().FindByName("hidden");
+    ASSERT_NE(hidden, nullptr);
+    hidden->SetActive(true);
+    EXPECT_EQ(journal, (Journal{"hidden:created", "hidden:enabled"}));
+}
+
+TEST_F(Lifecycle, FrameRunsItsPhasesInOrder) {
+    SceneObject& object = SceneManager::CreateObject("probe");
+    object.AddComponent<SequenceProbe>(journal, "p");
+    Engine::RunFrame(0.02f);  // first frame: starts the sequence, which waits for the next frame
+    journal.clear();
+    Engine::RunFrame(0.02f);
+    EXPECT_EQ(journal, (Journal{"p:physics", "p:frame", "p:resumed", "p:after", "p:end-of-frame"}));
+
+    // A long frame runs several physics steps, capped.
+    journal.clear();
+    Engine::RunFrame(0.07f);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "p:physics"), 3);
+    journal.clear();
+    Engine::RunFrame(5.0f);  // a stall counts as a third of a second
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "p:physics"), Time::MAX_PHYSICS_STEPS_PER_FRAME);
+}
+
+TEST_F(Lifecycle, DestroyRunsAtTheEndOfTheFrameOrAfterADelay) {
+    SceneObject& parent = SceneManager::CreateObject("parent");
+    parent.AddComponent<Probe>(journal, "parent");
+    SceneObject& child = SceneManager::CreateObject("child", &parent.GetTransform());
+    child.AddComponent<Probe>(journal, "child");
+    SceneObject& later = SceneManager::CreateObject("later");
+    later.AddComponent<Probe>(journal, "later");
+    Engine::RunFrame(0.02f);
+    journal.clear();
+
+    SceneManager::Destroy(&parent);
+    SceneManager::Destroy(&later, 0.1f);
+    // The object is still there, but no longer found, until the end of the frame.
+    EXPECT_TRUE(child.IsDestroyed());
+    EXPECT_EQ(child.GetTransform().Parent(), &parent.GetTransform());
+    EXPECT_EQ(SceneManager::Find("parent"), nullptr);
+    Engine::RunFrame(0.02f);
+    // Once asked to go, the parent and child get no more frame work, only their closing moments.
+    EXPECT_EQ(journal, (Journal{"later:physics", "later:frame", "later:after", "parent:disabled", "parent:destroyed",
+                                "child:disabled", "child:destroyed"}));
+    EXPECT_EQ(SceneManager::Find("parent"), nullptr);
+    EXPECT_EQ(SceneManager::Find("child"), nullptr);
+
+    for (int frame = 0; frame < 3; ++frame) Engine::RunFrame(0.02f);
+    EXPECT_NE(SceneManager::Find("later"), nullptr);
+    Engine::RunFrame(0.02f);  // 0.1 s after the request
+    EXPECT_EQ(SceneManager::Find("later"), nullptr);
+    EXPECT_EQ(journal.back(), "later:destroyed");
+}
+
+TEST_F(Lifecycle, TemplatesAreCreatedAndEnabledAtOnce) {
+    SceneManager::RegisterTemplate("Lamp", [this](Scene& scene, Transform* parent) {
+        SceneObject& root = scene.CreateObject("Lamp", parent);
+        root.AddComponent<Probe>(journal, "lamp");
+        SceneObject& bulb = scene.CreateObject("Bulb", &root.GetTransform());
+        bulb.AddComponent<Probe>(journal, "bulb");
+        // Built objects run nothing until the whole template is there.
+        EXPECT_TRUE(journal.empty());
+        return &root;
+    });
+    SceneObject* lamp = SceneManager::Instantiate("Lamp", {1, 2, 3}, Quaternion::Euler(0, 90, 0));
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(journal, (Journal{"lamp:created", "lamp:enabled", "bulb:created", "bulb:enabled"}));
+    EXPECT_EQ(lamp->GetTransform().Position(), (Vector3{1, 2, 3}));
+    EXPECT_NE(lamp->GetTransform().Find("Bulb"), nullptr);
+
+    Log::StartCapture();
+    EXPECT_EQ(SceneManager::Instantiate("Missing"), nullptr);
+    EXPECT_TRUE(Log::CapturedContains("no template named 'Missing'"));
+    Log::StopCapture();
+}
+
+TEST_F(Lifecycle, DisablingAndDeactivatingPairTheirMoments) {
+    SceneObject& parent = SceneManager::CreateObject("parent");
+    SceneObject& child = SceneManager::CreateObject("child", &parent.GetTransform());
+    Probe& probe = child.AddComponent<Probe>(journal, "c");
+    journal.clear();
+    parent.SetActive(false);
+    parent.SetActive(false);
+    probe.SetEnabled(false);
+    parent.SetActive(true);  // the component stays disabled
+    probe.SetEnabled(true);
+    EXPECT_EQ(journal, (Journal{"c:disabled", "c:enabled"}));
+    EXPECT_FALSE(child.GetTransform().SetParent(&child.GetTransform()));
+}
+
+TEST_F(Lifecycle, ObjectsKeptAcrossLoadsSurviveASceneSwitch) {
+    SceneManager::RegisterScene("one", [this](Scene& scene) {
+        scene.CreateObject("manager").AddComponent<Probe>(journal, "manager");
+        scene.CreateObject("prop").AddComponent<Probe>(journal, "prop");
+        return true;
+    });
+    SceneManager::RegisterScene("two", [](Scene& scene) {
+        scene.CreateObject("door");
+        return true;
+    });
+    SceneManager::RegisterScene("broken", [](Scene&) { return false; });
+    ASSERT_TRUE(SceneManager::LoadScene("one"));
+    SceneManager::KeepAcrossLoads(*SceneManager::Find("manager"));
+    journal.clear();
+
+    Log::StartCapture();
+    EXPECT_FALSE(SceneManager::LoadScene("broken"));
+    EXPECT_FALSE(SceneManager::LoadScene("nowhere"));
+    Log::StopCapture();
+    EXPECT_NE(SceneManager::Find("prop"), nullptr);
+
+    ASSERT_TRUE(SceneManager::LoadScene("two"));
+    EXPECT_EQ(journal, (Journal{"prop:disabled", "prop:destroyed"}));
+    EXPECT_NE(SceneManager::Find("manager"), nullptr);
+    EXPECT_NE(SceneManager::Find("door"), nullptr);
+    EXPECT_EQ(SceneManager::Find("prop"), nullptr);
+}
+
+TEST_F(Lifecycle, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
+    SceneManager::RegisterScene("hospital", [](Scene& scene) {
+        scene.CreateObject("lobby");
+        return true;
+    });
+    auto load = SceneManager::LoadSceneAsync("hospital");
+    load->allowSceneActivation = false;
+    EXPECT_FLOAT_EQ(load->progress, 0.0f);
+    for (int frame = 0; frame < 3; ++frame) Engine::RunFrame(0.02f);
+    EXPECT_FLOAT_EQ(load->progress, 0.9f);
+    EXPECT_FALSE(load->isDone);
+    EXPECT_EQ(SceneManager::Find("lobby"), nullptr);
+    load->allowSceneActivation = true;
+    Engine::RunFrame(0.02f);
+    EXPECT_TRUE(load->isDone);
+    EXPECT_FLOAT_EQ(load->progress, 1.0f);
+    EXPECT_NE(SceneManager::Find("lobby"), nullptr);
+
+    auto missing = SceneManager::LoadSceneAsync("nowhere");
+    EXPECT_TRUE(missing->isDone);
+    EXPECT_TRUE(missing->failed);
+}
+
+TEST_F(Lifecycle, FindsComponentsByTypeOnActiveObjects) {
+    SceneObject& a = SceneManager::CreateObject("a");
+    Probe& first = a.AddComponent<Probe>(journal, "first");
+    SceneObject& b = SceneManager::CreateObject("b");
+    b.AddComponent<Probe>(journal, "second");
+    EXPECT_EQ(SceneManager::FindObjectOfType<Probe>(), &first);
+    a.SetActive(false);
+    ASSERT_NE(SceneManager::FindObjectOfType<Probe>(), nullptr);
+    EXPECT_EQ(SceneManager::FindObjectOfType<Probe>()->name, "second");
+    EXPECT_EQ(SceneManager::FindObjectsOfType<Probe>().size(), 1u);
+    EXPECT_EQ(b.GetComponentInParent<Probe>()->name, "second");
+}

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+
+using namespace engine;
+
+namespace {
+
+void ExpectNear(Vector3 actual, Vector3 expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+class Transforms : public ::testing::Test {
+protected:
+    void SetUp() override { Engine::ResetForTests(); }
+    void TearDown() override { Engine::ResetForTests(); }
+};
+
+}  // namespace
+
+TEST_F(Transforms, ChildrenFollowParentsAndConvertPoints) {
+    SceneObject& parent = SceneManager::CreateObject("parent");
+    parent.GetTransform().SetPosition({10, 0, 0});
+    parent.GetTransform().SetEulerAngles({0, 90, 0});
+    SceneObject& child = SceneManager::CreateObject("child", &parent.GetTransform());
+    child.GetTransform().SetLocalPosition({0, 0, 2});
+    ExpectNear(child.GetTransform().Position(), {12, 0, 0});
+    ExpectNear(child.GetTransform().Forward(), Vector3::Right());
+    ExpectNear(parent.GetTransform().InverseTransformPoint({12, 0, 0}), {0, 0, 2});
+    ExpectNear(child.GetTransform().Right(), Vector3::Back());
+
+    // Re-parenting keeps the world place by default.
+    child.GetTransform().SetParent(nullptr);
+    ExpectNear(child.GetTransform().Position(), {12, 0, 0});
+    ExpectNear(child.GetTransform().LocalEulerAngles(), {0, 90, 0});
+
+    // Rotating about the own right axis tilts forward down; about the world's up turns it.
+    SceneObject& head = SceneManager::CreateObject("head");
+    head.GetTransform().Rotate({10, 0, 0});
+    EXPECT_LT(head.GetTransform().Forward().y, 0.0f);
+    head.GetTransform().SetRotation(Quaternion::Identity());
+    head.GetTransform().Rotate(Vector3::Up(), 90, Space::World);
+    ExpectNear(head.GetTransform().Forward(), Vector3::Right());
+}
+
+TEST_F(Transforms, ActiveHierarchyWalkIsInOrderAndSkipsInactiveSubtrees) {
+    SceneObject& root = SceneManager::CreateObject("root");
+    SceneObject& a = SceneManager::CreateObject("a", &root.GetTransform());
+    SceneManager::CreateObject("a1", &a.GetTransform());
+    SceneObject& b = SceneManager::CreateObject("b", &root.GetTransform());
+    SceneManager::CreateObject("b1", &b.GetTransform());
+    SceneManager::CreateObject("c", &root.GetTransform());
+    b.SetActive(false);
+    std::vector<std::string> seen;
+    root.GetTransform().ForEachActiveInHierarchy([&seen](Transform& t) { seen.push_back(t.Object().Name()); });
+    EXPECT_EQ(seen, (std::vector<std::string>{"root", "a", "a1", "c"}));
+    EXPECT_EQ(root.GetTransform().Find("a/a1")->Object().Name(), "a1");
+    EXPECT_FALSE(root.GetTransform().SetParent(&a.GetTransform())) << "a parent cycle is refused";
+}
