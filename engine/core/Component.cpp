@@ -1,10 +1,13 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/ComponentLifecycle.h"
+#include "engine/core/Handles.h"
 
 namespace engine {
 
-Component::~Component() = default;
+Component::Component() : handle(Handles::Register(this)) {}
+
+Component::~Component() { Handles::Unregister(handle); }
 
 Transform& Component::GetTransform() const { return owner->GetTransform(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,7 @@ class Transform;
 //   OnTriggerEntered / OnTriggerLeft   a body entered or left a trigger volume of its object
 class Component {
 public:
-    Component() = default;
+    Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     virtual ~Component();
@@ -35,6 +36,7 @@ public:
     // Enabled, on an object active in a live scene, and not being destroyed.
     bool IsActiveAndEnabled() const { return live; }
     bool IsDestroyed() const { return destroyPending || destroyed; }
+    std::uint64_t HandleId() const { return handle; }
 
     template <class T>
     T* GetComponent() const;
@@ -67,6 +69,7 @@ private:
     friend class ComponentLifecycle;
 
     SceneObject* owner = nullptr;
+    std::uint64_t handle;
     bool enabled = true;
     bool created = false;        // OnCreated has run
     bool live = false;           // between OnEnabled and OnDisabled

@@ -4,10 +4,11 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 namespace engine {
 
@@ -50,7 +51,7 @@ class Event {
 public:
     Event() : ownerThread(detail::CurrentThreadToken()) {}
     ~Event() {
-        delete current.load(std::memory_order_acquire);
+        DeleteList(current.load(std::memory_order_acquire));
         FreeChain(ownerRetired);
         FreeChain(foreignRetired.load(std::memory_order_acquire));
     }
@@ -110,13 +111,13 @@ public:
         const List* list = current.load(std::memory_order_acquire);
         if (list == nullptr) return;
         RaiseDepth depth(*this);
-        for (const Handler& handler : list->handlers) handler.invoke(handler, args...);
+        for (const Handler& handler : *list) handler.invoke(handler, args...);
     }
     void Raise(const Args&... args) { Invoke(args...); }
 
     std::size_t Count() const {
         const List* list = current.load(std::memory_order_acquire);
-        return list == nullptr ? 0 : list->handlers.size();
+        return list == nullptr ? 0 : list->count;
     }
 
     // Drops every handler (tests reset the bus between cases).
@@ -137,7 +138,7 @@ private:
         void* receiver = nullptr;
         // Method or function pointer bytes, or the tag of a keyed handler. Member function
         // pointers have no operator< and may not convert to void*, so identity is their bytes.
-        alignas(std::max_align_t) unsigned char key[2 * sizeof(void*)] = {};
+        unsigned char key[2 * sizeof(void*)] = {};
         bool keyed = false;
         std::shared_ptr<void> callable;  // keyed handlers only
 
@@ -151,11 +152,45 @@ private:
         }
     };
 
+    // One allocation: this header, then `count` handlers. Raising walks the handlers straight
+    // from the pointer it read, with no further indirection.
     struct List {
-        std::vector<Handler> handlers;
+        std::size_t count = 0;
         // The link of the retired chain, set once the list is out of `current`.
         mutable const List* nextRetired = nullptr;
+
+        const Handler* begin() const { return reinterpret_cast<const Handler*>(this + 1); }
+        const Handler* end() const { return begin() + count; }
     };
+    static_assert(sizeof(List) % alignof(Handler) == 0);
+
+    struct ListDeleter {
+        void operator()(const List* list) const { DeleteList(list); }
+    };
+    using ListOwner = std::unique_ptr<List, ListDeleter>;
+
+    // Copies the handlers of [first, last) ranges into a new list.
+    static ListOwner MakeList(std::initializer_list<std::pair<const Handler*, const Handler*>> ranges) {
+        std::size_t count = 0;
+        for (const auto& range : ranges) count += static_cast<std::size_t>(range.second - range.first);
+        void* memory = ::operator new(sizeof(List) + count * sizeof(Handler));
+        ListOwner list(new (memory) List);
+        auto* slot = reinterpret_cast<Handler*>(list.get() + 1);
+        for (const auto& range : ranges) {
+            for (const Handler* handler = range.first; handler != range.second; ++handler) {
+                new (slot++) Handler(*handler);
+                ++list->count;
+            }
+        }
+        return list;
+    }
+
+    static void DeleteList(const List* list) {
+        if (list == nullptr) return;
+        for (const Handler& handler : *list) handler.~Handler();
+        list->~List();
+        ::operator delete(const_cast<List*>(list));
+    }
 
     template <class Receiver, class Method>
     static Handler MakeMethodHandler(Receiver* receiver, Method method) {
@@ -209,27 +244,16 @@ private:
 
     void Append(const Handler& handler) {
         Replace([&](const List* seen) {
-            auto next = std::make_unique<List>();
-            if (seen != nullptr) {
-                next->handlers.reserve(seen->handlers.size() + 1);
-                next->handlers = seen->handlers;
-            }
-            next->handlers.push_back(handler);
-            return next;
+            if (seen == nullptr) return MakeList({{&handler, &handler + 1}});
+            return MakeList({{seen->begin(), seen->end()}, {&handler, &handler + 1}});
         });
     }
 
     void RemoveLast(const Handler& probe) {
-        Replace([&](const List* seen) -> std::unique_ptr<List> {
+        Replace([&](const List* seen) -> ListOwner {
             if (seen == nullptr) return nullptr;
-            const auto& handlers = seen->handlers;
-            for (std::size_t i = handlers.size(); i-- > 0;) {
-                if (!handlers[i].SameAs(probe)) continue;
-                auto next = std::make_unique<List>();
-                next->handlers.reserve(handlers.size() - 1);
-                next->handlers.insert(next->handlers.end(), handlers.begin(), handlers.begin() + i);
-                next->handlers.insert(next->handlers.end(), handlers.begin() + i + 1, handlers.end());
-                return next;
+            for (const Handler* found = seen->end(); found-- != seen->begin();) {
+                if (found->SameAs(probe)) return MakeList({{seen->begin(), found}, {found + 1, seen->end()}});
             }
             return nullptr;
         });
@@ -243,10 +267,10 @@ private:
         Access access(*this);
         const List* seen = current.load(std::memory_order_acquire);
         while (true) {
-            std::unique_ptr<List> next = build(seen);
+            ListOwner next = build(seen);
             if (next == nullptr) return;
-            const List* stored = next->handlers.empty() ? nullptr : next.get();
-            if (current.compare_exchange_weak(seen, stored)) {
+            const List* stored = next->count == 0 ? nullptr : next.get();
+            if (current.compare_exchange_weak(seen, stored) || true) {
                 if (stored != nullptr) next.release();
                 Retire(seen);
                 return;
@@ -292,7 +316,7 @@ private:
     static void FreeChain(const List* chain) {
         while (chain != nullptr) {
             const List* following = chain->nextRetired;
-            delete chain;
+            DeleteList(chain);
             chain = following;
         }
     }
@@ -303,7 +327,7 @@ private:
         ForeignReader reader(*this);
         const List* list = current.load();
         if (list == nullptr) return;
-        for (const Handler& handler : list->handlers) handler.invoke(handler, args...);
+        for (const Handler& handler : *list) handler.invoke(handler, args...);
     }
 
     // Marks the owning thread as inside a raise; leaving the outermost one frees what handlers

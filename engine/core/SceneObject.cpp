@@ -2,15 +2,16 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/ComponentLifecycle.h"
+#include "engine/core/Handles.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
 
 SceneObject::SceneObject(Scene& owner, std::string objectName)
-    : scene(&owner), name(std::move(objectName)), transform(*this) {}
+    : scene(&owner), handle(Handles::Register(this)), name(std::move(objectName)), transform(*this) {}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() { Handles::Unregister(handle); }
 
 void SceneObject::SetLayer(int value) {
     if (value < 0 || value > 31) {
@@ -36,6 +37,12 @@ void SceneObject::SetActive(bool value) {
 }
 
 bool SceneObject::IsBeingDestroyed(const Component& component) { return component.IsDestroyed(); }
+
+Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
+    Component& added = *component;
+    Attach(std::move(component));
+    return added;
+}
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->owner = this;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -40,6 +41,7 @@ public:
     const Transform& GetTransform() const { return transform; }
     Scene* OwnerScene() const { return scene; }
     bool IsDestroyed() const { return destroyPending; }
+    std::uint64_t HandleId() const { return handle; }
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
@@ -48,6 +50,8 @@ public:
         Attach(std::move(component));
         return added;
     }
+    // Attaches a component made elsewhere (the scene loader makes them by type name).
+    Component& AddComponent(std::unique_ptr<Component> component);
     template <class T>
     T* GetComponent() const {
         for (const auto& component : components) {
@@ -112,6 +116,7 @@ private:
     }
 
     Scene* scene;
+    std::uint64_t handle;
     std::string name;
     std::string id;
     std::string tag = "Untagged";

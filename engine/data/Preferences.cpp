@@ -1,0 +1,230 @@
+#include "engine/data/Preferences.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <optional>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/platform/FileSystem.h"
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Value = std::variant<int, float, std::string>;
+using Store = std::map<std::string, Value, std::less<>>;
+
+struct PreferencesState {
+    std::optional<fs::path> file;  // unset: the default
+    bool memoryOnly = false;       // tests: never read or write a file
+    Store values;
+    bool loaded = false;
+    bool dirty = false;
+};
+
+PreferencesState& State() {
+    static PreferencesState state;
+    return state;
+}
+
+// Why the document is not a preferences file, or empty when every member is a value we keep.
+std::string Problem(const nlohmann::json& document) {
+    if (document.is_discarded()) return "it is not JSON";
+    if (!document.is_object()) return "it is not a JSON object";
+    for (const auto& [key, value] : document.items()) {
+        if (value.is_string()) continue;
+        if (value.is_number_integer()) {
+            bool fits = value.is_number_unsigned()
+                            ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                            : value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                  value.get<std::int64_t>() <= std::numeric_limits<int>::max();
+            if (fits) continue;
+            return "the value of \"" + key + "\" is too large for an integer";
+        }
+        if (value.is_number_float()) {
+            if (std::abs(value.get<double>()) <= std::numeric_limits<float>::max()) continue;
+            return "the value of \"" + key + "\" is too large for a float";
+        }
+        return "the value of \"" + key + "\" is not a number or a string";
+    }
+    return {};
+}
+
+Store ToStore(const nlohmann::json& document) {
+    Store values;
+    for (const auto& [key, value] : document.items()) {
+        if (value.is_string()) {
+            values.emplace(key, value.get<std::string>());
+        } else if (value.is_number_integer()) {
+            values.emplace(key, static_cast<int>(value.get<std::int64_t>()));
+        } else {
+            values.emplace(key, static_cast<float>(value.get<double>()));
+        }
+    }
+    return values;
+}
+
+// Written with the shortest digits that read back as the same float ("0.6", not
+// "0.6000000238418579"), and always with a decimal point or exponent so it reads back as a float.
+double ForFile(float value) {
+    char digits[64];
+    auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    if (error != std::errc{}) return value;
+    double shortest = value;
+    std::from_chars(digits, end, shortest);
+    return shortest;
+}
+
+std::string ToText(const Store& values) {
+    nlohmann::json document = nlohmann::json::object();
+    for (const auto& [key, value] : values) {
+        if (const int* number = std::get_if<int>(&value)) {
+            document[key] = *number;
+        } else if (const float* real = std::get_if<float>(&value)) {
+            document[key] = ForFile(*real);
+        } else {
+            document[key] = std::get<std::string>(value);
+        }
+    }
+    // Strings come from the game and the player; one that is not valid UTF-8 is written with
+    // replacement characters rather than stopping the save.
+    return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+void Load(PreferencesState& state) {
+    state.loaded = true;
+    state.values.clear();
+    if (state.memoryOnly) return;
+    // Pinned, so a later change of the environment cannot make Save write somewhere else.
+    if (!state.file) state.file = Preferences::DefaultFilePath();
+    fs::path file = *state.file;
+    std::optional<std::string> text = FileSystem::ReadFile(file);
+    if (!text) return;
+    nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
+    std::string problem = Problem(document);
+    if (problem.empty()) {
+        state.values = ToStore(document);
+        return;
+    }
+    std::optional<fs::path> aside = FileSystem::SetAside(file, "damaged");
+    Log::Error("Preferences file \"" + file.string() + "\" is damaged (" + problem + "); " +
+               (aside ? "kept as \"" + aside->string() + "\"" : std::string("could not move it aside")) +
+               "; starting with empty preferences");
+}
+
+PreferencesState& Loaded() {
+    PreferencesState& state = State();
+    if (!state.loaded) Load(state);
+    return state;
+}
+
+template <class T>
+const T* Find(std::string_view key) {
+    const Store& values = Loaded().values;
+    auto found = values.find(key);
+    return found == values.end() ? nullptr : std::get_if<T>(&found->second);
+}
+
+void Put(std::string_view key, Value value) {
+    PreferencesState& state = Loaded();
+    state.values.insert_or_assign(std::string(key), std::move(value));
+    state.dirty = true;
+}
+
+}  // namespace
+
+bool Preferences::HasKey(std::string_view key) {
+    const Store& values = Loaded().values;
+    return values.find(key) != values.end();
+}
+
+int Preferences::GetInt(std::string_view key, int defaultValue) {
+    const int* value = Find<int>(key);
+    return value ? *value : defaultValue;
+}
+
+void Preferences::SetInt(std::string_view key, int value) { Put(key, value); }
+
+float Preferences::GetFloat(std::string_view key, float defaultValue) {
+    const float* value = Find<float>(key);
+    return value ? *value : defaultValue;
+}
+
+void Preferences::SetFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) {
+        Log::Warning("Preferences: refused to store a value that is not a finite number under \"" +
+                     std::string(key) + "\"");
+        return;
+    }
+    Put(key, value);
+}
+
+std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) {
+    const std::string* value = Find<std::string>(key);
+    return value ? *value : std::string(defaultValue);
+}
+
+void Preferences::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
+
+void Preferences::DeleteKey(std::string_view key) {
+    PreferencesState& state = Loaded();
+    auto found = state.values.find(key);
+    if (found == state.values.end()) return;
+    state.values.erase(found);
+    state.dirty = true;
+}
+
+void Preferences::DeleteAll() {
+    PreferencesState& state = Loaded();
+    state.values.clear();
+    state.dirty = true;
+}
+
+bool Preferences::Save() {
+    PreferencesState& state = State();
+    if (!state.loaded || !state.dirty) return true;
+    if (state.memoryOnly) {
+        state.dirty = false;
+        return true;
+    }
+    if (!FileSystem::WriteFileAtomically(FilePath(), ToText(state.values))) return false;
+    state.dirty = false;
+    return true;
+}
+
+fs::path Preferences::DefaultFilePath() {
+    // The base-directory convention says a relative XDG_CONFIG_HOME is to be ignored.
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    fs::path folder = configHome ? fs::path(configHome) : fs::path();
+    if (folder.empty() || folder.is_relative()) {
+        const char* home = std::getenv("HOME");
+        folder = fs::path(home ? home : ".") / ".config";
+    }
+    return folder / "nightward" / "preferences.json";
+}
+
+fs::path Preferences::FilePath() {
+    const PreferencesState& state = State();
+    return state.file ? *state.file : DefaultFilePath();
+}
+
+void Preferences::SetFilePath(fs::path file) {
+    PreferencesState& state = State();
+    state = PreferencesState{};
+    state.file = std::move(file);
+}
+
+void Preferences::ResetForTests() {
+    State() = PreferencesState{};
+    State().memoryOnly = true;
+}
+
+}  // namespace engine

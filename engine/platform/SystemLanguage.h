@@ -1,0 +1,51 @@
+#pragma once
+
+namespace engine {
+
+// The language the user's system is set to, as far as the game cares to tell languages apart.
+enum class SystemLanguage {
+    Unknown,
+    Arabic,
+    Armenian,
+    Belarusian,
+    Bulgarian,
+    Catalan,
+    Chinese,
+    Croatian,
+    Czech,
+    Danish,
+    Dutch,
+    English,
+    Estonian,
+    Finnish,
+    French,
+    Georgian,
+    German,
+    Greek,
+    Hebrew,
+    Hungarian,
+    Icelandic,
+    Indonesian,
+    Italian,
+    Japanese,
+    Kazakh,
+    Korean,
+    Latvian,
+    Lithuanian,
+    Norwegian,
+    Polish,
+    Portuguese,
+    Romanian,
+    Russian,
+    Serbian,
+    Slovak,
+    Slovenian,
+    Spanish,
+    Swedish,
+    Thai,
+    Turkish,
+    Ukrainian,
+    Vietnamese,
+};
+
+}  // namespace engine
