@@ -1,0 +1,105 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/ComponentLifecycle.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+// Past this many new colliders (a level load) the broadphase tree is rebalanced.
+constexpr int OPTIMIZE_AFTER_ADDS = 32;
+
+}  // namespace
+
+PhysicsSystem& PhysicsSystem::Instance() {
+    // Never destroyed: colliders of static scenes may still leave the world at program exit.
+    static PhysicsSystem* instance = [] {
+        auto* system = new PhysicsSystem();
+        Engine::AddSystem(system);
+        return system;
+    }();
+    return *instance;
+}
+
+void PhysicsSystem::SyncTransforms() {
+    for (Collider* collider : colliders) collider->SyncPose(world);
+}
+
+void PhysicsSystem::OnPhysicsSolve(float step) {
+    if (addedSinceOptimize > OPTIMIZE_AFTER_ADDS) {
+        world.Optimize();
+        addedSinceOptimize = 0;
+    }
+    // Transforms moved since the last step (doors, teleports), then the bodies' sweeps, then
+    // whatever rides on a body.
+    SyncTransforms();
+    for (Rigidbody* body : bodies) body->Solve(world, step);
+    SyncTransforms();
+    DeliverContacts();
+}
+
+void PhysicsSystem::OnReset() {
+    world.Clear();
+    colliders.clear();
+    bodies.clear();
+    entered.clear();
+    left.clear();
+    addedSinceOptimize = 0;
+}
+
+void PhysicsSystem::AddCollider(Collider& collider) {
+    collider.systemIndex = colliders.size();
+    colliders.push_back(&collider);
+    ++addedSinceOptimize;
+}
+
+void PhysicsSystem::RemoveCollider(Collider& collider) {
+    const std::size_t index = collider.systemIndex;
+    if (index >= colliders.size() || colliders[index] != &collider) return;
+    colliders[index] = colliders.back();
+    colliders[index]->systemIndex = index;
+    colliders.pop_back();
+}
+
+void PhysicsSystem::AddBody(Rigidbody& body) {
+    if (std::find(bodies.begin(), bodies.end(), &body) == bodies.end()) bodies.push_back(&body);
+}
+
+void PhysicsSystem::RemoveBody(Rigidbody& body) { std::erase(bodies, &body); }
+
+// A collider that is disabled, deactivated or destroyed while in a volume ends that contact
+// silently: neither side gets OnTriggerLeft (the side that went away may be half torn down),
+// and if it comes back while still inside, both sides get a fresh OnTriggerEntered.
+void PhysicsSystem::DeliverContacts() {
+    world.UpdateContacts(entered, left);
+    if (entered.empty() && left.empty()) return;
+    // Read the owners before any handler runs: handlers may switch colliders off.
+    auto owners = [this](const std::vector<PhysicsContact>& contacts) {
+        std::vector<std::pair<Collider*, Collider*>> pairs;
+        pairs.reserve(contacts.size());
+        for (const PhysicsContact& contact : contacts) {
+            pairs.emplace_back(static_cast<Collider*>(world.Owner(contact.First)),
+                               static_cast<Collider*>(world.Owner(contact.Second)));
+        }
+        return pairs;
+    };
+    const auto begun = owners(entered);
+    const auto ended = owners(left);
+    // Each side hears of it unless its own collider has left play in the meantime.
+    for (const auto& [first, second] : begun) {
+        if (first->InWorld()) ComponentLifecycle::SendTriggerEntered(first->Object(), *second);
+        if (second->InWorld()) ComponentLifecycle::SendTriggerEntered(second->Object(), *first);
+    }
+    for (const auto& [first, second] : ended) {
+        if (first->InWorld()) ComponentLifecycle::SendTriggerLeft(first->Object(), *second);
+        if (second->InWorld()) ComponentLifecycle::SendTriggerLeft(second->Object(), *first);
+    }
+}
+
+}  // namespace engine
