@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/math/Vector3.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshBuildSettings.h"
+#include "engine/nav/NavMeshBuilder.h"
+
+namespace engine {
+
+// The navigation mesh of the open level, shared by every agent. It is built from the level's
+// NavMeshSource objects at the start of the first frame after they appear (so a scene load
+// builds it before any agent moves) and dropped when they are gone; it can also be built
+// directly from triangles. Engine::ResetForTests clears it.
+class NavigationWorld : public EngineSystem {
+public:
+    // The settings the next build uses.
+    static NavMeshBuildSettings& Settings();
+
+    // Replaces the mesh. False (with a log line) when nothing walkable came of it; the agents
+    // are then without a mesh and stand still.
+    static bool Build(const std::vector<Vector3>& vertices, const std::vector<int>& triangles,
+                      const NavMeshBuildSettings& settings);
+    static bool Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings);
+    // Builds from every NavMeshSource enabled on an active object, with Settings().
+    static bool BuildFromScene();
+    static void Clear();
+
+    // The current mesh, or nullptr.
+    static NavMesh* Mesh();
+    // Changes whenever the mesh is replaced or dropped, so agents know to find their place again.
+    static std::uint64_t Generation();
+    static const NavMeshBuildReport& LastBuild();
+
+    // Sources call this when they appear, go or change shape: the mesh is rebuilt next frame.
+    static void SourcesChanged();
+
+private:
+    NavigationWorld();
+    ~NavigationWorld() override;
+    static NavigationWorld& Instance();
+
+    void OnFrameStart(float unscaledDelta) override;
+    void OnReset() override;
+    void Replace(std::unique_ptr<NavMesh> next);
+
+    NavMeshBuildSettings settings;
+    std::unique_ptr<NavMesh> mesh;
+    std::uint64_t generation = 0;
+    NavMeshBuildReport lastBuild;
+    bool sourcesChanged = false;
+};
+
+}  // namespace engine
