@@ -1,0 +1,116 @@
+// Frame cost of a corridor of the hospital: 1280x720 under whatever OpenGL the machine has
+// (Mesa llvmpipe with SDL_VIDEODRIVER=offscreen), and the CPU side alone with the null backend.
+//   SDL_VIDEODRIVER=offscreen ./bench_render
+#include <benchmark/benchmark.h>
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+
+#include <cstdlib>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlRenderBackend.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderWindow.h"
+#include "engine/render/Renderer.h"
+
+using namespace engine;
+
+namespace {
+
+void AddMesh(const char* name, const std::shared_ptr<Mesh>& mesh, Vector3 position, const std::shared_ptr<Material>& material) {
+    SceneObject& object = SceneManager::CreateObject(name);
+    object.GetTransform().SetPosition(position);
+    object.AddComponent<MeshFilter>(mesh);
+    object.AddComponent<MeshRenderer>(material);
+}
+
+// `segments` pieces of 3 m corridor: floor, ceiling, two walls, a door frame and a bench each,
+// a lamp every second piece; the camera at the start with its flashlight.
+void BuildCorridor(int segments) {
+    Engine::ResetForTests();
+    auto plaster = std::make_shared<Material>();
+    plaster->BaseColor = {0.7f, 0.72f, 0.68f, 1};
+    auto lampGlass = std::make_shared<Material>();
+    lampGlass->Emission = {0.9f, 0.85f, 0.6f, 1};
+    const auto slab = MeshBuilder::Box({3, 0.2f, 3});
+    const auto wall = MeshBuilder::Box({0.2f, 3, 3});
+    const auto frame = MeshBuilder::Box({0.15f, 2.2f, 0.15f});
+    const auto bench = MeshBuilder::Cylinder(0.2f, 0.5f, 16);
+    const auto lamp = MeshBuilder::Box({0.6f, 0.05f, 0.3f});
+    for (int i = 0; i < segments; ++i) {
+        const float z = 1.5f + 3.0f * static_cast<float>(i);
+        AddMesh("floor", slab, {0, -0.1f, z}, plaster);
+        AddMesh("ceiling", slab, {0, 3.1f, z}, plaster);
+        AddMesh("wall", wall, {-1.6f, 1.5f, z}, plaster);
+        AddMesh("wall", wall, {1.6f, 1.5f, z}, plaster);
+        AddMesh("door frame", frame, {1.45f, 1.1f, z}, plaster);
+        AddMesh("bench", bench, {-1.2f, 0.25f, z}, plaster);
+        if (i % 2 == 0) {
+            AddMesh("lamp", lamp, {0, 2.97f, z}, lampGlass);
+            SceneObject& fitting = SceneManager::CreateObject("fitting");
+            fitting.GetTransform().SetPosition({0, 2.8f, z});
+            Light& light = fitting.AddComponent<Light>();
+            light.Range = 5;
+            light.Intensity = 0.8f;
+        }
+    }
+    auto& settings = SceneManager::CreateObject("lighting").AddComponent<RenderSettings>();
+    settings.AmbientLight = {0.03f, 0.03f, 0.035f, 1};
+    settings.Fog = true;
+    settings.FogColor = {0.01f, 0.01f, 0.02f, 1};
+    settings.FogStartDistance = 4;
+    settings.FogEndDistance = 25;
+    SceneObject& player = SceneManager::CreateObject("player camera");
+    player.GetTransform().SetPosition({0, 1.7f, 0.5f});
+    player.AddComponent<Camera>();
+    Light& flashlight = player.AddComponent<Light>();
+    flashlight.Type = LightType::Spot;
+    flashlight.Range = 12;
+    flashlight.SpotAngle = 55;
+    flashlight.InnerSpotAngle = 30;
+    flashlight.Intensity = 2.5f;
+}
+
+void Report(benchmark::State& state, const FrameStats& stats) {
+    state.counters["draw_calls"] = stats.DrawCalls;
+    state.counters["triangles"] = stats.Triangles;
+}
+
+void NullRendererCorridor(benchmark::State& state) {
+    BuildCorridor(static_cast<int>(state.range(0)));
+    auto renderer = Renderer::CreateHeadless();
+    for (auto _ : state) benchmark::DoNotOptimize(renderer->Render(1280, 720).DrawCalls);
+    Report(state, renderer->LastFrame());
+    Engine::ResetForTests();
+}
+BENCHMARK(NullRendererCorridor)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+void OpenGlCorridor1280x720(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto window = RenderWindow::Create({"bench", 1280, 720, false, false, false});
+    if (!window) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    state.SetLabel(window->DeviceName());
+    BuildCorridor(static_cast<int>(state.range(0)));
+    {
+        Renderer renderer(std::make_unique<GlRenderBackend>());
+        for (auto _ : state) {
+            renderer.Render(1280, 720);
+            glFinish();  // count the GPU's (here the software rasterizer's) work, not just the submit
+        }
+        Report(state, renderer.LastFrame());
+    }
+    Engine::ResetForTests();
+}
+BENCHMARK(OpenGlCorridor1280x720)->Arg(20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

@@ -1,0 +1,57 @@
+#include "engine/render/CameraMath.h"
+
+#include <cmath>
+
+#include "engine/math/MathUtil.h"
+
+namespace engine {
+
+Matrix4x4 CameraMath::ViewMatrix(Vector3 position, Quaternion rotation) {
+    const Matrix4x4 worldToCamera = Matrix4x4::TRS(position, rotation, Vector3::One()).Inverse();
+    return Matrix4x4::Scale({1, 1, -1}) * worldToCamera;
+}
+
+Matrix4x4 CameraMath::Perspective(float fieldOfView, float aspect, float nearPlane, float farPlane) {
+    const float f = 1.0f / std::tan(Clamp(fieldOfView, 1.0f, 179.0f) * DEG_TO_RAD * 0.5f);
+    if (aspect <= 0.0f) aspect = 1.0f;
+    Matrix4x4 r;
+    r.At(0, 0) = f / aspect;
+    r.At(1, 1) = f;
+    r.At(2, 2) = (farPlane + nearPlane) / (nearPlane - farPlane);
+    r.At(2, 3) = 2.0f * farPlane * nearPlane / (nearPlane - farPlane);
+    r.At(3, 2) = -1.0f;
+    r.At(3, 3) = 0.0f;
+    return r;
+}
+
+Matrix4x4 CameraMath::OverlayProjection(float width, float height) {
+    Matrix4x4 r;
+    r.At(0, 0) = 2.0f / std::max(width, 1.0f);
+    r.At(1, 1) = -2.0f / std::max(height, 1.0f);
+    r.At(0, 3) = -1.0f;
+    r.At(1, 3) = 1.0f;
+    return r;
+}
+
+Frustum::Frustum(const Matrix4x4& m) {
+    // Rows of the matrix combined as in Gribb and Hartmann: left, right, bottom, top, near, far.
+    for (int i = 0; i < 6; ++i) {
+        const int row = i / 2;
+        const float sign = (i % 2 == 0) ? 1.0f : -1.0f;
+        for (int c = 0; c < 4; ++c) planes[i][c] = m.At(3, c) + sign * m.At(row, c);
+    }
+}
+
+bool Frustum::Intersects(const Bounds& box) const {
+    if (box.IsEmpty()) return false;
+    for (const auto& plane : planes) {
+        // The corner furthest along the plane's normal.
+        const float x = plane[0] >= 0 ? box.Max.x : box.Min.x;
+        const float y = plane[1] >= 0 ? box.Max.y : box.Min.y;
+        const float z = plane[2] >= 0 ? box.Max.z : box.Min.z;
+        if (plane[0] * x + plane[1] * y + plane[2] * z + plane[3] < 0) return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/Bounds.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/OverlayBatch.h"
+#include "engine/render/RenderTypes.h"
+
+namespace engine {
+
+class Camera;
+class RendererComponent;
+
+// One mesh to draw with one material. Pointers stay valid for the frame being drawn only.
+struct DrawItem {
+    const Mesh* Geometry = nullptr;
+    const Material* Surface = nullptr;   // nullptr: plain white, lit
+    Matrix4x4 LocalToWorld;
+    Bounds WorldBounds;
+    Color Tint = Color::White();         // multiplies the material colour (sprite colour)
+    const RendererComponent* Source = nullptr;
+};
+
+struct LightItem {
+    LightType Type = LightType::Point;
+    Vector3 Position;
+    Vector3 Direction{0, 0, 1};          // where a spot or directional light shines
+    Color Tint = Color::White();
+    float Intensity = 1.0f;
+    float Range = 10.0f;                 // metres; no light beyond it
+    float SpotAngle = 30.0f;             // full cone angle, degrees
+    float InnerSpotAngle = 20.0f;        // full angle of the fully lit core, degrees
+};
+
+struct FogSettings {
+    bool Enabled = false;
+    FogMode Mode = FogMode::Linear;
+    Color Tint{0.5f, 0.5f, 0.5f, 1.0f};
+    float Start = 0.0f;                  // metres, linear fog
+    float End = 300.0f;
+    float Density = 0.01f;               // per metre, exponential fogs
+};
+
+// Everything one camera draws, with its view.
+struct CameraPass {
+    std::string Name;
+    const Camera* Source = nullptr;
+    Matrix4x4 View;                      // OpenGL eye space (see CameraMath)
+    Matrix4x4 Projection;
+    Vector3 Position;
+    CameraClearFlags Clear = CameraClearFlags::SolidColor;
+    Color ClearColor = Color::Black();
+    float ViewportX = 0, ViewportY = 0, ViewportWidth = 1, ViewportHeight = 1;  // 0..1 of the window
+    std::vector<DrawItem> Opaque;        // front to back
+    std::vector<DrawItem> Transparent;   // back to front
+    std::vector<LightItem> Lights;
+    FogSettings Fog;
+    Color Ambient{0.2f, 0.2f, 0.2f, 1.0f};
+};
+
+// A whole frame, cameras in the order they draw, then the overlay.
+struct RenderFrame {
+    int Width = 0;
+    int Height = 0;
+    std::vector<CameraPass> Cameras;
+    const OverlayBatch* Overlay = nullptr;
+    // Materials made for this frame only (sprites); deque so pointers stay put while it grows.
+    std::deque<Material> FrameMaterials;
+};
+
+// The lights that touch an item, at most `limit`, nearest first; directional lights always
+// count and come first. The shader takes this many per draw.
+std::vector<int> SelectLights(const DrawItem& item, const std::vector<LightItem>& lights, int limit);
+
+}  // namespace engine

@@ -1,0 +1,645 @@
+#include "engine/render/GlRenderBackend.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+#include "engine/core/Log.h"
+#include "engine/math/MathUtil.h"
+#include "engine/render/CameraMath.h"
+#include "engine/render/TextRasterizer.h"
+
+namespace engine {
+
+namespace {
+
+const char* const LIT_VERTEX = R"(#version 330 core
+layout(location = 0) in vec3 inPosition;
+layout(location = 1) in vec3 inNormal;
+layout(location = 2) in vec2 inUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform vec4 uTilingOffset;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vec4 world = uModel * vec4(inPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * inNormal;
+    vUv = inUv * uTilingOffset.xy + uTilingOffset.zw;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Lights: xyz position and w type (0 point, 1 spot, 2 directional); xyz direction and w the
+// cosine of the outer cone; rgb colour times intensity and w range; x the inner cone cosine.
+const char* const LIT_FRAGMENT = R"(#version 330 core
+#define MAX_LIGHTS 8
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uBaseColor;
+uniform vec3 uEmission;
+uniform sampler2D uTexture;
+uniform int uUnlit;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform int uLightCount;
+uniform vec4 uLightPosition[MAX_LIGHTS];
+uniform vec4 uLightDirection[MAX_LIGHTS];
+uniform vec4 uLightColor[MAX_LIGHTS];
+uniform float uLightInnerCos[MAX_LIGHTS];
+uniform int uFogMode;   // -1 none, 0 linear, 1 exponential, 2 exponential squared
+uniform vec3 uFogParams; // start, end, density
+uniform vec3 uFogColor;
+out vec4 outColor;
+
+float DistanceFade(float distance, float range) {
+    // Bright near the light, easing smoothly to exactly zero at its range.
+    float x = clamp(distance / max(range, 1e-4), 0.0, 1.0);
+    float window = 1.0 - x * x;
+    return window * window / (1.0 + 4.0 * x * x);
+}
+
+void main() {
+    vec4 albedo = uBaseColor * texture(uTexture, vUv);
+    vec3 color = albedo.rgb;
+    if (uUnlit == 0) {
+        vec3 normal = normalize(vNormal);
+        if (!gl_FrontFacing) normal = -normal;
+        vec3 light = uAmbient;
+        for (int i = 0; i < uLightCount; ++i) {
+            int type = int(uLightPosition[i].w + 0.5);
+            vec3 toLight;
+            float fade = 1.0;
+            if (type == 2) {
+                toLight = -uLightDirection[i].xyz;
+            } else {
+                vec3 offset = uLightPosition[i].xyz - vWorld;
+                float distance = length(offset);
+                toLight = offset / max(distance, 1e-4);
+                fade = DistanceFade(distance, uLightColor[i].w);
+                if (type == 1) {
+                    float along = dot(-toLight, uLightDirection[i].xyz);
+                    fade *= smoothstep(uLightDirection[i].w, uLightInnerCos[i], along);
+                }
+            }
+            light += uLightColor[i].rgb * max(dot(normal, toLight), 0.0) * fade;
+        }
+        color = albedo.rgb * light;
+    }
+    color += uEmission;
+    if (uFogMode >= 0) {
+        float distance = length(vWorld - uCameraPosition);
+        float visible;
+        if (uFogMode == 0) visible = (uFogParams.y - distance) / (uFogParams.y - uFogParams.x);
+        else if (uFogMode == 1) visible = exp(-uFogParams.z * distance);
+        else visible = exp(-(uFogParams.z * distance) * (uFogParams.z * distance));
+        color = mix(uFogColor, color, clamp(visible, 0.0, 1.0));
+    }
+    outColor = vec4(color, albedo.a);
+}
+)";
+
+const char* const OVERLAY_VERTEX = R"(#version 330 core
+layout(location = 0) in vec2 inPosition;
+layout(location = 1) in vec2 inUv;
+layout(location = 2) in vec4 inColor;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = inUv;
+    vColor = inColor;
+    gl_Position = uProjection * vec4(inPosition, 0.0, 1.0);
+}
+)";
+
+const char* const OVERLAY_FRAGMENT = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 outColor;
+void main() { outColor = vColor * texture(uTexture, vUv); }
+)";
+
+GLuint CompileShader(GLenum kind, const char* source, const char* label) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[2048] = {};
+        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
+        Log::Error(std::string("Renderer: the ") + label + " shader does not compile: " + info);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, const char* label) {
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource, label);
+    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource, label);
+    if (!vertex || !fragment) {
+        if (vertex) glDeleteShader(vertex);
+        if (fragment) glDeleteShader(fragment);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[2048] = {};
+        glGetProgramInfoLog(program, sizeof info, nullptr, info);
+        Log::Error(std::string("Renderer: the ") + label + " shader does not link: " + info);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+struct PixelBox {
+    int x, y, width, height;
+};
+
+// A rectangle given 0..1 from the bottom-left, in whole pixels of the window.
+PixelBox ViewportPixels(const CameraPass& pass, int width, int height) {
+    const int x0 = static_cast<int>(std::lround(Clamp01(pass.ViewportX) * static_cast<float>(width)));
+    const int y0 = static_cast<int>(std::lround(Clamp01(pass.ViewportY) * static_cast<float>(height)));
+    const int x1 = static_cast<int>(std::lround(Clamp01(pass.ViewportX + pass.ViewportWidth) * static_cast<float>(width)));
+    const int y1 = static_cast<int>(std::lround(Clamp01(pass.ViewportY + pass.ViewportHeight) * static_cast<float>(height)));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// An overlay clip (top-left origin) as a scissor box (bottom-left origin).
+PixelBox ScissorFor(const OverlayRect& clip, int windowHeight) {
+    const int x = static_cast<int>(std::floor(clip.X));
+    const int top = static_cast<int>(std::floor(clip.Y));
+    const int w = std::max(0, static_cast<int>(std::ceil(clip.X + clip.Width)) - x);
+    const int h = std::max(0, static_cast<int>(std::ceil(clip.Y + clip.Height)) - top);
+    return {x, windowHeight - top - h, w, h};
+}
+
+void UploadImage(GLuint handle, const Image& image, TextureFilter filter, TextureWrap wrap) {
+    glBindTexture(GL_TEXTURE_2D, handle);
+    // Our images run top row first; GL wants the bottom row first so v = 0 is the bottom.
+    std::vector<std::uint8_t> flipped(image.Pixels.size());
+    const std::size_t rowBytes = static_cast<std::size_t>(image.Width) * 4;
+    for (int row = 0; row < image.Height; ++row) {
+        std::copy_n(image.Pixels.data() + static_cast<std::size_t>(image.Height - 1 - row) * rowBytes, rowBytes,
+                    flipped.data() + static_cast<std::size_t>(row) * rowBytes);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width, image.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    const bool smooth = filter == TextureFilter::Bilinear;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    const GLint mode = wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
+    if (smooth) glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+constexpr std::uint64_t FRAMES_BEFORE_EVICTION = 300;
+
+}  // namespace
+
+struct GlRenderBackend::LitProgram {
+    GLuint program = 0;
+    GLint model, normalMatrix, viewProjection, tilingOffset, baseColor, emission, texture, unlit, ambient,
+        cameraPosition, lightCount, lightPosition, lightDirection, lightColor, lightInnerCos, fogMode, fogParams,
+        fogColor;
+
+    explicit LitProgram(GLuint linked) : program(linked) {
+        const auto at = [this](const char* name) { return glGetUniformLocation(program, name); };
+        model = at("uModel");
+        normalMatrix = at("uNormalMatrix");
+        viewProjection = at("uViewProjection");
+        tilingOffset = at("uTilingOffset");
+        baseColor = at("uBaseColor");
+        emission = at("uEmission");
+        texture = at("uTexture");
+        unlit = at("uUnlit");
+        ambient = at("uAmbient");
+        cameraPosition = at("uCameraPosition");
+        lightCount = at("uLightCount");
+        lightPosition = at("uLightPosition");
+        lightDirection = at("uLightDirection");
+        lightColor = at("uLightColor");
+        lightInnerCos = at("uLightInnerCos");
+        fogMode = at("uFogMode");
+        fogParams = at("uFogParams");
+        fogColor = at("uFogColor");
+    }
+    ~LitProgram() { glDeleteProgram(program); }
+};
+
+struct GlRenderBackend::OverlayProgram {
+    GLuint program = 0;
+    GLint projection, texture;
+    explicit OverlayProgram(GLuint linked) : program(linked) {
+        projection = glGetUniformLocation(program, "uProjection");
+        texture = glGetUniformLocation(program, "uTexture");
+    }
+    ~OverlayProgram() { glDeleteProgram(program); }
+};
+
+GlRenderBackend::GlRenderBackend() {
+    const GLuint litLinked = LinkProgram(LIT_VERTEX, LIT_FRAGMENT, "lit");
+    const GLuint overlayLinked = LinkProgram(OVERLAY_VERTEX, OVERLAY_FRAGMENT, "overlay");
+    if (litLinked) lit = std::make_unique<LitProgram>(litLinked);
+    if (overlayLinked) overlayProgram = std::make_unique<OverlayProgram>(overlayLinked);
+    ready = lit && overlayProgram;
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenVertexArrays(1, &overlayVertexArray);
+    glGenBuffers(1, &overlayBuffer);
+    glBindVertexArray(overlayVertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+    glBindVertexArray(0);
+}
+
+GlRenderBackend::~GlRenderBackend() {
+    ReleaseCaches();
+    glDeleteTextures(1, &whiteTexture);
+    glDeleteBuffers(1, &overlayBuffer);
+    glDeleteVertexArrays(1, &overlayVertexArray);
+}
+
+void GlRenderBackend::ReleaseCaches() {
+    for (auto& [id, mesh] : meshes) {
+        glDeleteVertexArrays(1, &mesh.vertexArray);
+        glDeleteBuffers(1, &mesh.vertexBuffer);
+        glDeleteBuffers(1, &mesh.indexBuffer);
+    }
+    meshes.clear();
+    for (auto& [id, texture] : textures) glDeleteTextures(1, &texture.handle);
+    textures.clear();
+    for (auto& [key, label] : texts) glDeleteTextures(1, &label.handle);
+    texts.clear();
+}
+
+void GlRenderBackend::EvictUnused() {
+    const auto stale = [this](std::uint64_t lastUsed) { return frameNumber - lastUsed > FRAMES_BEFORE_EVICTION; };
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (!stale(it->second.lastUsed)) { ++it; continue; }
+        glDeleteVertexArrays(1, &it->second.vertexArray);
+        glDeleteBuffers(1, &it->second.vertexBuffer);
+        glDeleteBuffers(1, &it->second.indexBuffer);
+        it = meshes.erase(it);
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (!stale(it->second.lastUsed)) { ++it; continue; }
+        glDeleteTextures(1, &it->second.handle);
+        it = textures.erase(it);
+    }
+    for (auto it = texts.begin(); it != texts.end();) {
+        if (!stale(it->second.lastUsed)) { ++it; continue; }
+        glDeleteTextures(1, &it->second.handle);
+        it = texts.erase(it);
+    }
+}
+
+const GlRenderBackend::GpuMesh* GlRenderBackend::MeshFor(const Mesh& mesh) {
+    GpuMesh& gpu = meshes[mesh.Id()];
+    gpu.lastUsed = frameNumber;
+    if (gpu.version == mesh.Version() && gpu.vertexArray) return &gpu;
+    if (!gpu.vertexArray) {
+        glGenVertexArrays(1, &gpu.vertexArray);
+        glGenBuffers(1, &gpu.vertexBuffer);
+        glGenBuffers(1, &gpu.indexBuffer);
+    }
+    std::vector<Vector3> computedNormals;
+    const std::vector<Vector3>* normals = &mesh.Normals;
+    if (mesh.Normals.size() != mesh.Vertices.size()) {
+        Mesh copy;
+        copy.Vertices = mesh.Vertices;
+        copy.Triangles = mesh.Triangles;
+        copy.RecalculateNormals();
+        computedNormals = std::move(copy.Normals);
+        normals = &computedNormals;
+    }
+    std::vector<float> interleaved;
+    interleaved.reserve(mesh.Vertices.size() * 8);
+    for (std::size_t i = 0; i < mesh.Vertices.size(); ++i) {
+        const Vector3& p = mesh.Vertices[i];
+        const Vector3& n = (*normals)[i];
+        const Vector2 uv = i < mesh.Uv.size() ? mesh.Uv[i] : Vector2::Zero();
+        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+    }
+    glBindVertexArray(gpu.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Triangles.size() * sizeof(std::uint32_t)),
+                 mesh.Triangles.data(), GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindVertexArray(0);
+    gpu.indexCount = static_cast<int>(mesh.Triangles.size());
+    gpu.version = mesh.Version();
+    return &gpu;
+}
+
+unsigned GlRenderBackend::TextureFor(const Texture* texture) {
+    if (!texture || texture->Pixels().IsEmpty()) return whiteTexture;
+    GpuTexture& gpu = textures[texture->Id()];
+    gpu.lastUsed = frameNumber;
+    if (gpu.handle && gpu.version == texture->Version()) return gpu.handle;
+    if (!gpu.handle) glGenTextures(1, &gpu.handle);
+    UploadImage(gpu.handle, texture->Pixels(), texture->Filter, texture->Wrap);
+    gpu.version = texture->Version();
+    return gpu.handle;
+}
+
+const GlRenderBackend::GpuText* GlRenderBackend::TextFor(const OverlayText& label, TextRasterizer& text) {
+    const float wrapWidth = label.Style.Wrap ? label.Rect.Width : 0.0f;
+    // Colour is not part of the key: labels are drawn white and tinted, so a fading label
+    // reuses its texture.
+    const std::string key = label.Utf8 + '\x1f' + std::to_string(label.Style.FontSize) + (label.Style.Bold ? "b" : "r") +
+                            std::to_string(static_cast<int>(label.Style.Align)) + '/' +
+                            std::to_string(static_cast<int>(wrapWidth)) + '/' + std::to_string(label.Style.LineSpacing);
+    if (auto found = texts.find(key); found != texts.end()) {
+        found->second.lastUsed = frameNumber;
+        return &found->second;
+    }
+    const Image image = text.Rasterize(label.Utf8, label.Style, wrapWidth);
+    if (image.IsEmpty()) return nullptr;
+    GpuText& gpu = texts[key];
+    glGenTextures(1, &gpu.handle);
+    UploadImage(gpu.handle, image, TextureFilter::Point, TextureWrap::Clamp);
+    gpu.width = image.Width;
+    gpu.height = image.Height;
+    gpu.lastUsed = frameNumber;
+    return &gpu;
+}
+
+void GlRenderBackend::Draw(const RenderFrame& frame, TextRasterizer& text, FrameStats& stats) {
+    ++frameNumber;
+    width = frame.Width;
+    height = frame.Height;
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!ready) return;
+
+    for (const CameraPass& pass : frame.Cameras) {
+        CameraStats camera;
+        camera.Name = pass.Name;
+        camera.Source = pass.Source;
+        DrawPass(pass, camera);
+        stats.DrawCalls += camera.DrawCalls;
+        stats.Triangles += camera.Triangles;
+        stats.Cameras.push_back(std::move(camera));
+    }
+    if (frame.Overlay) DrawOverlay(*frame.Overlay, text, stats);
+    if (frameNumber % 60 == 0) EvictUnused();
+}
+
+void GlRenderBackend::DrawPass(const CameraPass& pass, CameraStats& stats) {
+    const PixelBox box = ViewportPixels(pass, width, height);
+    if (box.width <= 0 || box.height <= 0) return;
+    glViewport(box.x, box.y, box.width, box.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box.x, box.y, box.width, box.height);
+    glDepthMask(GL_TRUE);
+    if (pass.Clear == CameraClearFlags::SolidColor) {
+        glClearColor(pass.ClearColor.r, pass.ClearColor.g, pass.ClearColor.b, pass.ClearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (pass.Clear == CameraClearFlags::DepthOnly) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    glUseProgram(lit->program);
+    const Matrix4x4 viewProjection = pass.Projection * pass.View;
+    glUniformMatrix4fv(lit->viewProjection, 1, GL_FALSE, viewProjection.m);
+    glUniform3f(lit->cameraPosition, pass.Position.x, pass.Position.y, pass.Position.z);
+    glUniform3f(lit->ambient, pass.Ambient.r, pass.Ambient.g, pass.Ambient.b);
+    glUniform1i(lit->texture, 0);
+    glUniform1i(lit->fogMode, pass.Fog.Enabled ? static_cast<int>(pass.Fog.Mode) : -1);
+    glUniform3f(lit->fogParams, pass.Fog.Start, std::max(pass.Fog.End, pass.Fog.Start + 1e-3f), pass.Fog.Density);
+    glUniform3f(lit->fogColor, pass.Fog.Tint.r, pass.Fog.Tint.g, pass.Fog.Tint.b);
+    glActiveTexture(GL_TEXTURE0);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);  // our front faces are clockwise on screen (see Mesh)
+    glCullFace(GL_BACK);
+
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (const DrawItem& item : pass.Opaque) DrawItemGl(pass, item, stats);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const DrawItem& item : pass.Transparent) DrawItemGl(pass, item, stats);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GlRenderBackend::DrawItemGl(const CameraPass& pass, const DrawItem& item, CameraStats& stats) {
+    if (!item.Geometry) return;
+    const GpuMesh* mesh = MeshFor(*item.Geometry);
+    if (!mesh || mesh->indexCount == 0) return;
+    static const Material plain;
+    const Material& material = item.Surface ? *item.Surface : plain;
+
+    if (material.DoubleSided) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+    }
+    glBindTexture(GL_TEXTURE_2D, TextureFor(material.MainTexture.get()));
+    glUniformMatrix4fv(lit->model, 1, GL_FALSE, item.LocalToWorld.m);
+    const Matrix4x4 inverseTranspose = item.LocalToWorld.Inverse().Transposed();
+    const float normalMatrix[9] = {inverseTranspose.At(0, 0), inverseTranspose.At(1, 0), inverseTranspose.At(2, 0),
+                                   inverseTranspose.At(0, 1), inverseTranspose.At(1, 1), inverseTranspose.At(2, 1),
+                                   inverseTranspose.At(0, 2), inverseTranspose.At(1, 2), inverseTranspose.At(2, 2)};
+    glUniformMatrix3fv(lit->normalMatrix, 1, GL_FALSE, normalMatrix);
+    glUniform4f(lit->tilingOffset, material.Tiling.x, material.Tiling.y, material.Offset.x, material.Offset.y);
+    glUniform4f(lit->baseColor, material.BaseColor.r * item.Tint.r, material.BaseColor.g * item.Tint.g,
+                material.BaseColor.b * item.Tint.b, material.BaseColor.a * item.Tint.a);
+    glUniform3f(lit->emission, material.Emission.r, material.Emission.g, material.Emission.b);
+    glUniform1i(lit->unlit, material.Unlit ? 1 : 0);
+
+    int lightCount = 0;
+    if (!material.Unlit) {
+        float positions[MAX_LIGHTS_PER_DRAW * 4] = {};
+        float directions[MAX_LIGHTS_PER_DRAW * 4] = {};
+        float colors[MAX_LIGHTS_PER_DRAW * 4] = {};
+        float innerCos[MAX_LIGHTS_PER_DRAW] = {};
+        for (int index : SelectLights(item, pass.Lights, MAX_LIGHTS_PER_DRAW)) {
+            const LightItem& light = pass.Lights[index];
+            const int at = lightCount * 4;
+            const Vector3 direction = light.Direction.Normalized();
+            positions[at] = light.Position.x;
+            positions[at + 1] = light.Position.y;
+            positions[at + 2] = light.Position.z;
+            positions[at + 3] = static_cast<float>(light.Type == LightType::Point ? 0 : light.Type == LightType::Spot ? 1 : 2);
+            directions[at] = direction.x;
+            directions[at + 1] = direction.y;
+            directions[at + 2] = direction.z;
+            directions[at + 3] = std::cos(light.SpotAngle * 0.5f * DEG_TO_RAD);
+            colors[at] = light.Tint.r * light.Intensity;
+            colors[at + 1] = light.Tint.g * light.Intensity;
+            colors[at + 2] = light.Tint.b * light.Intensity;
+            colors[at + 3] = light.Range;
+            // smoothstep needs edge0 < edge1: keep the core a hair inside the cone.
+            innerCos[lightCount] = std::max(std::cos(light.InnerSpotAngle * 0.5f * DEG_TO_RAD), directions[at + 3] + 1e-4f);
+            ++lightCount;
+        }
+        glUniform4fv(lit->lightPosition, MAX_LIGHTS_PER_DRAW, positions);
+        glUniform4fv(lit->lightDirection, MAX_LIGHTS_PER_DRAW, directions);
+        glUniform4fv(lit->lightColor, MAX_LIGHTS_PER_DRAW, colors);
+        glUniform1fv(lit->lightInnerCos, MAX_LIGHTS_PER_DRAW, innerCos);
+    }
+    glUniform1i(lit->lightCount, lightCount);
+
+    glBindVertexArray(mesh->vertexArray);
+    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    stats.VisibleRenderers.push_back(item.Source);
+    ++stats.DrawCalls;
+    stats.Triangles += mesh->indexCount / 3;
+}
+
+void GlRenderBackend::DrawOverlay(const OverlayBatch& overlay, TextRasterizer& text, FrameStats& stats) {
+    if (overlay.Empty()) return;
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(overlayProgram->program);
+    const Matrix4x4 projection = CameraMath::OverlayProjection(static_cast<float>(width), static_cast<float>(height));
+    glUniformMatrix4fv(overlayProgram->projection, 1, GL_FALSE, projection.m);
+    glUniform1i(overlayProgram->texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(overlayVertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer);
+
+    GLuint batchTexture = 0;
+    std::optional<OverlayRect> batchClip;
+    overlayVertices.clear();
+    const auto flush = [&]() {
+        if (overlayVertices.empty()) return;
+        if (batchClip) {
+            const PixelBox box = ScissorFor(*batchClip, height);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(box.x, box.y, box.width, box.height);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, batchTexture);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayVertices.size() * sizeof(float)),
+                     overlayVertices.data(), GL_STREAM_DRAW);
+        const int vertexCount = static_cast<int>(overlayVertices.size() / 8);
+        glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+        ++stats.OverlayDrawCalls;
+        ++stats.DrawCalls;
+        stats.Triangles += vertexCount / 3;
+        overlayVertices.clear();
+    };
+    const auto sameClip = [](const std::optional<OverlayRect>& a, const std::optional<OverlayRect>& b) {
+        if (a.has_value() != b.has_value()) return false;
+        return !a || (a->X == b->X && a->Y == b->Y && a->Width == b->Width && a->Height == b->Height);
+    };
+    const auto emit = [&](const std::array<Vector2, 4>& corners, Vector2 uvMin, Vector2 uvMax, Color tint) {
+        const Vector2 uv[4] = {{uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}, {uvMin.x, uvMin.y}};
+        for (int corner : {0, 1, 2, 0, 2, 3}) {
+            overlayVertices.insert(overlayVertices.end(), {corners[corner].x, corners[corner].y, uv[corner].x,
+                                                           uv[corner].y, tint.r, tint.g, tint.b, tint.a});
+        }
+    };
+
+    for (const auto& item : overlay.Items()) {
+        if (const auto* quad = std::get_if<OverlayQuad>(&item)) {
+            const GLuint texture = TextureFor(quad->Image.get());
+            if (!overlayVertices.empty() && (texture != batchTexture || !sameClip(batchClip, quad->Clip))) flush();
+            batchTexture = texture;
+            batchClip = quad->Clip;
+            emit(quad->Corners, quad->UvMin, quad->UvMax, quad->Tint);
+            ++stats.OverlayQuads;
+            continue;
+        }
+        const auto& label = std::get<OverlayText>(item);
+        if (label.Utf8.empty()) continue;
+        flush();
+        ++stats.OverlayTexts;
+        const GpuText* rendered = TextFor(label, text);
+        if (!rendered) continue;
+        const float w = static_cast<float>(rendered->width), h = static_cast<float>(rendered->height);
+        float x = label.Rect.X, y = label.Rect.Y;
+        if (label.Style.Align == TextAlign::Center) x += (label.Rect.Width - w) * 0.5f;
+        if (label.Style.Align == TextAlign::Right) x += label.Rect.Width - w;
+        if (label.Style.VerticalAlign == TextVerticalAlign::Middle) y += (label.Rect.Height - h) * 0.5f;
+        if (label.Style.VerticalAlign == TextVerticalAlign::Bottom) y += label.Rect.Height - h;
+        // Whole pixels keep the glyphs crisp.
+        x = std::round(x);
+        y = std::round(y);
+        batchTexture = rendered->handle;
+        batchClip = label.Clip;
+        emit({Vector2{x, y}, Vector2{x + w, y}, Vector2{x + w, y + h}, Vector2{x, y + h}}, {0, 0}, {1, 1},
+             label.Style.Tint);
+        flush();
+    }
+    flush();
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+bool GlRenderBackend::ReadPixels(Image& into) {
+    if (width <= 0 || height <= 0) return false;
+    into.Width = width;
+    into.Height = height;
+    into.Pixels.resize(static_cast<std::size_t>(width) * height * 4);
+    std::vector<std::uint8_t> bottomUp(into.Pixels.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    for (int row = 0; row < height; ++row) {
+        std::copy_n(bottomUp.data() + static_cast<std::size_t>(height - 1 - row) * rowBytes, rowBytes,
+                    into.Pixels.data() + static_cast<std::size_t>(row) * rowBytes);
+    }
+    // The window's alpha is whatever blending left; a screenshot is opaque.
+    for (std::size_t i = 3; i < into.Pixels.size(); i += 4) into.Pixels[i] = 255;
+    return true;
+}
+
+}  // namespace engine

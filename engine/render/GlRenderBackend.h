@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+// The OpenGL 3.3 core backend. Needs a current context (RenderWindow) for its whole life.
+// Per-pixel lighting with up to MAX_LIGHTS_PER_DRAW point, spot and directional lights a draw,
+// distance fog, textures, alpha-blended sprites, then the overlay in window pixels.
+class GlRenderBackend : public RenderBackend {
+public:
+    static constexpr int MAX_LIGHTS_PER_DRAW = 8;
+
+    GlRenderBackend();
+    ~GlRenderBackend() override;
+    GlRenderBackend(const GlRenderBackend&) = delete;
+    GlRenderBackend& operator=(const GlRenderBackend&) = delete;
+
+    // False when the shaders did not build (logged); Draw then only clears the window.
+    bool IsReady() const { return ready; }
+
+    const char* Name() const override { return "opengl"; }
+    void Draw(const RenderFrame& frame, TextRasterizer& text, FrameStats& stats) override;
+    bool ReadPixels(Image& into) override;
+    void ReleaseCaches() override;
+
+private:
+    // GPU copies, keyed by the asset's id and refreshed when its version changes; entries
+    // unused for a while are dropped, so meshes and labels that are gone free their memory.
+    struct GpuMesh {
+        unsigned vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
+        int indexCount = 0;
+        std::uint64_t version = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    struct GpuTexture {
+        unsigned handle = 0;
+        std::uint64_t version = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    struct GpuText {
+        unsigned handle = 0;
+        int width = 0, height = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    struct LitProgram;
+    struct OverlayProgram;
+
+    void DrawPass(const CameraPass& pass, CameraStats& stats);
+    void DrawItemGl(const CameraPass& pass, const DrawItem& item, CameraStats& stats);
+    void DrawOverlay(const OverlayBatch& overlay, TextRasterizer& text, FrameStats& stats);
+    const GpuMesh* MeshFor(const Mesh& mesh);
+    unsigned TextureFor(const Texture* texture);
+    const GpuText* TextFor(const OverlayText& label, TextRasterizer& text);
+    void EvictUnused();
+
+    bool ready = false;
+    int width = 0;
+    int height = 0;
+    std::uint64_t frameNumber = 0;
+    std::unique_ptr<LitProgram> lit;
+    std::unique_ptr<OverlayProgram> overlayProgram;
+    unsigned whiteTexture = 0;
+    unsigned overlayVertexArray = 0;
+    unsigned overlayBuffer = 0;
+    std::vector<float> overlayVertices;
+    std::unordered_map<std::uint64_t, GpuMesh> meshes;
+    std::unordered_map<std::uint64_t, GpuTexture> textures;
+    std::unordered_map<std::string, GpuText> texts;
+};
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#include "engine/render/Image.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+Image Image::Load(const std::string& path) {
+    Image image;
+    int channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &image.Width, &image.Height, &channels, 4);
+    if (data == nullptr) {
+        Log::Error("Image: cannot read \"" + path + "\": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
+        return Image{};
+    }
+    image.Pixels.assign(data, data + static_cast<std::size_t>(image.Width) * image.Height * 4);
+    stbi_image_free(data);
+    return image;
+}
+
+bool Image::SavePng(const std::string& path) const {
+    if (IsEmpty() || Pixels.size() < static_cast<std::size_t>(Width) * Height * 4) {
+        Log::Error("Image: nothing to write to \"" + path + "\"");
+        return false;
+    }
+    if (stbi_write_png(path.c_str(), Width, Height, 4, Pixels.data(), Width * 4) == 0) {
+        Log::Error("Image: cannot write \"" + path + "\"");
+        return false;
+    }
+    return true;
+}
+
+Color Image::PixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= Width || y >= Height) return Color::Clear();
+    const std::size_t at = (static_cast<std::size_t>(y) * Width + x) * 4;
+    return {Pixels[at] / 255.0f, Pixels[at + 1] / 255.0f, Pixels[at + 2] / 255.0f, Pixels[at + 3] / 255.0f};
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#include "engine/render/Mesh.h"
+
+#include <atomic>
+
+namespace engine {
+
+namespace {
+std::atomic<std::uint64_t> nextMeshId{1};
+}
+
+Mesh::Mesh() : id(nextMeshId++) {}
+
+void Mesh::MarkChanged() {
+    bounds = Bounds{};
+    for (const Vector3& vertex : Vertices) bounds.Encapsulate(vertex);
+    ++version;
+}
+
+void Mesh::RecalculateNormals() {
+    Normals.assign(Vertices.size(), Vector3::Zero());
+    if (!IsValid()) return;
+    for (std::size_t i = 0; i + 2 < Triangles.size(); i += 3) {
+        const std::uint32_t a = Triangles[i], b = Triangles[i + 1], c = Triangles[i + 2];
+        // Unnormalised cross product: larger triangles weigh more.
+        const Vector3 face = Vector3::Cross(Vertices[b] - Vertices[a], Vertices[c] - Vertices[a]);
+        Normals[a] += face;
+        Normals[b] += face;
+        Normals[c] += face;
+    }
+    for (Vector3& normal : Normals) normal = normal.Normalized();
+    ++version;
+}
+
+bool Mesh::IsValid() const {
+    if (Triangles.size() % 3 != 0) return false;
+    if (!Normals.empty() && Normals.size() != Vertices.size()) return false;
+    if (!Uv.empty() && Uv.size() != Vertices.size()) return false;
+    for (std::uint32_t index : Triangles) {
+        if (index >= Vertices.size()) return false;
+    }
+    return true;
+}
+
+}  // namespace engine

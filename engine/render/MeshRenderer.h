@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/render/Material.h"
+#include "engine/render/RendererComponent.h"
+
+namespace engine {
+
+class MeshFilter;
+
+// Draws the mesh of the MeshFilter on its object with one material. Several renderers may
+// share a material; a null material draws plain white.
+class MeshRenderer : public RendererComponent {
+public:
+    MeshRenderer() = default;
+    explicit MeshRenderer(std::shared_ptr<engine::Material> material) : SharedMaterial(std::move(material)) {}
+
+    std::shared_ptr<engine::Material> SharedMaterial;
+
+    Bounds WorldBounds() const override;
+    bool BuildDrawItem(DrawItem& item, RenderFrame& frame) const override;
+    bool IsTransparent() const override { return SharedMaterial && SharedMaterial->Transparent; }
+
+private:
+    const Mesh* DrawnMesh() const;
+};
+
+}  // namespace engine

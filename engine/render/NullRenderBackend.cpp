@@ -1,0 +1,43 @@
+#include "engine/render/NullRenderBackend.h"
+
+#include <variant>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+void NullRenderBackend::Draw(const RenderFrame& frame, TextRasterizer& /*text*/, FrameStats& stats) {
+    for (const CameraPass& pass : frame.Cameras) {
+        CameraStats camera;
+        camera.Name = pass.Name;
+        camera.Source = pass.Source;
+        for (const auto* list : {&pass.Opaque, &pass.Transparent}) {
+            for (const DrawItem& item : *list) {
+                camera.VisibleRenderers.push_back(item.Source);
+                ++camera.DrawCalls;
+                camera.Triangles += item.Geometry ? item.Geometry->TriangleCount() : 0;
+            }
+        }
+        stats.DrawCalls += camera.DrawCalls;
+        stats.Triangles += camera.Triangles;
+        stats.Cameras.push_back(std::move(camera));
+    }
+    if (!frame.Overlay) return;
+    for (const auto& item : frame.Overlay->Items()) {
+        if (std::holds_alternative<OverlayQuad>(item)) {
+            ++stats.OverlayQuads;
+        } else if (!std::get<OverlayText>(item).Utf8.empty()) {
+            ++stats.OverlayTexts;
+        }
+    }
+    stats.OverlayDrawCalls = frame.Overlay->DrawCallCount();
+    stats.DrawCalls += stats.OverlayDrawCalls;
+    stats.Triangles += 2 * (stats.OverlayQuads + stats.OverlayTexts);
+}
+
+bool NullRenderBackend::ReadPixels(Image& /*into*/) {
+    Log::Warning("Renderer: the headless backend has no pixels to read");
+    return false;
+}
+
+}  // namespace engine

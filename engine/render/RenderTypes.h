@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+enum class LightType { Point, Spot, Directional };
+
+enum class FogMode { Linear, Exponential, ExponentialSquared };
+
+// What a camera clears before it draws. Depth-only keeps the picture of the cameras drawn before
+// it, which is how the note and padlock cameras sit over the main view.
+enum class CameraClearFlags { SolidColor, DepthOnly, Nothing };
+
+// Layers 0..31 as bits; every layer by default.
+using LayerMask = std::uint32_t;
+inline constexpr LayerMask EVERY_LAYER = 0xFFFFFFFFu;
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#include "engine/render/RenderWindow.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+std::unique_ptr<RenderWindow> RenderWindow::Create(const Settings& settings) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Error(std::string("Window: cannot start video: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= settings.Visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    if (settings.Resizable) flags |= SDL_WINDOW_RESIZABLE;
+
+    std::unique_ptr<RenderWindow> result(new RenderWindow());
+    result->window = SDL_CreateWindow(settings.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      settings.Width, settings.Height, flags);
+    if (!result->window) {
+        Log::Error(std::string("Window: cannot create the window (video driver \"") +
+                   (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") + "\"): " + SDL_GetError());
+        return nullptr;
+    }
+    result->context = SDL_GL_CreateContext(result->window);
+    if (!result->context) {
+        Log::Error(std::string("Window: cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(result->window, result->context);
+    SDL_GL_SetSwapInterval(settings.VerticalSync ? 1 : 0);
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    result->deviceName = renderer ? renderer : "unknown";
+    return result;
+}
+
+RenderWindow::~RenderWindow() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int RenderWindow::Width() const {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    return width;
+}
+
+int RenderWindow::Height() const {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    return height;
+}
+
+void RenderWindow::Present() { SDL_GL_SwapWindow(window); }
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/FrameStats.h"
+#include "engine/render/OverlayBatch.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/TextRasterizer.h"
+
+namespace engine {
+
+// Turns the scene's state after a frame into a picture: the live cameras in depth order, each
+// with the live renderers on the layers it draws and inside its view, the live lights, the
+// scene's fog and ambient light, then the canvas overlay. The app calls Render once a frame;
+// the backend (OpenGL or null) does the drawing and both report the same counts.
+class Renderer : public EngineSystem {
+public:
+    explicit Renderer(std::unique_ptr<RenderBackend> backend);
+    ~Renderer() override;
+    // A renderer with the null backend, for headless runs and tests.
+    static std::unique_ptr<Renderer> CreateHeadless();
+
+    // Reads the scene, draws it into a window of width x height pixels and returns the counts.
+    const FrameStats& Render(int width, int height);
+    // The scene as draw lists, without drawing (the null backend's tests and the benchmarks).
+    RenderFrame BuildFrame(int width, int height) const;
+    // Draws prepared draw lists (plus the overlay batch) as one frame.
+    const FrameStats& Draw(RenderFrame& frame);
+
+    // The canvas pass of the coming frame; emptied after each frame is drawn.
+    OverlayBatch& Overlay() { return overlay; }
+    TextRasterizer& Text() { return text; }
+
+    // Writes the next drawn frame to a PNG file.
+    void RequestScreenshot(std::string path) { screenshotPath = std::move(path); }
+    // The last frame's pixels, top row first; false (logged) with the null backend.
+    bool ReadPixels(Image& into) { return backend->ReadPixels(into); }
+
+    const FrameStats& LastFrame() const { return stats; }
+    RenderBackend& Backend() { return *backend; }
+
+    void OnReset() override;
+
+private:
+    std::unique_ptr<RenderBackend> backend;
+    TextRasterizer text;
+    OverlayBatch overlay;
+    FrameStats stats;
+    std::string screenshotPath;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/render/Image.h"
+
+namespace engine {
+
+enum class TextureFilter { Point, Bilinear };
+enum class TextureWrap { Repeat, Clamp };
+
+// A picture for materials, sprites and the overlay. The pixels stay on the CPU side as well, so
+// headless runs know the size and tests can read them back.
+class Texture {
+public:
+    explicit Texture(Image image, std::string name = {});
+
+    // Loads a picture file; nullptr (with the loader's log line) when it cannot be read.
+    static std::shared_ptr<Texture> Load(const std::string& path);
+    // A texture of one colour, for tests and placeholders.
+    static std::shared_ptr<Texture> Solid(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                          std::uint8_t a = 255);
+
+    const std::string& Name() const { return name; }
+    int Width() const { return image.Width; }
+    int Height() const { return image.Height; }
+    const Image& Pixels() const { return image; }
+    // Replace the pixels; the GPU copy follows on the next frame.
+    void SetPixels(Image replacement);
+
+    TextureFilter Filter = TextureFilter::Bilinear;
+    TextureWrap Wrap = TextureWrap::Repeat;
+
+    std::uint64_t Id() const { return id; }
+    std::uint64_t Version() const { return version; }
+
+private:
+    Image image;
+    std::string name;
+    std::uint64_t id;
+    std::uint64_t version = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraMath.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/Texture.h"
+
+using namespace engine;
+
+namespace {
+
+struct Shape {
+    const char* name;
+    std::function<std::shared_ptr<Mesh>()> build;
+    Vector3 expectedMin;
+    Vector3 expectedMax;
+    bool convex;  // every face looks away from the centre of the bounds
+};
+
+class Primitives : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(Primitives, AreWellFormedAndFaceOutward) {
+    const Shape& shape = GetParam();
+    const std::shared_ptr<Mesh> mesh = shape.build();
+    ASSERT_TRUE(mesh->IsValid());
+    ASSERT_GT(mesh->TriangleCount(), 0);
+    ASSERT_EQ(mesh->Normals.size(), mesh->Vertices.size());
+    ASSERT_EQ(mesh->Uv.size(), mesh->Vertices.size());
+    const Bounds& bounds = mesh->LocalBounds();
+    for (int axis = 0; axis < 3; ++axis) {
+        const float* min = &bounds.Min.x;
+        const float* max = &bounds.Max.x;
+        EXPECT_NEAR(min[axis], (&shape.expectedMin.x)[axis], 1e-4f) << "axis " << axis;
+        EXPECT_NEAR(max[axis], (&shape.expectedMax.x)[axis], 1e-4f) << "axis " << axis;
+    }
+    for (std::size_t i = 0; i < mesh->Triangles.size(); i += 3) {
+        const std::uint32_t a = mesh->Triangles[i], b = mesh->Triangles[i + 1], c = mesh->Triangles[i + 2];
+        const Vector3 face = Vector3::Cross(mesh->Vertices[b] - mesh->Vertices[a], mesh->Vertices[c] - mesh->Vertices[a]);
+        ASSERT_GT(face.Magnitude(), 1e-7f) << "degenerate triangle " << i / 3;
+        // The winding and the stored normals must agree, or lighting and culling disagree.
+        const Vector3 normalSum = mesh->Normals[a] + mesh->Normals[b] + mesh->Normals[c];
+        EXPECT_GT(Vector3::Dot(face, normalSum), 0.0f) << "triangle " << i / 3;
+        if (shape.convex) {
+            const Vector3 centroid = (mesh->Vertices[a] + mesh->Vertices[b] + mesh->Vertices[c]) / 3.0f;
+            EXPECT_GT(Vector3::Dot(face, centroid - bounds.Center()), 0.0f) << "triangle " << i / 3 << " faces inward";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builders, Primitives,
+    ::testing::Values(
+        Shape{"Box", [] { return MeshBuilder::Box({2, 3, 4}); }, {-1, -1.5f, -2}, {1, 1.5f, 2}, true},
+        Shape{"Plane", [] { return MeshBuilder::Plane(4, 6, 3, 2); }, {-2, 0, -3}, {2, 0, 3}, false},
+        Shape{"Quad", [] { return MeshBuilder::Quad(2, 1); }, {-1, -0.5f, 0}, {1, 0.5f, 0}, false},
+        Shape{"Cylinder", [] { return MeshBuilder::Cylinder(0.5f, 2, 16); }, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true},
+        Shape{"Sphere", [] { return MeshBuilder::Sphere(1, 16, 8); }, {-1, -1, -1}, {1, 1, 1}, true},
+        Shape{"Stairs", [] { return MeshBuilder::Stairs(1.2f, 0.2f, 0.3f, 5); }, {-0.6f, 0, 0}, {0.6f, 1.0f, 1.5f}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Primitives, PlaneAndQuadFaceTheWayTheirNamesSay) {
+    const auto plane = MeshBuilder::Plane(1, 1);
+    const auto quad = MeshBuilder::Quad(1, 1);
+    for (const Vector3& normal : plane->Normals) EXPECT_EQ(normal, Vector3::Up());
+    for (const Vector3& normal : quad->Normals) EXPECT_EQ(normal, Vector3::Back());
+}
+
+TEST(MeshValidity, CatchesIndicesOutsideTheVertices) {
+    Mesh mesh;
+    mesh.Vertices = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+    mesh.Triangles = {0, 1, 2};
+    EXPECT_TRUE(mesh.IsValid());
+    mesh.Triangles = {0, 1, 3};
+    EXPECT_FALSE(mesh.IsValid());
+    mesh.Triangles = {0, 1};
+    EXPECT_FALSE(mesh.IsValid());
+    mesh.Triangles = {0, 1, 2};
+    mesh.Normals = {{0, 0, 1}};
+    EXPECT_FALSE(mesh.IsValid());
+}
+
+TEST(MeshNormals, FollowTheWinding) {
+    Mesh mesh;
+    mesh.Vertices = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};  // clockwise seen from above
+    mesh.Triangles = {0, 1, 2};
+    mesh.RecalculateNormals();
+    for (const Vector3& normal : mesh.Normals) EXPECT_NEAR(normal.y, 1.0f, 1e-6f);
+}
+
+TEST(CameraMath, ProjectsTheGameAxesOntoTheScreen) {
+    // A camera at the origin looking along +z: right of it is +x on screen, above is +y.
+    const Matrix4x4 viewProjection =
+        CameraMath::Perspective(60, 1, 0.1f, 100) * CameraMath::ViewMatrix(Vector3::Zero(), Quaternion::Identity());
+    const Vector3 ahead = viewProjection.MultiplyPoint({0, 0, 5});
+    const Vector3 right = viewProjection.MultiplyPoint({1, 0, 5});
+    const Vector3 above = viewProjection.MultiplyPoint({0, 1, 5});
+    const Vector3 near = viewProjection.MultiplyPoint({0, 0, 1});
+    EXPECT_NEAR(ahead.x, 0, 1e-5f);
+    EXPECT_NEAR(ahead.y, 0, 1e-5f);
+    EXPECT_GT(right.x, 0.1f);
+    EXPECT_GT(above.y, 0.1f);
+    EXPECT_LT(near.z, ahead.z);  // nearer points have smaller depth
+    EXPECT_GT(ahead.z, -1);
+    EXPECT_LT(ahead.z, 1);
+}
+
+TEST(Frustum, KeepsWhatIsInViewAndDropsWhatIsBehindOrBeside) {
+    const Matrix4x4 viewProjection =
+        CameraMath::Perspective(60, 16.0f / 9.0f, 0.1f, 50) * CameraMath::ViewMatrix(Vector3::Zero(), Quaternion::Identity());
+    const Frustum frustum(viewProjection);
+    const auto box = [](Vector3 center, float half) {
+        Bounds b;
+        b.Encapsulate(center - Vector3{half, half, half});
+        b.Encapsulate(center + Vector3{half, half, half});
+        return b;
+    };
+    EXPECT_TRUE(frustum.Intersects(box({0, 0, 5}, 0.5f)));
+    EXPECT_FALSE(frustum.Intersects(box({0, 0, -5}, 0.5f)));   // behind
+    EXPECT_FALSE(frustum.Intersects(box({40, 0, 5}, 0.5f)));   // far to the right
+    EXPECT_FALSE(frustum.Intersects(box({0, 0, 80}, 0.5f)));   // past the far plane
+    EXPECT_TRUE(frustum.Intersects(box({0, 0, 0}, 2.0f)));     // around the camera
+    EXPECT_FALSE(frustum.Intersects(Bounds{}));
+}
+
+TEST(LightSelection, TakesDirectionalThenNearestWithinRangeUpToTheLimit) {
+    DrawItem item;
+    item.WorldBounds.Encapsulate({-1, 0, -1});
+    item.WorldBounds.Encapsulate({1, 2, 1});
+    std::vector<LightItem> lights(5);
+    lights[0].Position = {0, 1, 9};    // 8 m away, range 10: touches
+    lights[1].Position = {0, 1, 3};    // 2 m away
+    lights[2].Position = {0, 1, 20};   // out of range
+    lights[3].Type = LightType::Directional;
+    lights[4].Position = {0, 1, 0};
+    lights[4].Intensity = 0;           // switched off by intensity
+    EXPECT_EQ(SelectLights(item, lights, 8), (std::vector<int>{3, 1, 0}));
+    EXPECT_EQ(SelectLights(item, lights, 2), (std::vector<int>{3, 1}));
+}
+
+TEST(ImageFiles, RoundTripThroughPngAndRefuseDamagedFiles) {
+    Image picture;
+    picture.Width = 3;
+    picture.Height = 2;
+    for (int i = 0; i < 6; ++i) {
+        const auto v = static_cast<std::uint8_t>(i * 40);
+        picture.Pixels.insert(picture.Pixels.end(), {v, static_cast<std::uint8_t>(255 - v), 7, 255});
+    }
+    const std::string good = ::testing::TempDir() + "picture.png";
+    ASSERT_TRUE(picture.SavePng(good));
+    const Image loaded = Image::Load(good);
+    EXPECT_EQ(loaded.Width, 3);
+    EXPECT_EQ(loaded.Height, 2);
+    EXPECT_EQ(loaded.Pixels, picture.Pixels);
+
+    const std::string damaged = ::testing::TempDir() + "damaged.png";
+    std::ofstream(damaged) << "\x89PNG not really";
+    Log::StartCapture();
+    EXPECT_EQ(Texture::Load(damaged), nullptr);
+    EXPECT_EQ(Texture::Load(::testing::TempDir() + "missing.png"), nullptr);
+    Log::StopCapture();
+    EXPECT_TRUE(Log::CapturedContains("damaged.png"));
+    EXPECT_TRUE(Log::CapturedContains("missing.png"));
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "RenderScene.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/GlRenderBackend.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderWindow.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+
+using namespace engine;
+using test::AddCamera;
+using test::AddMesh;
+using test::Flat;
+
+namespace {
+
+constexpr int WIDTH = 320;
+constexpr int HEIGHT = 180;
+
+float Luminance(Color c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+
+float MeanLuminance(const Image& image, int x0, int y0, int x1, int y1) {
+    float sum = 0;
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x, ++count) sum += Luminance(image.PixelAt(x, y));
+    }
+    return count ? sum / static_cast<float>(count) : 0.0f;
+}
+
+// Real pixels from Mesa's software rasterizer: one hidden window for the whole suite.
+class GlRenderer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        Log::StartCapture(true);
+        window = RenderWindow::Create({"render tests", WIDTH, HEIGHT, false, false, false}).release();
+        Log::StopCapture();
+        if (!window) {
+            skipReason = "no OpenGL 3.3 context on this machine";
+            for (const auto& line : Log::Captured()) skipReason += ": " + line.text;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete window;
+        window = nullptr;
+    }
+
+    void SetUp() override {
+        if (!window) GTEST_SKIP() << skipReason;
+        Engine::ResetForTests();
+        auto backend = std::make_unique<GlRenderBackend>();
+        ASSERT_TRUE(backend->IsReady()) << "shaders must build wherever a context exists";
+        renderer = std::make_unique<Renderer>(std::move(backend));
+    }
+    void TearDown() override {
+        renderer.reset();
+        Engine::ResetForTests();
+    }
+
+    Image Frame() {
+        const FrameStats& stats = renderer->Render(WIDTH, HEIGHT);
+        lastStats = stats;
+        Image pixels;
+        EXPECT_TRUE(renderer->ReadPixels(pixels));
+        return pixels;
+    }
+
+    // A corridor 3 m wide and high running 30 m along +z, with a flashlight on the camera and
+    // a dark fog. Walls are boxes, as the level builds them.
+    Camera& BuildCorridor() {
+        auto plaster = Flat({0.75f, 0.75f, 0.7f, 1});
+        AddMesh("floor", MeshBuilder::Box({3, 0.2f, 30}), {0, -0.1f, 15}, plaster);
+        AddMesh("ceiling", MeshBuilder::Box({3, 0.2f, 30}), {0, 3.1f, 15}, plaster);
+        AddMesh("left wall", MeshBuilder::Box({0.2f, 3, 30}), {-1.6f, 1.5f, 15}, plaster);
+        AddMesh("right wall", MeshBuilder::Box({0.2f, 3, 30}), {1.6f, 1.5f, 15}, plaster);
+        AddMesh("end wall", MeshBuilder::Box({3, 3, 0.2f}), {0, 1.5f, 30.1f}, plaster);
+        auto& settings = SceneManager::CreateObject("lighting").AddComponent<RenderSettings>();
+        settings.AmbientLight = {0.02f, 0.02f, 0.025f, 1};
+        settings.Fog = true;
+        settings.FogColor = {0.01f, 0.01f, 0.02f, 1};
+        settings.FogStartDistance = 4;
+        settings.FogEndDistance = 22;
+
+        Camera& camera = AddCamera("player camera", {0, 1.7f, 1});
+        camera.GetTransform().SetEulerAngles({5, 0, 0});  // looking slightly down
+        Light& flashlight = camera.Object().AddComponent<Light>();
+        flashlight.Type = LightType::Spot;
+        flashlight.Range = 12;
+        flashlight.SpotAngle = 55;
+        flashlight.InnerSpotAngle = 30;
+        flashlight.Intensity = 2.5f;
+        return camera;
+    }
+
+    static RenderWindow* window;
+    static std::string skipReason;
+    std::unique_ptr<Renderer> renderer;
+    FrameStats lastStats;
+};
+
+RenderWindow* GlRenderer::window = nullptr;
+std::string GlRenderer::skipReason;
+
+TEST_F(GlRenderer, LitCorridorWithLabelInTheScreenshot) {
+    BuildCorridor();
+    TextStyle style;
+    style.FontSize = 22;
+    style.Bold = true;
+    style.Tint = {1.0f, 0.85f, 0.1f, 1};
+    renderer->Overlay().AddText("ВЫХОД exit", {8, 8, 200, 40}, style);
+
+    const std::string path = ::testing::TempDir() + "corridor.png";
+    std::remove(path.c_str());
+    renderer->RequestScreenshot(path);
+    renderer->Render(WIDTH, HEIGHT);
+    const Image shot = Image::Load(path);
+    ASSERT_EQ(shot.Width, WIDTH);
+    ASSERT_EQ(shot.Height, HEIGHT);
+
+    // The flashlight's cone on the floor and walls a few metres ahead is far brighter than the
+    // end of the corridor, 29 m away, beyond the light's range and deep in the fog.
+    const float lit = MeanLuminance(shot, WIDTH / 2 - 30, HEIGHT / 2 + 45, WIDTH / 2 + 30, HEIGHT / 2 + 65);
+    const float far = MeanLuminance(shot, WIDTH / 2 - 4, HEIGHT / 2 - 12, WIDTH / 2 + 4, HEIGHT / 2 - 4);
+    EXPECT_GT(lit, 0.15f);
+    EXPECT_GT(lit, far * 5);
+    // The cone fades smoothly: outside it the walls next to the camera stay in the dark.
+    const float corner = MeanLuminance(shot, 0, HEIGHT - 12, 12, HEIGHT);
+    EXPECT_LT(corner, lit * 0.5f);
+
+    // The label: its colour appears inside its rectangle (top-left, so rows are not flipped)
+    // and nowhere else.
+    const auto isLabelColour = [](Color c) { return c.r > 0.8f && c.g > 0.65f && c.b < 0.3f; };
+    int inside = 0, outside = 0;
+    for (int y = 0; y < HEIGHT; ++y) {
+        for (int x = 0; x < WIDTH; ++x) {
+            if (!isLabelColour(shot.PixelAt(x, y))) continue;
+            (x >= 8 && x < 208 && y >= 8 && y < 48 ? inside : outside) += 1;
+        }
+    }
+    EXPECT_GT(inside, 60);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(GlRenderer, CountsDrawCallsAndTriangles) {
+    BuildCorridor();
+    renderer->Overlay().AddRect({0, 0, 10, 10}, Color::Black());
+    const FrameStats& stats = renderer->Render(WIDTH, HEIGHT);
+    ASSERT_EQ(stats.Cameras.size(), 1u);
+    EXPECT_EQ(stats.Cameras[0].VisibleRenderers.size(), 5u);
+    EXPECT_EQ(stats.DrawCalls, 6);
+    EXPECT_EQ(stats.Triangles, 5 * 12 + 2);
+}
+
+TEST_F(GlRenderer, OverlayCameraDrawsOverTheMainViewInDepthOrder) {
+    Camera& main = BuildCorridor();
+    main.CullingMask = EVERY_LAYER & ~(1u << 5);
+    // The note camera: far away from the corridor, clears depth only, sees layer 5 only.
+    Camera& note = AddCamera("note camera", {100, 0, 0}, 1);
+    note.ClearFlags = CameraClearFlags::DepthOnly;
+    note.CullingMask = 1u << 5;
+    SceneObject& paper = SceneManager::CreateObject("note picture");
+    paper.SetLayer(5);
+    paper.GetTransform().SetPosition({100, 0, 1});
+    auto& sprite = paper.AddComponent<SpriteRenderer>();
+    sprite.Sprite = Sprite::FromTexture(Texture::Solid(20, 20, 230, 20, 20), 100);  // 0.2 m square
+
+    Image pixels = Frame();
+    const Color centre = pixels.PixelAt(WIDTH / 2, HEIGHT / 2);
+    EXPECT_GT(centre.r, 0.85f);
+    EXPECT_LT(centre.g, 0.15f);
+    // Around the note the corridor stays: the note camera did not clear colour.
+    EXPECT_GT(MeanLuminance(pixels, WIDTH / 2 - 60, HEIGHT / 2 + 40, WIDTH / 2 + 60, HEIGHT / 2 + 50), 0.15f);
+
+    // With the note camera off, the corridor shows through the same pixel again.
+    note.SetEnabled(false);
+    pixels = Frame();
+    EXPECT_LT(pixels.PixelAt(WIDTH / 2, HEIGHT / 2).r, 0.5f);
+}
+
+TEST_F(GlRenderer, BackFacesAreCulledSoABoxIsSolidOutsideAndOpenInside) {
+    auto white = Flat(Color::White());
+    white->Unlit = true;
+    AddMesh("crate", MeshBuilder::Box({2, 2, 2}), {0, 0, 0}, white);
+    Camera& camera = AddCamera("main", {0, 0, -6});
+    camera.BackgroundColor = {0, 0, 1, 1};
+
+    Image pixels = Frame();
+    EXPECT_GT(pixels.PixelAt(WIDTH / 2, HEIGHT / 2).r, 0.95f);  // the crate's front face
+    EXPECT_GT(pixels.PixelAt(2, 2).b, 0.95f);                 // the background around it
+
+    camera.GetTransform().SetPosition({0, 0, 0});  // inside the crate: every face looks away
+    pixels = Frame();
+    EXPECT_LT(pixels.PixelAt(WIDTH / 2, HEIGHT / 2).r, 0.05f);
+    EXPECT_GT(pixels.PixelAt(WIDTH / 2, HEIGHT / 2).b, 0.95f);
+}
+
+TEST_F(GlRenderer, TexturesKeepTheirOrientationAndFogTakesTheDistance) {
+    // Top half red, bottom half green: seen on a quad, red must be on top.
+    Image picture;
+    picture.Width = 2;
+    picture.Height = 2;
+    picture.Pixels = {255, 0, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+    auto texture = std::make_shared<Texture>(picture);
+    texture->Filter = TextureFilter::Point;
+    auto material = std::make_shared<Material>();
+    material->MainTexture = texture;
+    material->Unlit = true;
+    AddMesh("poster", MeshBuilder::Quad(2, 2), {0, 0, 3}, material);
+    AddCamera("main", {0, 0, 0});
+
+    Image pixels = Frame();
+    EXPECT_GT(pixels.PixelAt(WIDTH / 2, HEIGHT / 2 - 20).r, 0.95f);
+    EXPECT_GT(pixels.PixelAt(WIDTH / 2, HEIGHT / 2 + 20).g, 0.95f);
+
+    auto& settings = SceneManager::CreateObject("lighting").AddComponent<RenderSettings>();
+    settings.Fog = true;
+    settings.Mode = FogMode::Linear;
+    settings.FogColor = {0, 0, 1, 1};
+    settings.FogStartDistance = 0;
+    settings.FogEndDistance = 6;  // the poster, 3 m away, is half fogged
+    pixels = Frame();
+    const Color fogged = pixels.PixelAt(WIDTH / 2, HEIGHT / 2 - 20);
+    EXPECT_NEAR(fogged.r, 0.5f, 0.06f);
+    EXPECT_NEAR(fogged.b, 0.5f, 0.06f);
+}
+
+}  // namespace

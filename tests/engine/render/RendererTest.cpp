@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "RenderScene.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+
+using namespace engine;
+using test::AddCamera;
+using test::AddMesh;
+
+namespace {
+
+class HeadlessRenderer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::ResetForTests();
+        renderer = Renderer::CreateHeadless();
+    }
+    void TearDown() override { Engine::ResetForTests(); }
+
+    std::vector<std::string> VisibleNames(const CameraStats& camera) {
+        std::vector<std::string> names;
+        for (const RendererComponent* visible : camera.VisibleRenderers) names.push_back(visible->Object().Name());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::unique_ptr<Renderer> renderer;
+    std::shared_ptr<Mesh> cube = MeshBuilder::Box({1, 1, 1});
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(HeadlessRenderer, DrawsOnlyLiveRenderersOnLayersTheCameraSeesAndInItsView) {
+    Camera& camera = AddCamera("Main", {0, 0, 0});
+    camera.CullingMask = EVERY_LAYER & ~(1u << 12);
+    AddMesh("visible", cube, {0, 0, 5});
+    AddMesh("on an unseen layer", cube, {1, 0, 5}, nullptr, 12);
+    MeshRenderer& disabled = AddMesh("disabled", cube, {-1, 0, 5});
+    disabled.SetEnabled(false);
+    AddMesh("inactive", cube, {0, 1, 5}).Object().SetActive(false);
+    AddMesh("behind", cube, {0, 0, -5});
+    SceneManager::CreateObject("no mesh filter").AddComponent<MeshRenderer>();
+    MeshRenderer& child = AddMesh("under an inactive parent", cube, {0, -1, 5});
+    SceneObject& parent = SceneManager::CreateObject("parent");
+    child.GetTransform().SetParent(&parent.GetTransform());
+    parent.SetActive(false);
+
+    const FrameStats& first = renderer->Render(640, 360);
+    ASSERT_EQ(first.Cameras.size(), 1u);
+    EXPECT_EQ(VisibleNames(first.Cameras[0]), (Names{"visible"}));
+    EXPECT_EQ(first.DrawCalls, 1);
+    EXPECT_EQ(first.Triangles, cube->TriangleCount());
+
+    // Switching back on is seen on the next frame, as the floor controller needs.
+    disabled.SetEnabled(true);
+    camera.CullingMask = EVERY_LAYER;
+    parent.SetActive(true);
+    const FrameStats& second = renderer->Render(640, 360);
+    EXPECT_EQ(VisibleNames(second.Cameras[0]),
+              (Names{"disabled", "on an unseen layer", "under an inactive parent", "visible"}));
+}
+
+TEST_F(HeadlessRenderer, CamerasDrawInDepthOrderAndDisabledCamerasNotAtAll) {
+    AddCamera("padlock", {0, 0, 0}, 2).ClearFlags = CameraClearFlags::DepthOnly;
+    AddCamera("main", {0, 0, 0}, 0);
+    AddCamera("note", {0, 0, 0}, 1).SetEnabled(false);
+    AddCamera("backdrop", {0, 0, 0}, -1);
+    AddCamera("also main depth", {0, 0, 0}, 0);
+
+    std::vector<std::string> order;
+    for (const CameraStats& camera : renderer->Render(640, 360).Cameras) order.push_back(camera.Name);
+    EXPECT_EQ(order, (Names{"backdrop", "main", "also main depth", "padlock"}));
+}
+
+TEST_F(HeadlessRenderer, EachCameraCullsWithItsOwnMask) {
+    Camera& main = AddCamera("main", {0, 0, 0});
+    main.CullingMask = EVERY_LAYER & ~(1u << 5);
+    Camera& note = AddCamera("note", {0, 0, 0}, 1);
+    note.CullingMask = 1u << 5;
+    note.ClearFlags = CameraClearFlags::DepthOnly;
+    AddMesh("corridor", cube, {0, 0, 5});
+    SceneObject& paper = SceneManager::CreateObject("note picture");
+    paper.SetLayer(5);
+    paper.GetTransform().SetPosition({0, 0, 1});
+    auto& sprite = paper.AddComponent<SpriteRenderer>();
+    sprite.Sprite = Sprite::FromTexture(Texture::Solid(64, 64, 255, 255, 255));
+
+    const FrameStats& stats = renderer->Render(640, 360);
+    ASSERT_EQ(stats.Cameras.size(), 2u);
+    EXPECT_EQ(VisibleNames(stats.Cameras[0]), (Names{"corridor"}));
+    EXPECT_EQ(VisibleNames(stats.Cameras[1]), (Names{"note picture"}));
+
+    // A cleared sprite draws nothing, as after closing a note.
+    sprite.Sprite = nullptr;
+    EXPECT_TRUE(renderer->Render(640, 360).Cameras[1].VisibleRenderers.empty());
+}
+
+TEST_F(HeadlessRenderer, SkipsADamagedMeshWithALogLineAndDrawsTheRest) {
+    AddCamera("main", {0, 0, 0});
+    auto broken = std::make_shared<Mesh>();
+    broken->Name = "torn";
+    broken->Vertices = {{0, 0, 5}, {0, 1, 5}, {1, 0, 5}};
+    broken->Triangles = {0, 1, 7};
+    broken->MarkChanged();
+    AddMesh("broken prop", broken, {0, 0, 0});
+    AddMesh("good prop", cube, {0, 0, 5});
+
+    Log::StartCapture();
+    const FrameStats& stats = renderer->Render(640, 360);
+    Log::StopCapture();
+    EXPECT_EQ(VisibleNames(stats.Cameras[0]), (Names{"good prop"}));
+    EXPECT_TRUE(Log::CapturedContains("broken prop"));
+    EXPECT_TRUE(Log::CapturedContains("torn"));
+}
+
+TEST_F(HeadlessRenderer, TakesFogAndAmbientFromTheScenesSettings) {
+    AddCamera("main", {0, 0, 0});
+    EXPECT_FALSE(renderer->BuildFrame(64, 64).Cameras[0].Fog.Enabled);
+
+    auto& settings = SceneManager::CreateObject("lighting").AddComponent<RenderSettings>();
+    settings.Fog = true;
+    settings.Mode = FogMode::Exponential;
+    settings.FogDensity = 0.3f;
+    settings.FogStartDistance = 10;
+    settings.FogEndDistance = 5;  // before the start: must not reach the shader as is
+    settings.AmbientLight = {0.05f, 0.05f, 0.1f, 1};
+    const RenderFrame frame = renderer->BuildFrame(64, 64);
+    const CameraPass& pass = frame.Cameras[0];
+    EXPECT_TRUE(pass.Fog.Enabled);
+    EXPECT_EQ(pass.Fog.Mode, FogMode::Exponential);
+    EXPECT_FLOAT_EQ(pass.Fog.Density, 0.3f);
+    EXPECT_GT(pass.Fog.End, pass.Fog.Start);
+    EXPECT_EQ(pass.Ambient, (Color{0.05f, 0.05f, 0.1f, 1}));
+}
+
+TEST_F(HeadlessRenderer, OrdersOpaqueNearFirstAndBlendedFarFirst) {
+    AddCamera("main", {0, 0, 0});
+    AddMesh("far", cube, {0, 0, 9});
+    AddMesh("near", cube, {0, 0, 3});
+    for (float z : {2.0f, 6.0f}) {
+        SceneObject& object = SceneManager::CreateObject("sprite " + std::to_string(static_cast<int>(z)));
+        object.GetTransform().SetPosition({0, 0, z});
+        object.AddComponent<SpriteRenderer>().Sprite = Sprite::FromTexture(Texture::Solid(8, 8, 1, 2, 3));
+    }
+    const RenderFrame frame = renderer->BuildFrame(640, 360);
+    const CameraPass& pass = frame.Cameras[0];
+    ASSERT_EQ(pass.Opaque.size(), 2u);
+    ASSERT_EQ(pass.Transparent.size(), 2u);
+    EXPECT_EQ(pass.Opaque[0].Source->Object().Name(), "near");
+    EXPECT_EQ(pass.Transparent[0].Source->Object().Name(), "sprite 6");
+}
+
+TEST_F(HeadlessRenderer, LightsComeFromLiveLightComponents) {
+    AddCamera("main", {0, 0, 0});
+    auto addLight = [](const char* name, LightType type) -> Light& {
+        SceneObject& object = SceneManager::CreateObject(name);
+        object.GetTransform().SetEulerAngles({0, 90, 0});
+        Light& light = object.AddComponent<Light>();
+        light.Type = type;
+        return light;
+    };
+    Light& flashlight = addLight("flashlight", LightType::Spot);
+    flashlight.SpotAngle = 40;
+    flashlight.InnerSpotAngle = 60;  // wider than the cone: clamped
+    addLight("fitting", LightType::Point).SetEnabled(false);
+    const RenderFrame frame = renderer->BuildFrame(64, 64);
+    ASSERT_EQ(frame.Cameras[0].Lights.size(), 1u);
+    const LightItem& item = frame.Cameras[0].Lights[0];
+    EXPECT_EQ(item.Type, LightType::Spot);
+    EXPECT_NEAR(item.Direction.x, 1.0f, 1e-5f);  // yaw 90 faces +x
+    EXPECT_FLOAT_EQ(item.InnerSpotAngle, 40.0f);
+}
+
+TEST_F(HeadlessRenderer, OverlayCountsBatchesAndEmptiesAfterTheFrame) {
+    auto icon = Texture::Solid(4, 4, 255, 0, 0);
+    OverlayBatch& overlay = renderer->Overlay();
+    overlay.AddRect({0, 0, 10, 10}, Color::Black());        // batch 1 (plain)
+    overlay.AddRect({10, 0, 10, 10}, Color::White());       // same batch
+    overlay.AddRect({20, 0, 10, 10}, Color::White(), icon); // batch 2 (picture)
+    overlay.AddText("", {0, 0, 100, 20}, TextStyle{});      // nothing to draw, no break
+    overlay.AddRect({30, 0, 10, 10}, Color::White(), icon); // still batch 2
+    overlay.AddRect({40, 0, 10, 10}, Color::White(), icon, {0, 0}, {1, 1}, OverlayRect{0, 0, 50, 50});  // 3: clipped
+    overlay.AddText("Pause", {0, 30, 100, 20}, TextStyle{}); // 4
+    overlay.AddRect({0, 60, 10, 10}, Color::Black());        // 5
+
+    const FrameStats& stats = renderer->Render(640, 360);
+    EXPECT_EQ(stats.OverlayDrawCalls, 5);
+    EXPECT_EQ(stats.OverlayQuads, 6);
+    EXPECT_EQ(stats.OverlayTexts, 1);
+    EXPECT_EQ(stats.DrawCalls, 5);
+    EXPECT_TRUE(renderer->Overlay().Empty());
+    EXPECT_EQ(renderer->Render(640, 360).OverlayDrawCalls, 0);
+}
+
+TEST_F(HeadlessRenderer, ScreenshotWithoutPixelsIsLoggedNotWritten) {
+    const std::string path = ::testing::TempDir() + "headless-shot.png";
+    std::remove(path.c_str());
+    renderer->RequestScreenshot(path);
+    Log::StartCapture();
+    renderer->Render(64, 64);
+    Log::StopCapture();
+    EXPECT_TRUE(Log::CapturedContains("no pixels"));
+    EXPECT_FALSE(Image::Load(path).Pixels.size());
+}
+
+TEST_F(HeadlessRenderer, CameraConvertsBetweenScreenAndWorld) {
+    Camera& camera = AddCamera("main", {1, 2, 3});
+    camera.GetTransform().SetEulerAngles({0, 90, 0});  // looking along +x
+    const Vector2 screen{800, 600};
+    const Vector3 ahead = camera.WorldToScreenPoint({11, 2, 3}, screen);
+    EXPECT_NEAR(ahead.x, 400, 1e-2f);
+    EXPECT_NEAR(ahead.y, 300, 1e-2f);
+    EXPECT_NEAR(ahead.z, 10, 1e-4f);
+    // Screen y grows upwards; with the camera facing +x, world -z is to its right.
+    const Vector3 upRight = camera.WorldToScreenPoint({11, 4, 1}, screen);
+    EXPECT_GT(upRight.x, 400);
+    EXPECT_GT(upRight.y, 300);
+
+    const CameraRay centre = camera.ScreenPointToRay({400, 300}, screen);
+    EXPECT_NEAR(centre.Direction.x, 1, 1e-5f);
+    // A ray through a screen point passes through the world point that projects there.
+    const CameraRay ray = camera.ScreenPointToRay({upRight.x, upRight.y}, screen);
+    const Vector3 hit = ray.Origin + ray.Direction * (10.0f / ray.Direction.x);
+    EXPECT_NEAR(hit.y, 4, 1e-3f);
+    EXPECT_NEAR(hit.z, 1, 1e-3f);
+}
+
+}  // namespace
