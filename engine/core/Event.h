@@ -270,7 +270,7 @@ private:
             ListOwner next = build(seen);
             if (next == nullptr) return;
             const List* stored = next->count == 0 ? nullptr : next.get();
-            if (current.compare_exchange_weak(seen, stored) || true) {
+            if (current.compare_exchange_weak(seen, stored)) {
                 if (stored != nullptr) next.release();
                 Retire(seen);
                 return;
