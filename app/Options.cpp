@@ -1,0 +1,108 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace app {
+
+namespace {
+
+template <class Number>
+bool ParseNumber(std::string_view text, Number& out) {
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, out);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return "usage: nightward [options]\n"
+           "  --headless           no window, no sound device: null backends and a fixed frame time\n"
+           "  --frames N           stop after N frames\n"
+           "  --seconds S          stop after S seconds of game time\n"
+           "  --screenshot FILE    write a PNG of the frame given by --at-frame (default 60)\n"
+           "  --at-frame N\n"
+           "  --scene NAME         the scene to start in (default: demo)\n"
+           "  --assets DIR         another assets folder, searched before the built-in ones\n"
+           "  --data-dir DIR       where the save file goes (default: the XDG data folder)\n"
+           "  --lang en|ru         the language of the texts\n"
+           "  --platform desktop|mobile   mobile runs the touch interface (mouse acts as a finger)\n"
+           "  --size WxH           window size (default 1280x720)\n"
+           "  --fullscreen         start in fullscreen (F11 toggles)\n"
+           "  --help\n";
+}
+
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view flag = argv[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) {
+                error = std::string(flag) + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string_view text;
+        if (flag == "--help" || flag == "-h") {
+            options.help = true;
+        } else if (flag == "--headless") {
+            options.headless = true;
+        } else if (flag == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (flag == "--frames" || flag == "--at-frame") {
+            int number = 0;
+            if (!value(text)) return std::nullopt;
+            if (!ParseNumber(text, number) || number < 0) {
+                error = std::string(flag) + " takes a whole number, not '" + std::string(text) + "'";
+                return std::nullopt;
+            }
+            if (flag == "--frames") options.frames = number; else options.atFrame = number;
+        } else if (flag == "--seconds") {
+            if (!value(text)) return std::nullopt;
+            float number = 0;
+            if (!ParseNumber(text, number) || number < 0) {
+                error = "--seconds takes a number of seconds, not '" + std::string(text) + "'";
+                return std::nullopt;
+            }
+            options.seconds = number;
+        } else if (flag == "--screenshot" || flag == "--scene" || flag == "--assets" || flag == "--data-dir") {
+            if (!value(text)) return std::nullopt;
+            std::string& target = flag == "--screenshot" ? options.screenshot
+                                : flag == "--scene"      ? options.scene
+                                : flag == "--assets"     ? options.assets
+                                                         : options.dataDir;
+            target = std::string(text);
+        } else if (flag == "--lang") {
+            if (!value(text)) return std::nullopt;
+            if (text != "en" && text != "ru") {
+                error = "--lang takes en or ru";
+                return std::nullopt;
+            }
+            options.language = std::string(text);
+        } else if (flag == "--platform") {
+            if (!value(text)) return std::nullopt;
+            if (text != "desktop" && text != "mobile") {
+                error = "--platform takes desktop or mobile";
+                return std::nullopt;
+            }
+            options.platform = std::string(text);
+        } else if (flag == "--size") {
+            if (!value(text)) return std::nullopt;
+            const std::size_t x = text.find('x');
+            if (x == std::string_view::npos || !ParseNumber(text.substr(0, x), options.width) ||
+                !ParseNumber(text.substr(x + 1), options.height) || options.width < 64 || options.height < 64) {
+                error = "--size takes WIDTHxHEIGHT, for example 1280x720";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option '" + std::string(flag) + "'";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+}  // namespace app

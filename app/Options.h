@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+// The command line of `nightward`.
+struct Options {
+    bool headless = false;
+    std::optional<int> frames;        // stop after this many frames
+    std::optional<float> seconds;     // stop after this much game time
+    std::string screenshot;           // write a PNG of frame `atFrame`
+    int atFrame = 60;
+    std::string scene = "demo";
+    std::string assets;               // another assets root, searched first
+    std::string dataDir;
+    std::string language;             // "en" or "ru"
+    std::string platform = "desktop"; // "desktop" or "mobile" (phone mode: mouse acts as touch)
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool help = false;
+};
+
+// Parses argv; on a bad argument returns nothing and sets `error`.
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error);
+const char* UsageText();
+
+}  // namespace app

@@ -1,0 +1,155 @@
+// nightward: the desktop game and its headless runner.
+#include <SDL.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "app/DemoScene.h"
+#include "app/Options.h"
+#include "engine/audio/AudioService.h"
+#include "engine/audio/OpenAlAudioBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/data/Preferences.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneFile.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/SdlInputSource.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/Application.h"
+#include "engine/render/GlRenderBackend.h"
+#include "engine/render/RenderWindow.h"
+#include "engine/render/Renderer.h"
+
+using namespace engine;
+
+namespace {
+
+// The headless runner's frame: a fixed 60th of a second, so every run repeats exactly.
+constexpr float HEADLESS_FRAME = 1.0f / 60.0f;
+constexpr int HEADLESS_DEFAULT_FRAMES = 600;
+
+void ApplyOptions(const app::Options& options) {
+    Application::SetHeadless(options.headless);
+    if (!options.dataDir.empty()) Application::SetPersistentDataPath(options.dataDir);
+    if (options.platform == "mobile") Application::SetPlatform(RuntimePlatform::Android);
+    if (options.language == "ru") Application::SetSystemLanguage(SystemLanguage::Russian);
+    if (options.language == "en") Application::SetSystemLanguage(SystemLanguage::English);
+    if (!options.assets.empty()) {
+        std::vector<std::filesystem::path> roots{options.assets};
+        for (const auto& root : Resources::Roots()) roots.push_back(root);
+        Resources::SetRoots(roots);
+    }
+}
+
+bool Finished(const app::Options& options, std::int64_t frames) {
+    if (options.frames && frames >= *options.frames) return true;
+    if (options.seconds && Time::TimeSinceStart() + 1e-6 >= *options.seconds) return true;
+    return false;
+}
+
+void PrintSummary(const Renderer& renderer, std::int64_t frames) {
+    int objects = 0;
+    SceneManager::ForEachObject([&objects](SceneObject&) { ++objects; });
+    const FrameStats& stats = renderer.LastFrame();
+    std::printf("nightward: %lld frames, %.2f s of game time, scene '%s' with %d objects; last frame %d draw calls, "
+                "%d triangles; %lld sounds started\n",
+                static_cast<long long>(frames), Time::TimeSinceStart(), SceneManager::ActiveScene().Name().c_str(), objects,
+                stats.DrawCalls, stats.Triangles, static_cast<long long>(AudioService::Instance().StartedCount()));
+}
+
+int RunHeadless(const app::Options& options) {
+    std::unique_ptr<Renderer> renderer = Renderer::CreateHeadless();
+    if (!options.screenshot.empty()) Log::Warning("nightward: --screenshot needs a window; run without --headless");
+    std::int64_t frames = 0;
+    app::Options bounded = options;
+    if (!bounded.frames && !bounded.seconds) bounded.frames = HEADLESS_DEFAULT_FRAMES;
+    while (!Finished(bounded, frames) && !Application::QuitRequested()) {
+        Engine::RunFrame(HEADLESS_FRAME);
+        renderer->Render(Input::DEFAULT_SCREEN_WIDTH, Input::DEFAULT_SCREEN_HEIGHT);
+        ++frames;
+    }
+    PrintSummary(*renderer, frames);
+    return 0;
+}
+
+int RunWindow(const app::Options& options) {
+    RenderWindow::Settings settings;
+    settings.Width = options.width;
+    settings.Height = options.height;
+    std::unique_ptr<RenderWindow> window = RenderWindow::Create(settings);
+    if (!window) {
+        Log::Error("nightward: no window could be opened; running headless instead");
+        app::Options headless = options;
+        headless.headless = true;
+        return RunHeadless(headless);
+    }
+    if (options.fullscreen) SDL_SetWindowFullscreen(window->Handle(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Renderer renderer(std::make_unique<GlRenderBackend>());
+    if (auto device = OpenAlAudioBackend::OpenDefaultDevice()) {
+        AudioService::Instance().SetBackend(std::move(device));
+    } else {
+        Log::Info("nightward: no sound device; the game goes on silent");
+    }
+    SdlInputSource input(window->Width(), window->Height());
+    input.SetMouseActsAsTouch(Application::IsMobilePlatform());
+
+    std::int64_t frames = 0;
+    Uint64 last = SDL_GetPerformanceCounter();
+    bool running = true;
+    while (running && !Finished(options, frames) && !Application::QuitRequested()) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) running = false;
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                input.SetWindowSize(window->Width(), window->Height());
+            }
+            if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
+                const bool full = SDL_GetWindowFlags(window->Handle()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(window->Handle(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            }
+            input.HandleEvent(event);
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const float delta = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
+        last = now;
+        Engine::RunFrame(delta);
+        if (!options.screenshot.empty() && frames + 1 == options.atFrame) renderer.RequestScreenshot(options.screenshot);
+        renderer.Render(window->Width(), window->Height());
+        window->Present();
+        ++frames;
+        if (!options.screenshot.empty() && frames >= options.atFrame && !options.frames && !options.seconds) running = false;
+    }
+    PrintSummary(renderer, frames);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const std::optional<app::Options> options = app::ParseOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "nightward: %s\n%s", error.c_str(), app::UsageText());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(app::UsageText(), stdout);
+        return 0;
+    }
+    ApplyOptions(*options);
+    InputSystem::Instance();
+    PhysicsSystem::Instance();
+    SceneFile::RegisterAll();
+    app::RegisterDemoScene();
+    if (!SceneManager::LoadScene(options->scene)) {
+        std::fprintf(stderr, "nightward: the scene '%s' could not be loaded (see above)\n", options->scene.c_str());
+        return 1;
+    }
+    const int status = options->headless ? RunHeadless(*options) : RunWindow(*options);
+    Preferences::Save();
+    return status;
+}

@@ -1,0 +1,166 @@
+#include "engine/audio/AudioService.h"
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/OpenAlAudioBackend.h"
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/math/MathUtil.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+AudioService* living = nullptr;
+}
+
+AudioService& AudioService::Instance() {
+    static AudioService service;
+    return service;
+}
+
+AudioService* AudioService::Existing() { return living; }
+
+AudioService::AudioService() : backend(std::make_unique<SilentAudioBackend>()) {
+    living = this;
+    Engine::AddSystem(this);
+}
+
+AudioService::~AudioService() {
+    Engine::RemoveSystem(this);
+    living = nullptr;
+}
+
+void AudioService::SetBackend(std::unique_ptr<AudioBackend> replacement) {
+    if (!replacement) replacement = std::make_unique<SilentAudioBackend>();
+    backend->StopAll();
+    // Voice ids belong to the old backend; sources forget theirs.
+    for (AudioSource* source : sources) {
+        source->mainVoice = AudioBackend::NO_VOICE;
+        source->oneShots.clear();
+        source->delayPending = false;
+    }
+    pointSounds.clear();
+    backend = std::move(replacement);
+    PlaceListener();
+}
+
+void AudioService::UseDefaultDevice() {
+    if (auto device = OpenAlAudioBackend::OpenDefaultDevice()) {
+        SetBackend(std::move(device));
+        return;
+    }
+    SetBackend(std::make_unique<SilentAudioBackend>());
+}
+
+void AudioService::Shutdown() { SetBackend(std::make_unique<SilentAudioBackend>()); }
+
+void AudioService::SetListenerVolume(float volume) {
+    listenerVolume = Clamp01(volume);
+    // At once, not at the frame's end: a pause lowers the sound in the frame it is pressed.
+    PlaceListener();
+}
+
+void AudioService::PlaceListener() {
+    ListenerSettings settings;
+    settings.volume = listenerVolume;
+    if (listeners.empty()) {
+        settings.volume = 0.0f;
+    } else {
+        const Transform& transform = listeners.back()->GetTransform();
+        settings.position = transform.Position();
+        settings.forward = transform.Forward();
+        settings.up = transform.Up();
+    }
+    backend->SetListener(settings);
+}
+
+void AudioService::PlayClipAtPoint(const std::shared_ptr<const AudioClip>& clip, Vector3 position, float volume) {
+    if (!clip) {
+        Log::Warning("Audio: a sound at a point was asked for without a clip");
+        return;
+    }
+    VoiceSettings settings;
+    settings.position = position;
+    settings.gain = std::max(0.0f, volume);
+    settings.spatialBlend = 1.0f;
+    const AudioBackend::VoiceId voice = backend->Start(clip, settings, 0.0);
+    if (voice != AudioBackend::NO_VOICE) pointSounds.push_back({voice});
+
+    StartedSound sound;
+    sound.clip = clip;
+    sound.kind = SoundKind::AtPoint;
+    sound.volume = settings.gain;
+    sound.spatialBlend = 1.0f;
+    sound.position = position;
+    Record(std::move(sound));
+}
+
+void AudioService::Record(StartedSound sound) {
+    sound.clipName = sound.clip ? sound.clip->Name() : std::string();
+    sound.time = Time::TimeSinceStart();
+    sound.unscaledTime = Time::UnscaledTime();
+    sound.frame = Time::FrameCount();
+    started.push_back(std::move(sound));
+    ++startedTotal;
+    if (started.size() > RECORD_LIMIT) started.pop_front();
+}
+
+void AudioService::Register(AudioSource& source) {
+    if (std::find(sources.begin(), sources.end(), &source) == sources.end()) sources.push_back(&source);
+}
+
+void AudioService::Unregister(AudioSource& source) { std::erase(sources, &source); }
+
+void AudioService::ListenerEnabled(AudioListener& listener) {
+    std::erase(listeners, &listener);
+    listeners.push_back(&listener);
+    PlaceListener();
+}
+
+void AudioService::ListenerGone(AudioListener& listener) {
+    std::erase(listeners, &listener);
+    PlaceListener();
+}
+
+void AudioService::OnFrameEnd(float unscaledDelta) {
+    PlaceListener();
+    // Nothing here adds or removes a source.
+    for (AudioSource* source : sources) source->FollowObject();
+    backend->Advance(unscaledDelta);
+    for (AudioSource* source : sources) source->DropEndedVoices();
+    // After the advance: a delayed sound starting now has already played for the part of this
+    // frame past its delay, which is the offset it starts at.
+    for (AudioSource* source : sources) source->CountDownDelay(unscaledDelta);
+    std::erase_if(pointSounds, [this](const PointSound& sound) { return !backend->IsAlive(sound.voice); });
+
+    if (listeners.empty() && backend->IsAudible() && !warnedNoListener) {
+        const bool anything = !pointSounds.empty() ||
+                              std::any_of(sources.begin(), sources.end(), [](AudioSource* s) { return s->IsPlaying(); });
+        if (anything) {
+            Log::Warning("Audio: sounds play but no audio listener is enabled; nothing is heard until one is");
+            warnedNoListener = true;
+        }
+    }
+}
+
+void AudioService::OnReset() {
+    backend->StopAll();
+    for (AudioSource* source : sources) {
+        source->mainVoice = AudioBackend::NO_VOICE;
+        source->oneShots.clear();
+        source->delayPending = false;
+    }
+    pointSounds.clear();
+    started.clear();
+    startedTotal = 0;
+    listenerVolume = 1.0f;
+    warnedNoListener = false;
+    PlaceListener();
+}
+
+}  // namespace engine

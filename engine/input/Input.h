@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/input/InputEvent.h"
+#include "engine/input/Touch.h"
+#include "engine/math/Vector2.h"
+
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// What the player does with keys, mouse and fingers, as seen by the game during one frame.
+// Sources (SdlInputSource, ScriptedInput) post raw events at any time; NewFrame, called by the
+// engine once at the start of every frame, folds them into this frame's state, so every
+// component of a frame sees the same keys, axes and touches. A key pressed and released between
+// two frames still shows as pressed and as released in the next frame.
+class Input {
+public:
+    // Start of a frame: applies the queued events and moves the axes. unscaledDelta is the
+    // frame's real seconds: menus and a paused game still read smooth axes.
+    static void NewFrame(float unscaledDelta);
+    // Drops all state and queued events, back to a fresh start (engine reset between tests).
+    static void Reset();
+    static void Post(InputEvent event);
+
+    // Keys by name ("w", "space", "escape", "left"; see KeyNames). An unknown name logs once and
+    // reads as not pressed.
+    static bool GetKey(std::string_view name);      // held during this frame
+    static bool GetKeyDown(std::string_view name);  // went down since the previous frame
+    static bool GetKeyUp(std::string_view name);    // went up since the previous frame
+
+    // "Horizontal" (a/d, left/right arrows) and "Vertical" (s/w, down/up arrows), in [-1, 1].
+    // GetAxis moves towards the keys' value at 3 per second and falls back to 0 at 3 per second;
+    // pressing the opposite way starts again from 0. GetAxisRaw is the keys' value itself:
+    // -1, 0 or 1. An unknown axis name logs once and reads 0.
+    static float GetAxis(std::string_view name);
+    static float GetAxisRaw(std::string_view name);
+
+    static int TouchCount();
+    // The touches of this frame in the order their fingers went down. Out of range: a default
+    // touch and one log line.
+    static Touch GetTouch(int index);
+    static const std::vector<Touch>& Touches();
+
+    // Pixels, origin bottom-left.
+    static Vector2 MousePosition();
+    // Buttons: 0 left, 1 right, 2 middle.
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+
+    // Pixels. Until a source reports the real size, a fixed 1280 x 720.
+    static int ScreenWidth();
+    static int ScreenHeight();
+
+    static constexpr int DEFAULT_SCREEN_WIDTH = 1280;
+    static constexpr int DEFAULT_SCREEN_HEIGHT = 720;
+};
+
+}  // namespace engine

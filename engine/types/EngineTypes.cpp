@@ -1,0 +1,140 @@
+#include "engine/types/EngineTypes.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/data/Preferences.h"
+#include "engine/data/Resources.h"
+#include "engine/data/TypeRegistry.h"
+#include "engine/input/Input.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/platform/Application.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+
+void RegisterLoaders() {
+    Resources::RegisterLoader<AudioClip>({".ogg", ".wav"}, [](const std::filesystem::path& file) {
+        return AudioClip::LoadFile(file.string());
+    });
+    Resources::RegisterLoader<Texture>({".png"}, [](const std::filesystem::path& file) {
+        return Texture::Load(file.string());
+    });
+}
+
+void RegisterPhysics() {
+    TypeRegistry::Register<Collider>("Collider")
+        .Setter<bool>("isTrigger", [](Collider& c, bool value) { c.SetIsTrigger(value); })
+        .Method("SetEnabled", &Component::SetEnabled);
+    TypeRegistry::Register<BoxCollider>("BoxCollider")
+        .Inherits<Collider>()
+        .Setter<Vector3>("size", [](BoxCollider& c, Vector3 value) { c.SetSize(value); })
+        .Setter<Vector3>("center", [](BoxCollider& c, Vector3 value) { c.SetCenter(value); });
+    TypeRegistry::Register<SphereCollider>("SphereCollider")
+        .Inherits<Collider>()
+        .Setter<float>("radius", [](SphereCollider& c, float value) { c.SetRadius(value); })
+        .Setter<Vector3>("center", [](SphereCollider& c, Vector3 value) { c.SetCenter(value); });
+    TypeRegistry::Register<CapsuleCollider>("CapsuleCollider")
+        .Inherits<Collider>()
+        .Setter<float>("radius", [](CapsuleCollider& c, float value) { c.SetRadius(value); })
+        .Setter<float>("height", [](CapsuleCollider& c, float value) { c.SetHeight(value); })
+        .Setter<Vector3>("center", [](CapsuleCollider& c, Vector3 value) { c.SetCenter(value); });
+    TypeRegistry::Register<MeshCollider>("MeshCollider").Inherits<Collider>();
+    TypeRegistry::Register<Rigidbody>("Rigidbody")
+        .Setter<bool>("isKinematic", [](Rigidbody& r, bool value) { r.SetIsKinematic(value); })
+        .Setter<bool>("useGravity", [](Rigidbody& r, bool value) { r.SetUseGravity(value); })
+        .Setter<float>("stepHeight", [](Rigidbody& r, float value) { r.SetStepHeight(value); });
+}
+
+void RegisterRender() {
+    TypeRegistry::RegisterEnum<LightType>({{"Point", LightType::Point}, {"Spot", LightType::Spot}, {"Directional", LightType::Directional}});
+    TypeRegistry::Register<Light>("Light")
+        .Field("type", &Light::Type)
+        .Field("color", &Light::Tint)
+        .Field("intensity", &Light::Intensity)
+        .Field("range", &Light::Range)
+        .Field("spotAngle", &Light::SpotAngle)
+        .Field("innerSpotAngle", &Light::InnerSpotAngle)
+        .Method("SetEnabled", &Component::SetEnabled);
+    TypeRegistry::Register<Camera>("Camera")
+        .Field("fieldOfView", &Camera::FieldOfView)
+        .Field("nearClipPlane", &Camera::NearClipPlane)
+        .Field("farClipPlane", &Camera::FarClipPlane)
+        .Field("depth", &Camera::Depth)
+        .Field("backgroundColor", &Camera::BackgroundColor)
+        .Method("SetEnabled", &Component::SetEnabled);
+    TypeRegistry::Register<RenderSettings>("RenderSettings")
+        .Field("fog", &RenderSettings::Fog)
+        .Field("fogColor", &RenderSettings::FogColor)
+        .Field("fogStartDistance", &RenderSettings::FogStartDistance)
+        .Field("fogEndDistance", &RenderSettings::FogEndDistance)
+        .Field("fogDensity", &RenderSettings::FogDensity)
+        .Field("ambientLight", &RenderSettings::AmbientLight);
+    TypeRegistry::Register<MeshFilter>("MeshFilter");
+    TypeRegistry::Register<MeshRenderer>("MeshRenderer").Method("SetEnabled", &Component::SetEnabled);
+    TypeRegistry::Register<SpriteRenderer>("SpriteRenderer").Method("SetEnabled", &Component::SetEnabled);
+}
+
+void RegisterAudio() {
+    TypeRegistry::Register<AudioListener>("AudioListener");
+    TypeRegistry::Register<AudioSource>("AudioSource")
+        .Setter<std::shared_ptr<AudioClip>>("clip", [](AudioSource& s, std::shared_ptr<AudioClip> clip) { s.SetClip(std::move(clip)); })
+        .Setter<float>("volume", [](AudioSource& s, float value) { s.SetVolume(value); })
+        .Setter<float>("pitch", [](AudioSource& s, float value) { s.SetPitch(value); })
+        .Setter<bool>("loop", [](AudioSource& s, bool value) { s.SetLoop(value); })
+        .Setter<float>("spatialBlend", [](AudioSource& s, float value) { s.SetSpatialBlend(value); })
+        .Setter<float>("minDistance", [](AudioSource& s, float value) { s.SetMinDistance(value); })
+        .Setter<float>("maxDistance", [](AudioSource& s, float value) { s.SetMaxDistance(value); })
+        .Setter<bool>("playOnEnable", [](AudioSource& s, bool value) { s.SetPlayOnEnable(value); })
+        .Method("Play", &AudioSource::Play)
+        .Method("Stop", &AudioSource::Stop);
+}
+
+void RegisterNavigation() {
+    TypeRegistry::Register<NavMeshAgent>("NavMeshAgent")
+        .Field("speed", &NavMeshAgent::Speed)
+        .Field("acceleration", &NavMeshAgent::Acceleration)
+        .Field("angularSpeed", &NavMeshAgent::AngularSpeed)
+        .Field("stoppingDistance", &NavMeshAgent::StoppingDistance);
+    TypeRegistry::Register<NavMeshSource>("NavMeshSource").Field("walkable", &NavMeshSource::Walkable);
+}
+
+}  // namespace
+
+void RegisterEngineTypes() {
+    RegisterLoaders();
+    RegisterPhysics();
+    RegisterRender();
+    RegisterAudio();
+    RegisterNavigation();
+}
+
+void ResetEngineForTests() {
+    Engine::ResetForTests();
+    Preferences::ResetForTests();
+    Resources::ResetForTests();
+    Application::ResetForTests();
+    Application::SetHeadless(true);
+    Input::Reset();
+    RegisterEngineTypes();
+}
+
+}  // namespace engine

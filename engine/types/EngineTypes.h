@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine {
+
+// Makes the engine's own components known to scene and template files by name, with their
+// fields, and teaches Resources to load clips and pictures. Safe to call more than once.
+void RegisterEngineTypes();
+
+// Everything a test of game code starts from: a clean engine, empty preferences held in
+// memory, default resource roots, a headless platform, silent audio and no input.
+void ResetEngineForTests();
+
+}  // namespace engine

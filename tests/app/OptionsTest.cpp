@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+
+namespace {
+
+std::optional<app::Options> Parse(std::vector<const char*> args, std::string& error) {
+    args.insert(args.begin(), "nightward");
+    return app::ParseOptions(static_cast<int>(args.size()), args.data(), error);
+}
+
+}  // namespace
+
+TEST(Options, ReadsEveryFlag) {
+    std::string error;
+    const auto options = Parse({"--headless", "--frames", "30", "--seconds", "2.5", "--scene", "hospital", "--lang", "ru",
+                                "--platform", "mobile", "--data-dir", "/tmp/x", "--assets", "mods", "--screenshot",
+                                "shot.png", "--at-frame", "12", "--size", "800x600"},
+                               error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->headless);
+    EXPECT_EQ(options->frames, 30);
+    EXPECT_FLOAT_EQ(*options->seconds, 2.5f);
+    EXPECT_EQ(options->scene, "hospital");
+    EXPECT_EQ(options->language, "ru");
+    EXPECT_EQ(options->platform, "mobile");
+    EXPECT_EQ(options->dataDir, "/tmp/x");
+    EXPECT_EQ(options->assets, "mods");
+    EXPECT_EQ(options->screenshot, "shot.png");
+    EXPECT_EQ(options->atFrame, 12);
+    EXPECT_EQ(options->width, 800);
+    EXPECT_EQ(options->height, 600);
+}
+
+TEST(Options, RefusesBadInputWithAReason) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"--frames"}, {"--frames", "ten"}, {"--frames", "-3"}, {"--lang", "de"}, {"--platform", "console"},
+        {"--size", "big"}, {"--size", "10x10"}, {"--seconds", "soon"}, {"--wat"},
+    };
+    for (const auto& args : cases) {
+        std::string error;
+        EXPECT_FALSE(Parse(args, error)) << args[0];
+        EXPECT_FALSE(error.empty()) << args[0];
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <vector>
+
+#include "tools/audio/SoundEntry.h"
+
+namespace tools {
+
+class MusicRecipes {
+public:
+    static void Add(std::vector<SoundEntry>& entries);
+};
+
+}  // namespace tools

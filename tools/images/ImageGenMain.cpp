@@ -1,0 +1,145 @@
+// Makes the game's pictures: nightward_imagegen --out DIR --group NAME [--notes FILE] [--stamp FILE]
+// Each picture goes to DIR/<resource path>.png. `--list` prints every resource path with its group.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/images/InterfaceArt.h"
+#include "tools/images/NoteArt.h"
+#include "tools/images/SlideArt.h"
+#include "tools/images/SurfaceArt.h"
+
+namespace {
+
+std::uint64_t SeedFor(const std::string& path) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (char c : path) {
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return h;
+}
+
+// Reads the note texts; a damaged file gives no notes and a line saying why.
+void AddNotes(const std::string& file, std::vector<tools::ImageEntry>& entries, bool& broken) {
+    std::ifstream in(file);
+    if (!in) {
+        std::fprintf(stderr, "imagegen: cannot read the note texts %s\n", file.c_str());
+        broken = true;
+        return;
+    }
+    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.contains("notes") || !doc["notes"].is_array()) {
+        std::fprintf(stderr, "imagegen: %s is not a note list (expected an object with \"notes\")\n", file.c_str());
+        broken = true;
+        return;
+    }
+    std::string spacedCode;
+    if (doc.contains("padlockCode") && doc["padlockCode"].is_string()) {
+        for (char c : doc["padlockCode"].get<std::string>()) {
+            spacedCode += spacedCode.empty() ? std::string(1, c) : std::string(" ") + c;
+        }
+    }
+    for (const auto& note : doc["notes"]) {
+        if (!note.is_object() || !note.contains("id") || !note["id"].is_string()) {
+            std::fprintf(stderr, "imagegen: %s: a note without a string \"id\" is skipped\n", file.c_str());
+            broken = true;
+            continue;
+        }
+        const std::string id = note["id"].get<std::string>();
+        for (const char* lang : {"en", "ru"}) {
+            if (!note.contains(lang) || !note[lang].is_string()) {
+                std::fprintf(stderr, "imagegen: %s: note %s has no \"%s\" text\n", file.c_str(), id.c_str(), lang);
+                broken = true;
+                continue;
+            }
+            const std::string path = std::string("Notes/") + (lang[0] == 'e' ? "En/" : "Ru/") + id;
+            const std::string text = note[lang].get<std::string>();
+            entries.push_back({path, "notes", tools::NoteArt::Width, tools::NoteArt::Height, false,
+                               [text, spacedCode, path](tools::Canvas& c) {
+                                   tools::NoteArt::Draw(text, spacedCode, SeedFor(path), c);
+                                   return true;
+                               }});
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out, group, notes, stamp;
+    bool list = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& target) {
+            if (i + 1 < argc) {
+                target = argv[++i];
+            } else {
+                std::fprintf(stderr, "imagegen: %s needs a value\n", arg.c_str());
+            }
+        };
+        if (arg == "--out") value(out);
+        else if (arg == "--group") value(group);
+        else if (arg == "--notes") value(notes);
+        else if (arg == "--stamp") value(stamp);
+        else if (arg == "--list") list = true;
+        else std::fprintf(stderr, "imagegen: unknown argument %s (ignored)\n", arg.c_str());
+    }
+
+    std::vector<tools::ImageEntry> entries;
+    for (int n = 1; n <= 10; ++n) {
+        const std::string path = std::string(n <= 4 ? "SlideShow/StartSlideShow/" : "SlideShow/FinalSlideShow/") +
+                                 std::to_string(n);
+        entries.push_back({path, "slides", tools::SlideArt::Width, tools::SlideArt::Height, false,
+                           [n](tools::Canvas& c) { return tools::SlideArt::Draw(n, c); }});
+    }
+    tools::InterfaceArt::Add(entries);
+    tools::SurfaceArt::Add(entries);
+    bool broken = false;
+    if (!notes.empty() && (group == "notes" || group == "all" || list)) {
+        AddNotes(notes, entries, broken);
+    }
+
+    if (list) {
+        for (const auto& e : entries) {
+            std::printf("%s\t%s\n", e.group.c_str(), e.path.c_str());
+        }
+        return broken ? 1 : 0;
+    }
+    if (out.empty() || group.empty()) {
+        std::fprintf(stderr, "usage: nightward_imagegen --out DIR --group NAME [--notes FILE] [--stamp FILE]\n");
+        return 2;
+    }
+    int made = 0, failed = broken ? 1 : 0;
+    for (const auto& e : entries) {
+        if (e.group != group && group != "all") {
+            continue;
+        }
+        tools::Canvas canvas(e.width, e.height, e.alpha);
+        const std::filesystem::path file = std::filesystem::path(out) / (e.path + ".png");
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+        std::string error;
+        if (!e.draw(canvas) || !canvas.SavePng(file.string(), error)) {
+            std::fprintf(stderr, "imagegen: %s not made: %s\n", e.path.c_str(),
+                         error.empty() ? "nothing drawn" : error.c_str());
+            ++failed;
+            continue;
+        }
+        ++made;
+    }
+    if (made == 0 && failed == 0) {
+        std::fprintf(stderr, "imagegen: group \"%s\" has no pictures\n", group.c_str());
+        return 1;
+    }
+    if (failed > 0) {
+        return 1;
+    }
+    if (!stamp.empty()) {
+        std::ofstream(stamp) << made << " pictures\n";
+    }
+    return 0;
+}
