@@ -78,6 +78,7 @@ public:
         const json& objects = document["objects"];
         std::map<std::string, std::string> parentOf;
         std::vector<std::string> localIds;
+        std::set<std::string> seenIds;
         for (std::size_t index = 0; index < objects.size(); ++index) {
             const json& entry = objects[index];
             if (!entry.is_object()) return Fail(file + ": object #" + std::to_string(index) + " is not a record");
@@ -85,9 +86,7 @@ public:
                 return Fail(file + ": object #" + std::to_string(index) + " has no \"id\"");
             }
             const std::string localId = entry["id"].get<std::string>();
-            if (std::find(localIds.begin(), localIds.end(), localId) != localIds.end()) {
-                return Fail(file + ": object '" + localId + "': the id is used twice");
-            }
+            if (!seenIds.insert(localId).second) return Fail(file + ": object '" + localId + "': the id is used twice");
             localIds.push_back(localId);
             if (entry.contains("parent") && !entry["parent"].is_null()) {
                 if (!entry["parent"].is_string()) return Fail(file + ": object '" + localId + "': field 'parent': expected an id");
@@ -96,7 +95,7 @@ public:
         }
         // Parents must exist in this file and must not go round in a circle.
         for (const auto& [child, parent] : parentOf) {
-            if (std::find(localIds.begin(), localIds.end(), parent) == localIds.end()) {
+            if (!seenIds.count(parent)) {
                 return Fail(file + ": object '" + child + "': field 'parent': no object with id '" + parent + "'");
             }
             std::set<std::string> seen{child};
@@ -113,6 +112,7 @@ public:
             if (parentless != 1) return Fail(file + ": a template needs exactly one object without a parent, found " + std::to_string(parentless));
         }
         std::vector<std::pair<SceneObject*, std::string>> made;
+        std::map<std::string, SceneObject*> madeById;
         for (const json& entry : objects) {
             const std::string localId = entry["id"].get<std::string>();
             const bool isRoot = !parentOf.count(localId) && (root && !*root);
@@ -125,15 +125,12 @@ public:
                 ids.emplace(prefix + localId, object);  // the root is also known by its own id
             }
             made.emplace_back(object, localId);
+            madeById[localId] = object;
         }
         for (const auto& [object, localId] : made) {
             const auto parent = parentOf.find(localId);
             if (parent == parentOf.end()) continue;
-            SceneObject* parentObject = nullptr;
-            for (const auto& [candidate, candidateId] : made) {
-                if (candidateId == parent->second) parentObject = candidate;
-            }
-            object->GetTransform().SetParent(&parentObject->GetTransform(), false);
+            object->GetTransform().SetParent(&madeById.at(parent->second)->GetTransform(), false);
         }
         return true;
     }
