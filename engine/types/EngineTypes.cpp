@@ -1,5 +1,6 @@
 #include "engine/types/EngineTypes.h"
 
+#include "engine/anim/AnimationTypes.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -125,6 +126,7 @@ void RegisterEngineTypes() {
     RegisterRender();
     RegisterAudio();
     RegisterNavigation();
+    AnimationTypes::Register();
 }
 
 void ResetEngineForTests() {
