@@ -1,8 +1,11 @@
 #include "app/DemoScene.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Random.h"
+#include "engine/data/Resources.h"
+#include "engine/render/Texture.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -16,6 +19,12 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
 
 using namespace engine;
 
@@ -83,10 +92,117 @@ private:
     bool dark = false;
 };
 
-std::shared_ptr<Material> MakeMaterial(const char* name, Color color) {
+// The demo's interface: the flashlight button switches the light, the slider sets its
+// brightness, and the label says both in English and Russian.
+class DemoControls : public Component {
+public:
+    Ref<Light> flashlight;
+    Ref<Text> status;
+    Ref<Button> toggle;
+    Ref<Slider> brightness;
+
+protected:
+    void OnCreated() override {
+        if (toggle) toggle->onClick.AddListener(this, &DemoControls::Toggle);
+        if (brightness) brightness->onValueChanged.AddListener(this, &DemoControls::SetBrightness);
+        Show();
+    }
+    void OnDestroyed() override {
+        if (toggle) toggle->onClick.RemoveListener(this, &DemoControls::Toggle);
+        if (brightness) brightness->onValueChanged.RemoveListener(this, &DemoControls::SetBrightness);
+    }
+
+private:
+    void Toggle() {
+        if (flashlight) flashlight->SetEnabled(!flashlight->Enabled());
+        Show();
+    }
+    void SetBrightness(float value) {
+        if (flashlight) flashlight->Intensity = value;
+        Show();
+    }
+    void Show() {
+        if (!status || !flashlight) return;
+        const bool on = flashlight->Enabled();
+        char intensity[16];
+        std::snprintf(intensity, sizeof intensity, "%.1f", static_cast<double>(flashlight->Intensity));
+        status->text = std::string(on ? "Flashlight on" : "Flashlight off") + " (" + intensity + ")  /  " +
+                       (on ? "Фонарик включён" : "Фонарик выключен") + " (" + intensity + ")";
+    }
+};
+
+RectTransform& Panel(Scene& scene, const char* name, Transform& parent, Vector2 anchor, Vector2 pivot, Vector2 position,
+                     Vector2 size) {
+    SceneObject& object = scene.CreateObject(name, &parent);
+    auto& rect = object.AddComponent<RectTransform>();
+    rect.anchorMin = anchor;
+    rect.anchorMax = anchor;
+    rect.pivot = pivot;
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    return rect;
+}
+
+Text& Label(Scene& scene, Transform& parent, const char* name, std::string text, int size, TextAnchor alignment) {
+    SceneObject& object = scene.CreateObject(name, &parent);
+    auto& rect = object.AddComponent<RectTransform>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    rect.sizeDelta = {0, 0};
+    auto& label = object.AddComponent<Text>();
+    label.text = std::move(text);
+    label.fontSize = size;
+    label.alignment = alignment;
+    label.raycastTarget = false;
+    label.color = {0.85f, 0.82f, 0.75f, 1};
+    return label;
+}
+
+void BuildInterface(Scene& scene, Light& flashlight) {
+    SceneObject& canvasObject = scene.CreateObject("Canvas");
+    canvasObject.SetLayer(5);
+    canvasObject.AddComponent<RectTransform>();
+    canvasObject.AddComponent<Canvas>().matchWidthOrHeight = 0.5f;
+    Transform& canvas = canvasObject.GetTransform();
+
+    RectTransform& bar = Panel(scene, "Status Bar", canvas, {0.5f, 0}, {0.5f, 0}, {0, 24}, {900, 96});
+    bar.Object().AddComponent<UiImage>().color = {0.02f, 0.02f, 0.02f, 0.6f};
+    Text& status = Label(scene, bar.GetTransform(), "Status", "", 22, TextAnchor::UpperCenter);
+
+    RectTransform& buttonRect = Panel(scene, "Flashlight Button", bar.GetTransform(), {0, 0}, {0, 0}, {16, 10}, {240, 40});
+    buttonRect.Object().AddComponent<UiImage>().color = {0.25f, 0.22f, 0.2f, 0.95f};
+    auto& button = buttonRect.Object().AddComponent<Button>();
+    Label(scene, buttonRect.GetTransform(), "Caption", "Flashlight / Фонарик", 18, TextAnchor::MiddleCenter);
+
+    RectTransform& sliderRect = Panel(scene, "Brightness", bar.GetTransform(), {1, 0}, {1, 0}, {-16, 22}, {560, 16});
+    sliderRect.Object().AddComponent<UiImage>().color = {0.15f, 0.15f, 0.15f, 0.95f};
+    auto& slider = sliderRect.Object().AddComponent<Slider>();
+    RectTransform& fill = Panel(scene, "Fill", sliderRect.GetTransform(), {0, 0}, {0, 0.5f}, {0, 0}, {0, 0});
+    fill.anchorMax = {0, 1};
+    fill.Object().AddComponent<UiImage>().color = {0.75f, 0.68f, 0.45f, 1};
+    RectTransform& handle = Panel(scene, "Handle", sliderRect.GetTransform(), {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {18, 30});
+    handle.Object().AddComponent<UiImage>().color = {0.9f, 0.88f, 0.8f, 1};
+    slider.fillRect = &fill;
+    slider.handleRect = &handle;
+    slider.SetMinValue(0.2f);
+    slider.SetMaxValue(4.0f);
+    slider.SetValueWithoutNotify(flashlight.Intensity);
+
+    auto& controls = canvasObject.AddComponent<DemoControls>();
+    controls.flashlight = &flashlight;
+    controls.status = &status;
+    controls.toggle = &button;
+    controls.brightness = &slider;
+}
+
+// A surface from the generated textures, tiled about once a metre; plain colour when the
+// picture is not there (a build without the generated assets still shows the corridor).
+std::shared_ptr<Material> MakeMaterial(const char* name, Color color, const char* texture = nullptr, Vector2 tiling = {1, 1}) {
     auto material = std::make_shared<Material>();
     material->Name = name;
     material->BaseColor = color;
+    if (texture) material->MainTexture = Resources::Load<Texture>(texture);
+    material->Tiling = tiling;
     return material;
 }
 
@@ -112,14 +228,15 @@ bool BuildDemo(Scene& scene) {
     const float length = 30.0f;
     const float width = 2.8f;
     const float height = 3.0f;
-    const auto plaster = MakeMaterial("plaster", {0.55f, 0.56f, 0.5f, 1});
-    const auto floor = MakeMaterial("floor", {0.32f, 0.33f, 0.3f, 1});
-    const auto metal = MakeMaterial("metal", {0.4f, 0.42f, 0.45f, 1});
-    const auto wood = MakeMaterial("door", {0.35f, 0.25f, 0.18f, 1});
+    const auto plaster = MakeMaterial("plaster", {0.8f, 0.82f, 0.76f, 1}, "Textures/plaster", {length / 2, height / 2});
+    const auto ceiling = MakeMaterial("ceiling", {0.6f, 0.6f, 0.58f, 1}, "Textures/plaster", {2, length / 2});
+    const auto floor = MakeMaterial("floor", {0.7f, 0.7f, 0.68f, 1}, "Textures/hospital_floor", {2, length / 2});
+    const auto metal = MakeMaterial("metal", {0.8f, 0.82f, 0.85f, 1}, "Textures/metal");
+    const auto wood = MakeMaterial("door", {0.9f, 0.85f, 0.8f, 1}, "Textures/door");
     const auto sheet = MakeMaterial("sheet", {0.7f, 0.68f, 0.6f, 1});
 
     Block(scene, "Floor", {0, -0.1f, length / 2}, {width + 0.4f, 0.2f, length + 0.4f}, floor);
-    Block(scene, "Ceiling", {0, height + 0.1f, length / 2}, {width + 0.4f, 0.2f, length + 0.4f}, plaster);
+    Block(scene, "Ceiling", {0, height + 0.1f, length / 2}, {width + 0.4f, 0.2f, length + 0.4f}, ceiling);
     Block(scene, "Wall Left", {-width / 2 - 0.1f, height / 2, length / 2}, {0.2f, height, length + 0.4f}, plaster);
     Block(scene, "Wall Right", {width / 2 + 0.1f, height / 2, length / 2}, {0.2f, height, length + 0.4f}, plaster);
     Block(scene, "Wall Back", {0, height / 2, -0.1f}, {width, height, 0.2f}, plaster);
@@ -165,6 +282,7 @@ bool BuildDemo(Scene& scene) {
     flashlight.Range = 16.0f;
     flashlight.SpotAngle = 48.0f;
     flashlight.InnerSpotAngle = 26.0f;
+    BuildInterface(scene, flashlight);
     return true;
 }
 

@@ -23,6 +23,8 @@
 #include "engine/render/GlRenderBackend.h"
 #include "engine/render/RenderWindow.h"
 #include "engine/render/Renderer.h"
+#include "engine/types/EngineTypes.h"
+#include "engine/ui/CanvasSystem.h"
 
 using namespace engine;
 
@@ -63,6 +65,7 @@ void PrintSummary(const Renderer& renderer, std::int64_t frames) {
 
 int RunHeadless(const app::Options& options) {
     std::unique_ptr<Renderer> renderer = Renderer::CreateHeadless();
+    CanvasSystem::Instance().SetOverlayTarget(&renderer->Overlay());
     if (!options.screenshot.empty()) Log::Warning("nightward: --screenshot needs a window; run without --headless");
     std::int64_t frames = 0;
     app::Options bounded = options;
@@ -73,6 +76,7 @@ int RunHeadless(const app::Options& options) {
         ++frames;
     }
     PrintSummary(*renderer, frames);
+    CanvasSystem::Instance().SetOverlayTarget(nullptr);
     return 0;
 }
 
@@ -89,6 +93,7 @@ int RunWindow(const app::Options& options) {
     }
     if (options.fullscreen) SDL_SetWindowFullscreen(window->Handle(), SDL_WINDOW_FULLSCREEN_DESKTOP);
     Renderer renderer(std::make_unique<GlRenderBackend>());
+    CanvasSystem::Instance().SetOverlayTarget(&renderer.Overlay());
     if (auto device = OpenAlAudioBackend::OpenDefaultDevice()) {
         AudioService::Instance().SetBackend(std::move(device));
     } else {
@@ -124,6 +129,8 @@ int RunWindow(const app::Options& options) {
         if (!options.screenshot.empty() && frames >= options.atFrame && !options.frames && !options.seconds) running = false;
     }
     PrintSummary(renderer, frames);
+    CanvasSystem::Instance().SetOverlayTarget(nullptr);
+    AudioService::Instance().Shutdown();
     return 0;
 }
 
@@ -143,6 +150,7 @@ int main(int argc, char** argv) {
     ApplyOptions(*options);
     InputSystem::Instance();
     PhysicsSystem::Instance();
+    RegisterEngineTypes();
     SceneFile::RegisterAll();
     app::RegisterDemoScene();
     if (!SceneManager::LoadScene(options->scene)) {

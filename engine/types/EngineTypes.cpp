@@ -27,6 +27,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/UiTypes.h"
 
 namespace engine {
 
@@ -127,6 +128,7 @@ void RegisterEngineTypes() {
     RegisterAudio();
     RegisterNavigation();
     AnimationTypes::Register();
+    RegisterUiTypes();
 }
 
 void ResetEngineForTests() {

@@ -1,0 +1,224 @@
+#include "engine/ui/CanvasSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PointerHandlers.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+
+// The live handlers of kind H on one object. Collected before any is called, so a handler
+// that adds components does not disturb the walk.
+template <class H>
+std::vector<H*> HandlersOn(SceneObject& object) {
+    std::vector<H*> found;
+    for (const auto& component : object.Components()) {
+        if (!component->IsActiveAndEnabled()) continue;
+        if (auto* handler = dynamic_cast<H*>(component.get())) found.push_back(handler);
+    }
+    return found;
+}
+
+// From `start` upwards, the first object with a live handler of kind H.
+template <class H>
+SceneObject* FindReceiver(SceneObject* start) {
+    for (Transform* walk = start ? &start->GetTransform() : nullptr; walk; walk = walk->Parent()) {
+        if (!HandlersOn<H>(walk->Object()).empty()) return &walk->Object();
+    }
+    return nullptr;
+}
+
+template <class H, class Call>
+void Deliver(SceneObject* target, Call&& call) {
+    if (!target || !target->ActiveInHierarchy()) return;
+    for (H* handler : HandlersOn<H>(*target)) call(*handler);
+}
+
+bool IsRootCanvas(const Canvas& canvas) {
+    const Transform* parent = canvas.GetTransform().Parent();
+    return !parent || !parent->Object().GetComponentInParent<Canvas>();
+}
+
+// Graphics of a canvas in drawing order: hierarchy order, components in order on each object.
+std::vector<Graphic*> GraphicsOf(Canvas& canvas) {
+    std::vector<Graphic*> graphics;
+    canvas.GetTransform().ForEachActiveInHierarchy([&graphics](Transform& transform) {
+        for (Graphic* graphic : transform.Object().GetComponents<Graphic>()) {
+            if (graphic->IsActiveAndEnabled() && graphic->Layout()) graphics.push_back(graphic);
+        }
+    });
+    return graphics;
+}
+
+}  // namespace
+
+CanvasSystem& CanvasSystem::Instance() {
+    static CanvasSystem system;
+    return system;
+}
+
+CanvasSystem::CanvasSystem() {
+    // Pointer routing reads this frame's input, so the input system must run first.
+    InputSystem::Instance();
+    Engine::AddSystem(this);
+}
+
+CanvasSystem::~CanvasSystem() { Engine::RemoveSystem(this); }
+
+void CanvasSystem::OnFrameStart(float /*unscaledDelta*/) { RoutePointers(); }
+
+void CanvasSystem::OnFrameEnd(float /*unscaledDelta*/) {
+    if (!overlayTarget) return;
+    overlayTarget->Clear();
+    Fill(*overlayTarget);
+}
+
+void CanvasSystem::OnReset() { pointers.clear(); }
+
+std::vector<Canvas*> CanvasSystem::CanvasesInOrder() {
+    std::vector<Canvas*> canvases;
+    for (Canvas* canvas : SceneManager::FindObjectsOfType<Canvas>()) {
+        if (canvas->IsActiveAndEnabled() && IsRootCanvas(*canvas)) canvases.push_back(canvas);
+    }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return canvases;
+}
+
+void CanvasSystem::Fill(OverlayBatch& batch) {
+    const float screenHeight = Canvas::ScreenSize().y;
+    for (Canvas* canvas : CanvasesInOrder()) {
+        const float scale = canvas->ScaleFactor();
+        for (Graphic* graphic : GraphicsOf(*canvas)) {
+            const float alpha = CanvasGroup::AlphaFor(graphic->Object());
+            // Nothing of a fully faded element would show: keep it out of the draw calls.
+            if (alpha <= 0.0f || graphic->color.a <= 0.0f) continue;
+            const RectTransform& layout = *graphic->Layout();
+            const GraphicDrawContext context{layout.ScreenRect(), canvas->CanvasToScreen(layout.CanvasPivot()),
+                                             screenHeight, alpha, scale};
+            graphic->Populate(batch, context);
+        }
+    }
+}
+
+std::vector<Graphic*> CanvasSystem::RaycastAll(Vector2 point) {
+    std::vector<Graphic*> hits;
+    std::vector<Canvas*> canvases = CanvasesInOrder();
+    for (auto canvas = canvases.rbegin(); canvas != canvases.rend(); ++canvas) {
+        std::vector<Graphic*> graphics = GraphicsOf(**canvas);
+        for (auto graphic = graphics.rbegin(); graphic != graphics.rend(); ++graphic) {
+            Graphic& candidate = **graphic;
+            if (!candidate.raycastTarget) continue;
+            if (!CanvasGroup::BlocksRaycastsFor(candidate.Object())) continue;
+            if (candidate.Layout()->ScreenRect().Contains(point)) hits.push_back(&candidate);
+        }
+    }
+    return hits;
+}
+
+void CanvasSystem::RoutePointers() {
+    const Vector2 mouse = Input::MousePosition();
+    const int mouseId = PointerEventData::MOUSE_POINTER_ID;
+    // When the window turns the mouse into a finger as well (desktop testing of touch
+    // controls), one press arrives twice and a button would click twice: while a finger is on
+    // the screen, the mouse starts no pointer. A mouse press already under way carries on.
+    if (Input::GetMouseButtonDown(0) && Input::TouchCount() == 0) PointerDown(mouseId, mouse);
+    if (Input::GetMouseButton(0)) PointerMove(mouseId, mouse);
+    if (Input::GetMouseButtonUp(0)) PointerUp(mouseId, mouse);
+
+    for (const Touch& touch : Input::Touches()) {
+        switch (touch.phase) {
+            case TouchPhase::Began: PointerDown(touch.fingerId, touch.position); break;
+            case TouchPhase::Moved: PointerMove(touch.fingerId, touch.position); break;
+            case TouchPhase::Stationary: break;
+            case TouchPhase::Ended: PointerUp(touch.fingerId, touch.position); break;
+            case TouchPhase::Canceled: PointerUp(touch.fingerId, touch.position, false); break;
+        }
+    }
+}
+
+void CanvasSystem::PointerDown(int pointerId, Vector2 point) {
+    // A press without a release (a lost button-up) ends the earlier one first.
+    if (IsPointerDown(pointerId)) PointerUp(pointerId, pointers[pointerId].lastPosition, false);
+
+    const std::vector<Graphic*> hits = RaycastAll(point);
+    SceneObject* hit = hits.empty() ? nullptr : &hits.front()->Object();
+    Camera* camera = nullptr;
+    if (hit) {
+        if (Canvas* canvas = hits.front()->Layout()->OwningCanvas()) camera = canvas->worldCamera.Get();
+    }
+
+    PointerState state;
+    state.pressPosition = point;
+    state.lastPosition = point;
+    state.pressCamera = camera;
+    state.clickTarget = FindReceiver<IPointerClickHandler>(hit);
+    state.dragTarget = FindReceiver<IDragHandler>(hit);
+    SceneObject* downTarget = FindReceiver<IPointerDownHandler>(hit);
+    state.pressTarget = downTarget ? downTarget : state.clickTarget.Get();
+    pointers[pointerId] = state;
+
+    PointerEventData data;
+    data.pointerId = pointerId;
+    data.position = point;
+    data.pressPosition = point;
+    data.pressEventCamera = camera;
+    data.pointerPress = state.pressTarget.Get();
+    Deliver<IPointerDownHandler>(downTarget, [&data](IPointerDownHandler& h) { h.OnPointerDown(data); });
+}
+
+void CanvasSystem::PointerMove(int pointerId, Vector2 point) {
+    auto found = pointers.find(pointerId);
+    if (found == pointers.end()) return;
+    PointerState& state = found->second;
+    if (point == state.lastPosition) return;
+    PointerEventData data;
+    data.pointerId = pointerId;
+    data.position = point;
+    data.delta = point - state.lastPosition;
+    data.pressPosition = state.pressPosition;
+    data.pressEventCamera = state.pressCamera.Get();
+    data.pointerPress = state.pressTarget.Get();
+    data.dragging = true;
+    state.lastPosition = point;
+    state.moved = true;
+    SceneObject* target = state.dragTarget.Get();
+    Deliver<IDragHandler>(target, [&data](IDragHandler& h) { h.OnDrag(data); });
+}
+
+void CanvasSystem::PointerUp(int pointerId, Vector2 point, bool click) {
+    auto found = pointers.find(pointerId);
+    if (found == pointers.end()) return;
+    if (point != found->second.lastPosition) PointerMove(pointerId, point);
+    found = pointers.find(pointerId);  // a drag handler may have pressed again
+    if (found == pointers.end()) return;
+    const PointerState state = found->second;
+    pointers.erase(found);
+
+    PointerEventData data;
+    data.pointerId = pointerId;
+    data.position = point;
+    data.pressPosition = state.pressPosition;
+    data.pressEventCamera = state.pressCamera.Get();
+    data.pointerPress = state.pressTarget.Get();
+    data.dragging = state.moved;
+    Deliver<IPointerUpHandler>(state.pressTarget.Get(), [&data](IPointerUpHandler& h) { h.OnPointerUp(data); });
+
+    SceneObject* pressedClick = state.clickTarget.Get();
+    if (!click || !pressedClick) return;
+    const std::vector<Graphic*> hits = RaycastAll(point);
+    SceneObject* hit = hits.empty() ? nullptr : &hits.front()->Object();
+    if (FindReceiver<IPointerClickHandler>(hit) != pressedClick) return;
+    Deliver<IPointerClickHandler>(pressedClick, [&data](IPointerClickHandler& h) { h.OnPointerClick(data); });
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+RectTransform* Graphic::Layout() const { return GetComponent<RectTransform>(); }
+
+OverlayRect Graphic::ToOverlay(const UiRect& rect, float screenHeight) {
+    return {rect.X, screenHeight - (rect.Y + rect.Height), rect.Width, rect.Height};
+}
+
+Color Graphic::FadedColor(float groupAlpha) const {
+    Color faded = color;
+    faded.a *= groupAlpha;
+    return faded;
+}
+
+}  // namespace engine

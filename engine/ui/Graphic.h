@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/math/Color.h"
+#include "engine/render/OverlayBatch.h"
+#include "engine/ui/UiRect.h"
+
+namespace engine {
+
+class RectTransform;
+
+// What a canvas element needs to draw itself this frame.
+struct GraphicDrawContext {
+    UiRect screenRect;   // its rectangle in pixels, origin bottom-left
+    Vector2 screenPivot; // its pivot in the same pixels: turns and scales happen about it
+    float screenHeight;  // to turn that into the overlay's top-left origin
+    float alpha;         // the product of the canvas groups above it
+    float scale;         // pixels per canvas unit
+};
+
+// A visible canvas element (image or text): a colour, and whether the pointer can hit it.
+// It draws only while enabled on an active object, inside a canvas, with a RectTransform.
+class Graphic : public Component {
+public:
+    Color color = Color::White();
+    bool raycastTarget = true;
+
+    RectTransform* Layout() const;
+    // Adds this element's quads or text to the batch.
+    virtual void Populate(OverlayBatch& batch, const GraphicDrawContext& context) const = 0;
+
+    // Pixels (origin bottom-left) to the overlay's top-left origin.
+    static OverlayRect ToOverlay(const UiRect& screenRect, float screenHeight);
+    // The colour with its alpha multiplied by the groups' alpha.
+    Color FadedColor(float groupAlpha) const;
+};
+
+}  // namespace engine

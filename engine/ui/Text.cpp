@@ -1,0 +1,30 @@
+#include "engine/ui/Text.h"
+
+#include <cmath>
+
+namespace engine {
+
+TextStyle Text::StyleFor(float scale, float groupAlpha) const {
+    TextStyle style;
+    const float pixels = std::round(static_cast<float>(fontSize) * scale);
+    style.FontSize = pixels >= 1.0f ? static_cast<int>(pixels) : 1;
+    style.Bold = bold;
+    style.Tint = FadedColor(groupAlpha);
+    const int index = static_cast<int>(alignment);
+    const int column = index % 3;
+    const int row = index / 3;
+    style.Align = column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Center : TextAlign::Right;
+    style.VerticalAlign = row == 0 ? TextVerticalAlign::Top
+                          : row == 1 ? TextVerticalAlign::Middle
+                                     : TextVerticalAlign::Bottom;
+    style.Wrap = wrap;
+    style.LineSpacing = lineSpacing;
+    return style;
+}
+
+void Text::Populate(OverlayBatch& batch, const GraphicDrawContext& context) const {
+    if (text.empty()) return;
+    batch.AddText(text, ToOverlay(context.screenRect, context.screenHeight), StyleFor(context.scale, context.alpha));
+}
+
+}  // namespace engine

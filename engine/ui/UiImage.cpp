@@ -1,0 +1,73 @@
+#include "engine/ui/UiImage.h"
+
+#include <cmath>
+
+#include "engine/core/Transform.h"
+#include "engine/math/MathUtil.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+void UiImage::Populate(OverlayBatch& batch, const GraphicDrawContext& context) const {
+    UiRect rect = context.screenRect;
+    Vector2 uvMin{0, 0};
+    Vector2 uvMax{1, 1};
+    std::shared_ptr<Texture> texture;
+    if (sprite && sprite->SourceTexture) {
+        texture = sprite->SourceTexture;
+        uvMin = sprite->UvMin;
+        uvMax = sprite->UvMax;
+    }
+    if (type == ImageType::Filled) {
+        // NaN from bad data would survive Clamp01; treat it as empty.
+        const float amount = std::isnan(fillAmount) ? 0.0f : Clamp01(fillAmount);
+        if (amount <= 0.0f) return;
+        const bool fromFarEnd = fillOrigin == 1;
+        if (fillMethod == FillMethod::Horizontal) {
+            const float width = rect.Width * amount;
+            const float uvWidth = (uvMax.x - uvMin.x) * amount;
+            if (fromFarEnd) {
+                rect.X += rect.Width - width;
+                uvMin.x = uvMax.x - uvWidth;
+            } else {
+                uvMax.x = uvMin.x + uvWidth;
+            }
+            rect.Width = width;
+        } else {
+            const float height = rect.Height * amount;
+            const float uvHeight = (uvMax.y - uvMin.y) * amount;
+            if (fromFarEnd) {
+                rect.Y += rect.Height - height;
+                uvMin.y = uvMax.y - uvHeight;
+            } else {
+                uvMax.y = uvMin.y + uvHeight;
+            }
+            rect.Height = height;
+        }
+    }
+    // The layout ignores the Transform, but a turned or scaled image (a spinning save icon, a
+    // pulsing marker) is drawn turned and scaled about its pivot.
+    const Quaternion rotation = GetTransform().Rotation();
+    const Vector3 scale = GetTransform().LossyScale();
+    if (rotation == Quaternion::Identity() && scale.x == 1.0f && scale.y == 1.0f) {
+        batch.AddRect(ToOverlay(rect, context.screenHeight), FadedColor(context.alpha), std::move(texture), uvMin, uvMax);
+        return;
+    }
+    const auto place = [&](float x, float y) {
+        const Vector2 offset = Vector2::Scale(Vector2{x, y} - context.screenPivot, {scale.x, scale.y});
+        const Vector3 turned = rotation * Vector3(offset.x, offset.y, 0.0f);
+        return Vector2{context.screenPivot.x + turned.x, context.screenHeight - (context.screenPivot.y + turned.y)};
+    };
+    OverlayQuad quad;
+    const float right = rect.X + rect.Width;
+    const float top = rect.Y + rect.Height;
+    quad.Corners = {place(rect.X, top), place(right, top), place(right, rect.Y), place(rect.X, rect.Y)};
+    quad.Tint = FadedColor(context.alpha);
+    quad.Image = std::move(texture);
+    quad.UvMin = uvMin;
+    quad.UvMax = uvMax;
+    batch.AddQuad(std::move(quad));
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/render/Sprite.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+enum class ImageType { Simple, Filled };
+enum class FillMethod { Horizontal, Vertical };
+
+// A picture on a canvas: a sprite tinted by the colour, or a plain rectangle of the colour
+// without one. A Filled image shows only `fillAmount` of itself, cut from `fillOrigin`
+// (Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top).
+//
+// Level files call this type "Image"; in code it is UiImage because the render module's pixel
+// buffer already carries that name.
+class UiImage : public Graphic {
+public:
+    std::shared_ptr<Sprite> sprite;
+    ImageType type = ImageType::Simple;  // "imageType" in level files
+    FillMethod fillMethod = FillMethod::Horizontal;
+    int fillOrigin = 0;
+    // Read clamped to [0, 1] when drawn.
+    float fillAmount = 1.0f;
+
+    void Populate(OverlayBatch& batch, const GraphicDrawContext& context) const override;
+};
+
+}  // namespace engine

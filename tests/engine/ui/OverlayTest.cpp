@@ -1,0 +1,170 @@
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/render/Texture.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace engine::testing_ui {
+namespace {
+
+using OverlayTest = UiFixture;
+
+const OverlayQuad& QuadAt(const OverlayBatch& batch, std::size_t index) {
+    return std::get<OverlayQuad>(batch.Items().at(index));
+}
+
+void ExpectCorners(const OverlayQuad& quad, Vector2 topLeft, Vector2 bottomRight, const char* label) {
+    EXPECT_NEAR(quad.Corners[0].x, topLeft.x, 1e-3f) << label;
+    EXPECT_NEAR(quad.Corners[0].y, topLeft.y, 1e-3f) << label;
+    EXPECT_NEAR(quad.Corners[2].x, bottomRight.x, 1e-3f) << label;
+    EXPECT_NEAR(quad.Corners[2].y, bottomRight.y, 1e-3f) << label;
+}
+
+// At 1920 x 1080 the canvas scales by 1.5; the overlay counts pixels from the top-left.
+TEST_F(OverlayTest, SmallCanvasFillsTheBatchInHierarchyOrder) {
+    SetScreen(1920, 1080);
+    UiImage& box = ImageAt("Box", nullptr, {0, 0}, {100, 50});
+    box.color = Color::Red();
+
+    RectTransform& faded = Element("Faded", nullptr, {0, 0}, {200, 200}, {0, 1}, {0, 1}, {0, 1});
+    faded.Object().AddComponent<CanvasGroup>().alpha = 0.5f;
+    UiImage& tinted = ImageAt("Tinted", &faded.GetTransform(), {0, 0}, {20, 20});
+    tinted.color = Color(1, 1, 1, 0.8f);
+    tinted.sprite = Sprite::FromTexture(Texture::Solid(4, 4, 255, 255, 255));
+
+    RectTransform& labelRect = Element("Label", nullptr, {0, -100}, {300, 40});
+    Text& label = labelRect.Object().AddComponent<Text>();
+    label.text = "Выход / Exit";
+    label.fontSize = 20;
+    label.alignment = TextAnchor::MiddleCenter;
+
+    UiImage& hidden = ImageAt("Hidden", nullptr, {0, 0}, {10, 10});
+    hidden.Object().SetActive(false);
+    UiImage& invisible = ImageAt("Invisible", nullptr, {0, 0}, {10, 10});
+    invisible.Object().AddComponent<CanvasGroup>().alpha = 0.0f;
+
+    OverlayBatch batch;
+    CanvasSystem::Fill(batch);
+    ASSERT_EQ(batch.Items().size(), 3u);
+
+    const OverlayQuad& boxQuad = QuadAt(batch, 0);
+    ExpectCorners(boxQuad, {885, 502.5f}, {1035, 577.5f}, "box");
+    EXPECT_EQ(boxQuad.Tint, Color::Red());
+    EXPECT_EQ(boxQuad.Image, nullptr);
+
+    // Centred in a panel pinned to the canvas's top-left corner.
+    const OverlayQuad& tintedQuad = QuadAt(batch, 1);
+    ExpectCorners(tintedQuad, {135, 135}, {165, 165}, "tinted");
+    EXPECT_NEAR(tintedQuad.Tint.a, 0.4f, 1e-5f);
+    EXPECT_EQ(tintedQuad.Image, tinted.sprite->SourceTexture);
+
+    const auto& text = std::get<OverlayText>(batch.Items().at(2));
+    EXPECT_EQ(text.Utf8, "Выход / Exit");
+    EXPECT_EQ(text.Style.FontSize, 30);
+    EXPECT_EQ(text.Style.Align, TextAlign::Center);
+    EXPECT_EQ(text.Style.VerticalAlign, TextVerticalAlign::Middle);
+    EXPECT_NEAR(text.Rect.X, 735.0f, 1e-3f);
+    EXPECT_NEAR(text.Rect.Y, 660.0f, 1e-3f);
+    EXPECT_NEAR(text.Rect.Width, 450.0f, 1e-3f);
+    EXPECT_NEAR(text.Rect.Height, 60.0f, 1e-3f);
+}
+
+TEST_F(OverlayTest, FilledImagesShowTheirShareFromTheOrigin) {
+    UiImage& bar = ImageAt("Bar", nullptr, {0, 0}, {200, 100});  // x 540..740, overlay y 310..410
+    bar.sprite = Sprite::FromTexture(Texture::Solid(8, 8, 0, 255, 0));
+    bar.type = ImageType::Filled;
+    struct Case {
+        const char* label;
+        FillMethod method;
+        int origin;
+        float amount;
+        Vector2 topLeft, bottomRight, uvMin, uvMax;
+    };
+    const std::vector<Case> cases = {
+        {"left quarter", FillMethod::Horizontal, 0, 0.25f, {540, 310}, {590, 410}, {0, 0}, {0.25f, 1}},
+        {"right quarter", FillMethod::Horizontal, 1, 0.25f, {690, 310}, {740, 410}, {0.75f, 0}, {1, 1}},
+        {"bottom half", FillMethod::Vertical, 0, 0.5f, {540, 360}, {740, 410}, {0, 0}, {1, 0.5f}},
+        {"top half", FillMethod::Vertical, 1, 0.5f, {540, 310}, {740, 360}, {0, 0.5f}, {1, 1}},
+        {"over full clamps", FillMethod::Horizontal, 0, 3.0f, {540, 310}, {740, 410}, {0, 0}, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        bar.fillMethod = c.method;
+        bar.fillOrigin = c.origin;
+        bar.fillAmount = c.amount;
+        OverlayBatch batch;
+        CanvasSystem::Fill(batch);
+        ASSERT_EQ(batch.Items().size(), 1u) << c.label;
+        const OverlayQuad& quad = QuadAt(batch, 0);
+        ExpectCorners(quad, c.topLeft, c.bottomRight, c.label);
+        EXPECT_NEAR(quad.UvMin.x, c.uvMin.x, 1e-5f) << c.label;
+        EXPECT_NEAR(quad.UvMin.y, c.uvMin.y, 1e-5f) << c.label;
+        EXPECT_NEAR(quad.UvMax.x, c.uvMax.x, 1e-5f) << c.label;
+        EXPECT_NEAR(quad.UvMax.y, c.uvMax.y, 1e-5f) << c.label;
+    }
+    bar.fillAmount = 0.0f;
+    OverlayBatch empty;
+    CanvasSystem::Fill(empty);
+    EXPECT_TRUE(empty.Empty());
+}
+
+TEST_F(OverlayTest, CanvasesDrawBySortingOrderIntoTheTargetEachFrame) {
+    ImageAt("Front", nullptr, {0, 0}, {10, 10}).color = Color::Red();
+    SceneObject& backObject = SceneManager::CreateObject("Back canvas");
+    backObject.AddComponent<RectTransform>();
+    backObject.AddComponent<Canvas>().sortingOrder = -1;
+    ImageAt("Back", &backObject.GetTransform(), {0, 0}, {10, 10}).color = Color::Black();
+    SceneObject& offObject = SceneManager::CreateObject("Disabled canvas");
+    offObject.AddComponent<RectTransform>();
+    offObject.AddComponent<Canvas>().SetEnabled(false);
+    ImageAt("Off", &offObject.GetTransform(), {0, 0}, {10, 10});
+
+    OverlayBatch batch;
+    batch.AddRect({0, 0, 1, 1}, Color::White());  // last frame's leftovers are replaced
+    CanvasSystem::Instance().SetOverlayTarget(&batch);
+    Frame();
+    Frame();
+    ASSERT_EQ(batch.Items().size(), 2u);
+    EXPECT_EQ(QuadAt(batch, 0).Tint, Color::Black());
+    EXPECT_EQ(QuadAt(batch, 1).Tint, Color::Red());
+}
+
+}  // namespace
+}  // namespace engine::testing_ui
+
+namespace engine::testing_ui {
+namespace {
+
+// A 100 x 50 image at the screen centre (640, 360), turned and scaled about its pivot.
+TEST_F(OverlayTest, TurnedAndScaledImagesKeepTheirPivot) {
+    struct Case {
+        const char* label;
+        float degrees;
+        float scale;
+        Vector2 pivot;
+        Vector2 firstCorner, thirdCorner;  // top-left and bottom-right before turning
+    };
+    const std::vector<Case> cases = {
+        {"quarter turn anticlockwise", 90, 1, {0.5f, 0.5f}, {615, 410}, {665, 310}},
+        {"double size", 0, 2, {0.5f, 0.5f}, {540, 310}, {740, 410}},
+        {"half turn about the bottom-left", 180, 1, {0, 0}, {590, 435}, {490, 385}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        RectTransform& rect = Element("Icon", nullptr, {0, 0}, {100, 50}, {0.5f, 0.5f}, {0.5f, 0.5f}, c.pivot);
+        rect.anchoredPosition = {(c.pivot.x - 0.5f) * 100, (c.pivot.y - 0.5f) * 50};  // same place as centred
+        rect.Object().AddComponent<UiImage>();
+        rect.GetTransform().SetLocalEulerAngles({0, 0, c.degrees});
+        rect.GetTransform().SetLocalScale({c.scale, c.scale, 1});
+        OverlayBatch batch;
+        CanvasSystem::Fill(batch);
+        ASSERT_EQ(batch.Items().size(), 1u) << c.label;
+        ExpectCorners(QuadAt(batch, 0), c.firstCorner, c.thirdCorner, c.label);
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace engine::testing_ui
