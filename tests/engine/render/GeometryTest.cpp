@@ -23,6 +23,9 @@ struct Shape {
     bool convex;  // every face looks away from the centre of the bounds
 };
 
+// Test names and failure messages show the shape's name, not its bytes.
+void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
+
 class Primitives : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(Primitives, AreWellFormedAndFaceOutward) {
