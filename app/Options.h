@@ -12,7 +12,7 @@ struct Options {
     std::optional<float> seconds;     // stop after this much game time
     std::string screenshot;           // write a PNG of frame `atFrame`
     int atFrame = 60;
-    std::string scene = "demo";
+    std::string scene = "ward";
     std::string assets;               // another assets root, searched first
     std::string dataDir;
     std::string language;             // "en" or "ru"

@@ -6,6 +6,7 @@
 
 #include "app/DemoScene.h"
 #include "app/Options.h"
+#include "app/UseKey.h"
 #include "engine/audio/AudioService.h"
 #include "engine/audio/OpenAlAudioBackend.h"
 #include "engine/core/Engine.h"
@@ -23,7 +24,7 @@
 #include "engine/render/GlRenderBackend.h"
 #include "engine/render/RenderWindow.h"
 #include "engine/render/Renderer.h"
-#include "engine/types/EngineTypes.h"
+#include "game/GameTypes.h"
 #include "engine/ui/CanvasSystem.h"
 
 using namespace engine;
@@ -119,7 +120,10 @@ int RunWindow(const app::Options& options) {
             input.HandleEvent(event);
         }
         const Uint64 now = SDL_GetPerformanceCounter();
-        const float delta = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
+        // A screenshot run steps a fixed 60th of a second, so frame N always shows the same moment.
+        const float delta = options.screenshot.empty()
+                                ? static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency())
+                                : HEADLESS_FRAME;
         last = now;
         Engine::RunFrame(delta);
         if (!options.screenshot.empty() && frames + 1 == options.atFrame) renderer.RequestScreenshot(options.screenshot);
@@ -150,7 +154,8 @@ int main(int argc, char** argv) {
     ApplyOptions(*options);
     InputSystem::Instance();
     PhysicsSystem::Instance();
-    RegisterEngineTypes();
+    game::RegisterGameTypes();
+    app::RegisterUseKey();
     SceneFile::RegisterAll();
     app::RegisterDemoScene();
     if (!SceneManager::LoadScene(options->scene)) {

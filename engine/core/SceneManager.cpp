@@ -113,11 +113,12 @@ static void ActivateScene(std::unique_ptr<Scene> scene) {
     Scene& loaded = *scene;
     loaded.live = true;
     state.open.push_back(std::move(scene));
-    // In file order; objects made by these moments are created as they are made.
-    const std::size_t count = loaded.Objects().size();
-    for (std::size_t i = 0; i < count; ++i) {
-        SceneObject& object = *loaded.Objects()[i];
-        if (object.ActiveInHierarchy()) ComponentLifecycle::ActivateObject(object);
+    // In file order; objects made by these moments are created as they are made. A snapshot,
+    // because a moment may move its object out of the scene (a manager kept across loads).
+    std::vector<SceneObject*> inFileOrder;
+    for (const auto& object : loaded.Objects()) inFileOrder.push_back(object.get());
+    for (SceneObject* object : inFileOrder) {
+        if (object->ActiveInHierarchy()) ComponentLifecycle::ActivateObject(*object);
     }
 }
 

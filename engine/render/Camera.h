@@ -30,7 +30,7 @@ public:
     float Depth = 0.0f;
     CameraClearFlags ClearFlags = CameraClearFlags::SolidColor;
     Color BackgroundColor = Color::Black();
-    LayerMask CullingMask = EVERY_LAYER;
+    LayerBits CullingMask = EVERY_LAYER;
     ViewportRect Viewport;
 
     bool DrawsLayer(int layer) const { return layer >= 0 && layer < 32 && (CullingMask >> layer) & 1u; }

@@ -13,7 +13,7 @@ enum class FogMode { Linear, Exponential, ExponentialSquared };
 enum class CameraClearFlags { SolidColor, DepthOnly, Nothing };
 
 // Layers 0..31 as bits; every layer by default.
-using LayerMask = std::uint32_t;
-inline constexpr LayerMask EVERY_LAYER = 0xFFFFFFFFu;
+using LayerBits = std::uint32_t;
+inline constexpr LayerBits EVERY_LAYER = 0xFFFFFFFFu;
 
 }  // namespace engine

@@ -21,6 +21,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
@@ -66,10 +67,16 @@ void RegisterPhysics() {
         .Setter<float>("stepHeight", [](Rigidbody& r, float value) { r.SetStepHeight(value); });
 }
 
+// The renderer's own material, made on first use, so one renderer's colour never changes another's.
+Material& OwnMaterial(MeshRenderer& renderer) {
+    if (!renderer.SharedMaterial) renderer.SharedMaterial = std::make_shared<Material>();
+    return *renderer.SharedMaterial;
+}
+
 void RegisterRender() {
     TypeRegistry::RegisterEnum<LightType>({{"Point", LightType::Point}, {"Spot", LightType::Spot}, {"Directional", LightType::Directional}});
     TypeRegistry::Register<Light>("Light")
-        .Field("type", &Light::Type)
+        .Field("lightType", &Light::Type)  // "type" names the component in a file
         .Field("color", &Light::Tint)
         .Field("intensity", &Light::Intensity)
         .Field("range", &Light::Range)
@@ -90,8 +97,20 @@ void RegisterRender() {
         .Field("fogEndDistance", &RenderSettings::FogEndDistance)
         .Field("fogDensity", &RenderSettings::FogDensity)
         .Field("ambientLight", &RenderSettings::AmbientLight);
-    TypeRegistry::Register<MeshFilter>("MeshFilter");
-    TypeRegistry::Register<MeshRenderer>("MeshRenderer").Method("SetEnabled", &Component::SetEnabled);
+    // Level files describe simple geometry by its size and a surface by colour and picture.
+    TypeRegistry::Register<MeshFilter>("MeshFilter")
+        .Setter<Vector3>("box", [](MeshFilter& f, Vector3 size) { f.SharedMesh = MeshBuilder::Box(size); })
+        .Setter<Vector2>("plane", [](MeshFilter& f, Vector2 size) { f.SharedMesh = MeshBuilder::Plane(size.x, size.y); })
+        .Setter<Vector2>("quad", [](MeshFilter& f, Vector2 size) { f.SharedMesh = MeshBuilder::Quad(size.x, size.y); });
+    TypeRegistry::Register<MeshRenderer>("MeshRenderer")
+        .Setter<Color>("color", [](MeshRenderer& r, Color color) { OwnMaterial(r).BaseColor = color; })
+        .Setter<std::shared_ptr<Texture>>("texture", [](MeshRenderer& r, std::shared_ptr<Texture> texture) {
+            OwnMaterial(r).MainTexture = std::move(texture);
+        })
+        .Setter<Vector2>("tiling", [](MeshRenderer& r, Vector2 tiling) { OwnMaterial(r).Tiling = tiling; })
+        .Setter<Color>("emission", [](MeshRenderer& r, Color color) { OwnMaterial(r).Emission = color; })
+        .Setter<bool>("unlit", [](MeshRenderer& r, bool unlit) { OwnMaterial(r).Unlit = unlit; })
+        .Method("SetEnabled", &Component::SetEnabled);
     TypeRegistry::Register<SpriteRenderer>("SpriteRenderer").Method("SetEnabled", &Component::SetEnabled);
 }
 
@@ -116,7 +135,16 @@ void RegisterNavigation() {
         .Field("acceleration", &NavMeshAgent::Acceleration)
         .Field("angularSpeed", &NavMeshAgent::AngularSpeed)
         .Field("stoppingDistance", &NavMeshAgent::StoppingDistance);
-    TypeRegistry::Register<NavMeshSource>("NavMeshSource").Field("walkable", &NavMeshSource::Walkable);
+    // "box": the object's box of that size, placed where the object stands, as level geometry.
+    TypeRegistry::Register<NavMeshSource>("NavMeshSource")
+        .Field("walkable", &NavMeshSource::Walkable)
+        .Setter<Vector3>("box", [](NavMeshSource& source, Vector3 size) {
+            const std::shared_ptr<Mesh> box = MeshBuilder::Box(size);
+            std::vector<Vector3> vertices;
+            for (const Vector3& corner : box->Vertices) vertices.push_back(source.GetTransform().TransformPoint(corner));
+            std::vector<int> triangles(box->Triangles.begin(), box->Triangles.end());
+            source.SetGeometry(std::move(vertices), std::move(triangles));
+        });
 }
 
 }  // namespace

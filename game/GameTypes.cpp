@@ -1,0 +1,29 @@
+#include "game/GameTypes.h"
+
+#include "engine/types/EngineTypes.h"
+#include "game/doors/DoorTypes.h"
+#include "game/monsters/LinearMonsterTypes.h"
+#include "game/persistence/PersistenceTypes.h"
+#include "game/player/MovementTypes.h"
+#include "game/player/PlayerAudioTypes.h"
+#include "game/player/PlayerTypes.h"
+#include "game/presentation/CanvasTypes.h"
+#include "game/presentation/LocalizationTypes.h"
+#include "game/rendering/FloorTypes.h"
+
+namespace game {
+
+void RegisterGameTypes() {
+    engine::RegisterEngineTypes();
+    RegisterDoorTypes();
+    RegisterFloorTypes();
+    RegisterLinearMonsterTypes();
+    RegisterLocalizationTypes();
+    RegisterPlayerAudioTypes();
+    RegisterMovementTypes();
+    RegisterPlayerTypes();
+    RegisterCanvasTypes();
+    RegisterPersistenceTypes();
+}
+
+}  // namespace game

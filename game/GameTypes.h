@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Makes every component of the game known to scene and template files, after the engine's own.
+void RegisterGameTypes();
+
+}  // namespace game

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Makes the linear monsters and their volumes known to level data.
+void RegisterLinearMonsterTypes();
+
+}  // namespace game

@@ -1,0 +1,72 @@
+#include "game/persistence/SaveLoadManager.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileSystem.h"
+#include "game/core/EventManager.h"
+#include "game/persistence/SavedDataFile.h"
+
+namespace game {
+
+engine::Ref<SaveLoadManager> SaveLoadManager::instance;
+
+SaveLoadManager* SaveLoadManager::Instance() { return instance.Get(); }
+
+void SaveLoadManager::OnCreated() {
+    savedDataPath = engine::Application::PersistentDataPath() / SAVED_DATA_FILE_NAME;
+    engine::SceneManager::KeepAcrossLoads(Object());
+    if (SaveLoadManager* older = instance.Get(); older && older != this) {
+        // The older manager lives until the end of the frame; a checkpoint reached meanwhile
+        // must be written once, from the record that is now current, not from both.
+        EventManager::AutoSave.Unsubscribe(older, &SaveLoadManager::OnAutoSave);
+        // Two managers on one object: removing the object would take the new one with it.
+        if (&older->Object() == &Object()) {
+            engine::SceneManager::Destroy(older);
+        } else {
+            engine::SceneManager::Destroy(&older->Object());
+        }
+    }
+    instance = this;
+    Load();
+    EventManager::AutoSave.Subscribe(this, &SaveLoadManager::OnAutoSave);
+}
+
+void SaveLoadManager::OnDestroyed() { EventManager::AutoSave.Unsubscribe(this, &SaveLoadManager::OnAutoSave); }
+
+void SaveLoadManager::Load() {
+    // A damaged file is set aside and logged by the reader; the player then starts a new game.
+    // A well-formed record whose checkpoint index is outside 0..3 also starts a new game: no
+    // checkpoint has that index, so there is nowhere to resume (the finished flag is kept).
+    savedData = SavedDataFile::Sanitized(SavedDataFile::Read(savedDataPath).Data);
+    IsLoaded = true;
+}
+
+void SaveLoadManager::Save() { SavedDataFile::Write(savedDataPath, savedData); }
+
+void SaveLoadManager::OnAutoSave(std::int32_t index) {
+    // Only the three checkpoints exist. Writing any other index would make the next start a new
+    // game (see Load), so a wrongly configured checkpoint must not overwrite real progress.
+    if (index < 1 || index > 3) {
+        engine::Log::Error("SaveLoadManager: checkpoint index " + std::to_string(index) +
+                           " is not 1, 2 or 3; the save file is left as it was");
+        return;
+    }
+    // Reaching the first checkpoint starts a fresh record, also for a player who had finished
+    // the game before.
+    if (index == 1) savedData = SavedData{};
+    savedData.autoSaveIndex = index;
+    Save();
+}
+
+void SaveLoadManager::ResetData() {
+    if (!engine::FileSystem::Delete(savedDataPath)) {
+        engine::Log::Error("SaveLoadManager: could not delete the save file " + savedDataPath.string() +
+                           "; the record in memory starts again anyway");
+    }
+    savedData = SavedData{};
+}
+
+}  // namespace game

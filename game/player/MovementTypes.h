@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Makes the player's movement, input, camera and head-bob components known to level files.
+void RegisterMovementTypes();
+
+}  // namespace game

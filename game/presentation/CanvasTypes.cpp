@@ -1,0 +1,38 @@
+#include "game/presentation/CanvasTypes.h"
+
+#include "engine/data/TypeRegistry.h"
+#include "game/presentation/UICanvas.h"
+
+namespace game {
+
+// Every public field is layout from the level data. The panels' own buttons call Player's
+// actions; the canvas offers its panel and button operations to level data as well.
+void RegisterCanvasTypes() {
+    engine::TypeRegistry::Register<UICanvas>("UICanvas")
+        .Field("Unlock", &UICanvas::Unlock)
+        .Field("Interaction", &UICanvas::Interaction)
+        .Field("ViewObject", &UICanvas::ViewObject)
+        .Field("Settings", &UICanvas::Settings)
+        .Field("SettingsBack", &UICanvas::SettingsBack)
+        .Field("ToSettings", &UICanvas::ToSettings)
+        .Field("AutoSaveTransform", &UICanvas::AutoSaveTransform)
+        .Field("Message", &UICanvas::Message)
+        .Field("DeathPanel", &UICanvas::DeathPanel)
+        .Field("RestartButtonText", &UICanvas::RestartButtonText)
+        .Field("MenuButtonText", &UICanvas::MenuButtonText)
+        .Field("damageSplashes", &UICanvas::damageSplashes)
+        .Field("BlackImage", &UICanvas::BlackImage)
+        .Field("PauseButton", &UICanvas::PauseButton)
+        .Field("PausePanel", &UICanvas::PausePanel)
+        .Field("ToMenuButtonText", &UICanvas::ToMenuButtonText)
+        .Field("BackButtonText", &UICanvas::BackButtonText)
+        .Field("AutoSaveText", &UICanvas::AutoSaveText)
+        .Field("CloseNoteButton", &UICanvas::CloseNoteButton)
+        .Method("OpenPausePanel", &UICanvas::OpenPausePanel)
+        .Method("ClosePausePanel", &UICanvas::ClosePausePanel)
+        .Method("HideUnlockButton", &UICanvas::HideUnlockButton)
+        .Method("HideInteractionButton", &UICanvas::HideInteractionButton)
+        .Method("HideViewButton", &UICanvas::HideViewButton);
+}
+
+}  // namespace game

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Makes the in-game canvas known to level files, with its scene-configured fields.
+void RegisterCanvasTypes();
+
+}  // namespace game

@@ -1,0 +1,128 @@
+#include "game/presentation/LocalizatonManager.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/data/Preferences.h"
+#include "engine/data/Resources.h"
+#include "engine/platform/Application.h"
+
+namespace game {
+
+engine::Ref<LocalizatonManager> LocalizatonManager::instance;
+
+std::string_view LanguageName(LANGUAGE language) {
+    switch (language) {
+        case LANGUAGE::None: return "None";
+        case LANGUAGE::En: return "En";
+        case LANGUAGE::Ru: return "Ru";
+    }
+    return "None";
+}
+
+std::optional<LANGUAGE> LanguageFromName(std::string_view name) {
+    for (LANGUAGE language : {LANGUAGE::None, LANGUAGE::En, LANGUAGE::Ru}) {
+        if (LanguageName(language) == name) return language;
+    }
+    return std::nullopt;
+}
+
+LocalizatonManager* LocalizatonManager::Instance() { return instance.Get(); }
+
+std::string LocalizatonManager::Text(std::string_view id) {
+    const LocalizatonManager* manager = Instance();
+    return manager ? manager->GetText(id) : std::string();
+}
+
+std::string LocalizatonManager::GetText(std::string_view id) const {
+    const auto found = LocalizedTexts.find(id);
+    if (found == LocalizedTexts.end() || !found->is_string()) return {};
+    return found->get<std::string>();
+}
+
+void LocalizatonManager::OnCreated() {
+    engine::SceneManager::KeepAcrossLoads(Object());
+    if (LocalizatonManager* older = instance.Get(); older && older != this) {
+        // Two managers on one object: removing the object would take the new one with it.
+        if (&older->Object() == &Object()) {
+            engine::SceneManager::Destroy(older);
+        } else {
+            engine::SceneManager::Destroy(&older->Object());
+        }
+    }
+    instance = this;
+    Localize();
+}
+
+void LocalizatonManager::Localize() {
+    if (engine::Preferences::HasKey(LANGUAGE_PREFERENCE)) {
+        const std::string stored = engine::Preferences::GetString(LANGUAGE_PREFERENCE);
+        const std::optional<LANGUAGE> chosen = LanguageFromName(stored);
+        // A stored text that names no language (a hand-edited or older preferences file) is
+        // treated like no choice at all: the player still gets a language, the system's.
+        if (!chosen) {
+            engine::Log::Warning("LocalizatonManager: preference \"language\" holds \"" + stored +
+                                 "\", which is not En, Ru or None; following the system language");
+        }
+        SelectedLanguage = chosen.value_or(LANGUAGE::None);
+        if (SelectedLanguage != LANGUAGE::None) {
+            CurrentLanguage = SelectedLanguage;
+            LoadLocalizedTexts();
+            return;
+        }
+    } else {
+        SelectedLanguage = LANGUAGE::None;
+    }
+    DetectLanguage();
+    LoadLocalizedTexts();
+}
+
+void LocalizatonManager::DetectLanguage() {
+    using engine::SystemLanguage;
+    const SystemLanguage system = engine::Application::GetSystemLanguage();
+    const bool readsRussian = system == SystemLanguage::Russian || system == SystemLanguage::Ukrainian ||
+                              system == SystemLanguage::Belarusian;
+    AutoSelectedLanguage = readsRussian ? LANGUAGE::Ru : LANGUAGE::En;
+    CurrentLanguage = AutoSelectedLanguage;
+}
+
+void LocalizatonManager::LoadLocalizedTexts() {
+    const std::string path = "Localization/" + std::string(LanguageName(CurrentLanguage)) + "/Texts";
+    // A missing or broken resource leaves every text empty but still counts as loaded: the boot
+    // scene waits for IsLoaded, and a game without texts is better than one that never starts.
+    LocalizedTexts = ReadTexts(path).value_or(nlohmann::json::object());
+    IsLoaded = true;
+}
+
+std::optional<nlohmann::json> LocalizatonManager::ReadTexts(const std::string& path) const {
+    const std::optional<std::string> content = engine::Resources::ReadText(path);
+    if (!content) {
+        engine::Log::Error("LocalizatonManager: text resource \"" + path + "\" is missing; every text is empty");
+        return std::nullopt;
+    }
+    const nlohmann::json root = nlohmann::json::parse(*content, nullptr, false);
+    if (root.is_discarded()) {
+        engine::Log::Error("LocalizatonManager: text resource \"" + path + "\" is not valid JSON; every text is empty");
+        return std::nullopt;
+    }
+    if (!root.is_object() || !root.contains("Texts") || !root["Texts"].is_object()) {
+        engine::Log::Error("LocalizatonManager: text resource \"" + path +
+                           "\" has no \"Texts\" object at its root; every text is empty");
+        return std::nullopt;
+    }
+    const nlohmann::json& texts = root["Texts"];
+    int notText = 0;
+    std::string firstNotText;
+    for (auto entry = texts.begin(); entry != texts.end(); ++entry) {
+        if (entry->is_string()) continue;
+        if (notText++ == 0) firstNotText = entry.key();
+    }
+    if (notText > 0) {
+        engine::Log::Error("LocalizatonManager: text resource \"" + path + "\" has " + std::to_string(notText) +
+                           " id(s) whose value is not a text (first: \"" + firstNotText + "\"); they read as empty");
+    }
+    return texts;
+}
+
+}  // namespace game

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Sequence.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+
+namespace game {
+
+class Player;
+
+// The level's head-up display, on the canvas below the player's object: one message line that
+// fades in, holds and fades out; the start-of-level message and the reminder to go to the exit;
+// the turning auto-save icon; blood splashes while hurt; the death and pause panels; and the
+// three context buttons (unlock, interaction, view) whose actions the player's code hands in.
+// Every text comes from the localized text store.
+class UICanvas : public engine::Component {
+public:
+    // The context buttons.
+    engine::Ref<engine::Button> Unlock;
+    engine::Ref<engine::Button> Interaction;
+    engine::Ref<engine::Button> ViewObject;
+    // The settings panel's object, inactive until the pause panel opens it, and that panel's
+    // back button, on whose click the pause panel comes back.
+    engine::Ref<engine::SceneObject> Settings;
+    engine::Ref<engine::Button> SettingsBack;
+    // The pause panel's settings button; its caption is the text label among its children.
+    engine::Ref<engine::Button> ToSettings;
+    // The auto-save icon; inactive while no save is shown.
+    engine::Ref<engine::Transform> AutoSaveTransform;
+    // The message line; its object also carries the canvas group that fades it.
+    engine::Ref<engine::Text> Message;
+    engine::Ref<engine::SceneObject> DeathPanel;
+    engine::Ref<engine::Text> RestartButtonText;
+    engine::Ref<engine::Text> MenuButtonText;
+    // The blood splashes, each on its own inactive object, used in this order.
+    std::vector<engine::Ref<engine::UiImage>> damageSplashes;
+    // A full-screen black image for the final cut scene.
+    engine::Ref<engine::SceneObject> BlackImage;
+    engine::Ref<engine::Button> PauseButton;
+    engine::Ref<engine::SceneObject> PausePanel;
+    engine::Ref<engine::Text> ToMenuButtonText;
+    engine::Ref<engine::Text> BackButtonText;
+    engine::Ref<engine::Text> AutoSaveText;
+    engine::Ref<engine::SceneObject> CloseNoteButton;
+
+    // Shows the texts one after the other; a list still showing is broken first.
+    void ShowMessages(const std::vector<std::string>& messagesToShow);
+    // The same with the localized texts of the ids, resolved now.
+    void ShowMessagesByIDs(const std::vector<std::string>& messagesIDs);
+
+    // Adds the action to the button's click (earlier ones stay) and shows the button.
+    void ShowUnlockButton(std::function<void()> unlockMethod);
+    void ShowInteractionButton(std::function<void()> interactionMethod);
+    void ShowViewButton(std::function<void()> viewMethod);
+    // Removes every click action of the button and hides it.
+    void HideUnlockButton();
+    void HideInteractionButton();
+    void HideViewButton();
+
+    void OpenPausePanel();
+    void ClosePausePanel();
+
+    // The splashes now shown, oldest first.
+    const std::vector<engine::Ref<engine::UiImage>>& ActiveDamageSplashes() const { return activeDamageSplashes; }
+    bool IsMessageShowing() const { return isMessageShowing; }
+
+    // Seconds a message holds at full alpha: 0.1 per UTF-16 code unit, within [2, 6].
+    static float HoldSecondsFor(std::string_view message);
+    // The length of UTF-8 text in UTF-16 code units (a letter is one, a character outside the
+    // basic plane two).
+    static std::size_t Utf16Length(std::string_view utf8);
+
+    static constexpr float AUTO_SAVE_ICON_SECONDS = 4.0f;
+    // Degrees per second, clockwise on screen.
+    static constexpr float AUTO_SAVE_ICON_SPEED = 45.0f;
+    static constexpr float EXIT_REMINDER_SECONDS = 25.0f;
+    static constexpr float START_MESSAGE_DELAY = 2.0f;
+    static constexpr const char* EXIT_REMINDER_SEQUENCE = "NeedToGoToExitCoroutine";
+
+protected:
+    void OnCreated() override;
+    void OnFirstFrame() override;
+    void OnDestroyed() override;
+
+private:
+    void ShowAutoSaveIcon(std::int32_t autoSaveIndex);
+    void ShowFinalCorridorMessage();
+    void ShowDeathPanel();
+    void OnGotPlayerDamage();
+    void OnRegenerateHealthPoint();
+    void AutoSaveMessage(std::int32_t autoSaveIndex);
+    void OnPlayerHadSeenFinalNote();
+    void OnShowMessageByIdRequest(const std::string& messageId);
+    void OnShowMessageRequest(const std::string& message);
+    void StopRemindAboutExit();
+    void OnDisableSettings();
+    void OnSettingsClick();
+    void StartRemindAboutExit();
+    void BreakMessage();
+    void ClearMessage();
+    void SubscribeToPlayer();
+    void UnsubscribeFromPlayer();
+
+    engine::Sequence ShowStartMessage();
+    engine::Sequence ShowMessagesCoroutine(std::vector<std::string> messagesToShow);
+    engine::Sequence ShowMessageCoroutine(std::string message);
+    engine::Sequence AutoSaveIconCoroutine();
+    engine::Sequence NeedToGoToExitCoroutine();
+    engine::Sequence MoveBloodToAlpha(engine::Ref<engine::UiImage> img);
+
+    // Sets the text, or says once which label is missing.
+    static void SetCaption(const engine::Ref<engine::Text>& label, std::string_view id, const char* labelName);
+
+    engine::Ref<engine::CanvasGroup> messageCanvasGroup;
+    bool isMessageShowing = false;
+    engine::SequenceHandle messagesCoroutine;
+    engine::SequenceHandle messageCoroutine;
+    engine::SequenceHandle autoSaveIconCoroutine;
+    engine::Ref<game::Player> player;
+    std::vector<engine::Ref<engine::UiImage>> activeDamageSplashes;
+};
+
+}  // namespace game

@@ -1,0 +1,98 @@
+// A walk through the ward scene as a player would take it: stopped by the closed door, opens it,
+// passes the checkpoint (the save file is written), and is refused by the locked double door.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/UseKey.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/data/SceneFile.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Application.h"
+#include "engine/types/EngineTypes.h"
+#include "game/GameTypes.h"
+#include "game/core/EventManager.h"
+#include "game/doors/SingleDoor.h"
+#include "game/persistence/SaveLoadManager.h"
+#include "game/persistence/SavedDataFile.h"
+#include "game/player/PlayerMovement.h"
+
+using namespace engine;
+
+namespace {
+
+class WardScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetEngineForTests();
+        game::EventManager::ResetForTests();
+        dataFolder = std::filesystem::temp_directory_path() / ("nightward-ward-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dataFolder);
+        Application::SetPersistentDataPath(dataFolder);
+        game::RegisterGameTypes();
+        app::RegisterUseKey();
+        SceneFile::RegisterAll();
+        Log::StartCapture();
+        ASSERT_TRUE(SceneManager::LoadScene("ward"));
+        Frames(10);
+    }
+    void TearDown() override {
+        Log::StopCapture();
+        ResetEngineForTests();
+        game::EventManager::ResetForTests();
+        std::filesystem::remove_all(dataFolder);
+    }
+    static void Frames(int count) {
+        for (int i = 0; i < count; ++i) Engine::RunFrame(1.0f / 60.0f);
+    }
+    static Rigidbody& Body() { return *SceneManager::FindObjectOfType<game::PlayerMovement>()->GetComponent<Rigidbody>(); }
+    static void Use() {
+        ScriptedInput::Tap("e");
+        Frames(1);
+    }
+    std::filesystem::path dataFolder;
+};
+
+}  // namespace
+
+TEST_F(WardScene, APlayerWalksThroughDoorsAndReachesTheCheckpoint) {
+    ASSERT_NE(SceneManager::FindObjectOfType<game::PlayerMovement>(), nullptr) << "the spawner made the player";
+    Frames(150);  // the fade-in
+
+    ScriptedInput::Press("w");
+    Frames(60 * 5);
+    EXPECT_LT(Body().Position().z, 8.0f) << "the closed door stops the player";
+    EXPECT_GT(Body().Position().z, 6.5f);
+
+    ScriptedInput::Release("w");
+    Use();
+    auto* door = SceneManager::ActiveScene().FindById("door_ward")->GetComponent<game::SingleDoor>();
+    Frames(90);
+    EXPECT_EQ(door->State, game::SingleDoor::STATE::Opened);
+
+    ScriptedInput::Press("w");
+    Frames(60 * 4);
+    EXPECT_GT(Body().Position().z, 12.5f) << "through the open door and past the checkpoint";
+    EXPECT_LT(Body().Position().z, 16.0f) << "the locked double door stops the player";
+    ScriptedInput::Release("w");
+
+    const game::SaveLoadManager* manager = game::SaveLoadManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->savedData.autoSaveIndex, 1);
+    const auto stored = game::SavedDataFile::Read(dataFolder / "saveddata.data");
+    EXPECT_EQ(stored.Data.autoSaveIndex, 1) << "the checkpoint wrote the save file";
+
+    int refusals = 0;
+    game::EventManager::FailedToOpenLockedDoor.Subscribe(this, 1, [&refusals](const std::vector<std::string>& ids) {
+        EXPECT_EQ(ids, (std::vector<std::string>{"door_jammed"}));
+        ++refusals;
+    });
+    Use();
+    EXPECT_EQ(refusals, 1);
+    game::EventManager::FailedToOpenLockedDoor.Clear();
+}
