@@ -213,3 +213,32 @@ TEST_F(Lifecycle, FindsComponentsByTypeOnActiveObjects) {
     EXPECT_EQ(SceneManager::FindObjectsOfType<Probe>().size(), 1u);
     EXPECT_EQ(b.GetComponentInParent<Probe>()->name, "second");
 }
+
+namespace {
+
+// Moves itself into the kept-across-loads scene as soon as it is created, as managers do.
+class Keeper : public Probe {
+public:
+    using Probe::Probe;
+
+protected:
+    void OnCreated() override {
+        Probe::OnCreated();
+        SceneManager::KeepAcrossLoads(Object());
+    }
+};
+
+}  // namespace
+
+TEST_F(Lifecycle, AnObjectThatMovesItselfAcrossLoadsWhileTheSceneStartsLeavesTheOthersStarting) {
+    SceneManager::RegisterScene("boot", [this](Scene& scene) {
+        scene.CreateObject("first").AddComponent<Probe>(journal, "first");
+        scene.CreateObject("manager").AddComponent<Keeper>(journal, "manager");
+        scene.CreateObject("last").AddComponent<Probe>(journal, "last");
+        return true;
+    });
+    ASSERT_TRUE(SceneManager::LoadScene("boot"));
+    EXPECT_EQ(journal, (Journal{"first:created", "first:enabled", "manager:created", "manager:enabled", "last:created",
+                                "last:enabled"}));
+    EXPECT_EQ(SceneManager::Find("manager")->OwnerScene(), &SceneManager::PersistentScene());
+}
