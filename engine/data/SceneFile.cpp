@@ -55,6 +55,7 @@ struct PendingOverride {
     const json* value;
     std::string file;
     std::string objectId;
+    std::string prefix;  // references name ids of the file that wrote the override
 };
 
 // One build of a scene or template: objects first, then parents, then fields (so references
@@ -296,7 +297,7 @@ public:
                 if (TypeRegistry::NameOf(*candidate) == typeName) component = candidate.get();
             }
             if (!component) return Fail(file + ": object '" + targetId + "': field 'set': no component '" + typeName + "'");
-            overrides.push_back({component, key.substr(dot + 1), &it.value(), file, targetId});
+            overrides.push_back({component, key.substr(dot + 1), &it.value(), file, targetId, currentPrefix});
         }
         return true;
     }
@@ -332,7 +333,7 @@ public:
             }
         }
         for (const PendingOverride& entry : overrides) {
-            if (!SetField(*entry.component, entry.field, *entry.value, entry.file, entry.objectId)) return false;
+            if (!SetField(*entry.component, entry.field, *entry.value, entry.file, entry.objectId, entry.prefix)) return false;
         }
         return true;
     }

@@ -87,6 +87,19 @@ engine::Sequence Player::StartUp() {
         engine::Log::Error(std::string("Player: no scene object named \"") + FINAL_DOOR_NAME +
                            "\"; the turn towards the exit door has no target");
     }
+    StartSequence(IncreaseVolumeAtStart());
+}
+
+engine::Sequence Player::IncreaseVolumeAtStart() {
+    // The loop ends as soon as the two seconds are up and sets no final value: the volume rests
+    // just under 1 until a pause, a resume or the menu sets it.
+    const float timeToIncrease = 2.0f;
+    float currentTime = 0.0f;
+    while (currentTime < timeToIncrease) {
+        engine::AudioListener::SetVolume(currentTime / timeToIncrease);
+        currentTime += engine::Time::DeltaTime();
+        co_await engine::NextFrame();
+    }
 }
 
 void Player::ReceiveDamage() {

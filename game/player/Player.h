@@ -79,6 +79,7 @@ private:
     void Dying();
     engine::Sequence Regeneration();
     engine::Sequence StartUp();
+    engine::Sequence IncreaseVolumeAtStart();
     void LoadSounds();
     void ArmLastCheckpoints();
     // The canvas below the player, or null after one log line naming what wanted it.

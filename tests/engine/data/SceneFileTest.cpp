@@ -126,6 +126,15 @@ TEST_F(SceneFiles, TemplatesInstantiateFromFiles) {
     ASSERT_NE(door, nullptr);
     EXPECT_TRUE(door->GetComponent<TestDoor>()->IsActiveAndEnabled());
     EXPECT_NE(door->GetTransform().Find("leaf"), nullptr);
+
+    // An override written inside a template names that template's own objects.
+    SceneObject* room = SceneManager::Instantiate("TestRoom");
+    ASSERT_NE(room, nullptr);
+    Transform* lamp = room->GetTransform().Find("lamp");
+    Transform* roomDoor = room->GetTransform().Find("Door Frame");
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_NE(roomDoor, nullptr);
+    EXPECT_EQ(roomDoor->Object().GetComponent<TestDoor>()->Leaf.Get(), lamp);
 }
 
 struct BrokenFile {

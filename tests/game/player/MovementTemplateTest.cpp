@@ -10,6 +10,7 @@
 #include "game/player/CameraShaking.h"
 #include "game/player/GlobalSettings.h"
 #include "game/player/KeyboardInput.h"
+#include "game/GameTypes.h"
 #include "game/player/MovementTypes.h"
 #include "game/player/PlayerCamera.h"
 #include "game/player/PlayerMovement.h"
@@ -23,8 +24,7 @@ class MovementTemplate : public test::GameTest {
 protected:
     void SetUp() override {
         test::GameTest::SetUp();
-        engine::RegisterUiTypes();
-        game::RegisterMovementTypes();
+        game::RegisterGameTypes();
         engine::SceneFile::RegisterAll();
         engine::SceneManager::CreateObject("Settings").AddComponent<game::GlobalSettings>();
         engine::SceneObject& floor = engine::SceneManager::CreateObject("Floor");
