@@ -1,3 +1,4 @@
+#include "../TestClip.h"
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -28,25 +29,7 @@ constexpr float EYE_HEIGHT = 1.7f;
 
 // Writes a short mono 16-bit WAV, enough for the loader to make a clip of it.
 void WriteWav(const std::filesystem::path& file) {
-    std::filesystem::create_directories(file.parent_path());
-    const std::vector<std::int16_t> samples(441, 1000);
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    std::ofstream out(file, std::ios::binary);
-    auto u32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&out](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + dataBytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);  // PCM
-    u16(1);  // mono
-    u32(44100);
-    u32(44100 * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(dataBytes);
-    out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
+    test::WriteTestWav(file, 0.01, 44100, [](std::uint32_t) { return std::int16_t{1000}; });
 }
 
 // The body and camera with the head bob, the player audio to play its steps, and the two step

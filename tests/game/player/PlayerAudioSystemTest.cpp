@@ -1,3 +1,4 @@
+#include "../TestClip.h"
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -35,26 +36,8 @@ using Sound = AudioService::StartedSound;
 
 // Writes a short mono 16-bit WAV of `seconds`, so the component loads real files by path.
 void WriteWav(const fs::path& file, double seconds) {
-    constexpr std::uint32_t rate = 8000;
-    const auto frames = static_cast<std::uint32_t>(seconds * rate);
-    const std::uint32_t dataBytes = frames * 2;
-    fs::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    auto u32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&out](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + dataBytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(dataBytes);
-    for (std::uint32_t i = 0; i < frames; ++i) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(1000 * std::sin(i * 0.05))));
+    test::WriteTestWav(file, seconds, 8000,
+                       [](std::uint32_t i) { return static_cast<std::int16_t>(1000 * std::sin(i * 0.05)); });
 }
 
 struct ClipFile {

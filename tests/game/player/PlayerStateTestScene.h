@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../TestClip.h"
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -55,29 +56,7 @@ public:
     PlayerStateAssets& operator=(const PlayerStateAssets&) = delete;
 
     // A 10 ms silent mono clip at `path` (without extension).
-    void WriteClip(const std::string& path) const {
-        const std::filesystem::path file = root / (path + ".wav");
-        std::filesystem::create_directories(file.parent_path());
-        const std::uint32_t rate = 8000;
-        const std::uint32_t frames = 80;
-        const std::uint32_t dataBytes = frames * 2;
-        std::ofstream out(file, std::ios::binary);
-        auto u32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-        auto u16 = [&out](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-        out.write("RIFF", 4);
-        u32(36 + dataBytes);
-        out.write("WAVEfmt ", 8);
-        u32(16);
-        u16(1);  // PCM
-        u16(1);  // mono
-        u32(rate);
-        u32(rate * 2);
-        u16(2);
-        u16(16);
-        out.write("data", 4);
-        u32(dataBytes);
-        for (std::uint32_t i = 0; i < frames; ++i) u16(0);
-    }
+    void WriteClip(const std::string& path) const { WriteTestWav(root / (path + ".wav"), 0.01); }
 
     const std::filesystem::path& Root() const { return root; }
 
