@@ -21,7 +21,7 @@ public:
 
 protected:
     void OnFrame() override {
-        if (!Input::GetKeyDown("e")) return;
+        if (!Input::GetKeyDown("f")) return;
         const Camera* camera = SceneManager::FindObjectOfType<Camera>();
         if (!camera) return;
         const Transform& eye = camera->GetTransform();

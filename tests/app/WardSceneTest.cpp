@@ -52,7 +52,7 @@ protected:
     }
     static Rigidbody& Body() { return *SceneManager::FindObjectOfType<game::PlayerMovement>()->GetComponent<Rigidbody>(); }
     static void Use() {
-        ScriptedInput::Tap("e");
+        ScriptedInput::Tap("f");
         Frames(1);
     }
     std::filesystem::path dataFolder;
