@@ -5,7 +5,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/setup.sh" default
 cd "$here"
-cmake --build --preset default --parallel "$(nproc)" --target nightward
+cmake --build --preset default --parallel "$(nproc)" --target nightward nightward_assets
 game="$here/build/default/app/nightward"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec "$game" "$@"
