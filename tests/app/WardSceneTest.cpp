@@ -7,12 +7,15 @@
 #include <filesystem>
 
 #include "app/UseKey.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/data/SceneFile.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Light.h"
 #include "engine/platform/Application.h"
 #include "engine/types/EngineTypes.h"
 #include "game/GameTypes.h"
@@ -63,11 +66,19 @@ protected:
 TEST_F(WardScene, APlayerWalksThroughDoorsAndReachesTheCheckpoint) {
     ASSERT_NE(SceneManager::FindObjectOfType<game::PlayerMovement>(), nullptr) << "the spawner made the player";
     Frames(150);  // the fade-in
+    const Light* flashlight = SceneManager::Find("Flashlight")->GetComponent<Light>();
+    ASSERT_NE(flashlight, nullptr);
+    EXPECT_EQ(flashlight->Type, LightType::Spot);
+    EXPECT_TRUE(flashlight->IsActiveAndEnabled());
 
     ScriptedInput::Press("w");
     Frames(60 * 5);
     EXPECT_LT(Body().Position().z, 8.0f) << "the closed door stops the player";
     EXPECT_GT(Body().Position().z, 6.5f);
+    int footsteps = 0;
+    for (const auto& sound : AudioService::Instance().StartedSounds()) footsteps += sound.clipName == "footstep" ? 1 : 0;
+    EXPECT_GE(footsteps, 4) << "walking sounds footsteps";
+    EXPECT_GT(AudioListener::Volume(), 0.9f) << "the sound has faded in";
 
     ScriptedInput::Release("w");
     Use();
