@@ -77,6 +77,7 @@ int RunHeadless(const app::Options& options) {
         ++frames;
     }
     PrintSummary(*renderer, frames);
+    Engine::Shutdown();
     CanvasSystem::Instance().SetOverlayTarget(nullptr);
     return 0;
 }
@@ -133,6 +134,7 @@ int RunWindow(const app::Options& options) {
         if (!options.screenshot.empty() && frames >= options.atFrame && !options.frames && !options.seconds) running = false;
     }
     PrintSummary(renderer, frames);
+    Engine::Shutdown();
     CanvasSystem::Instance().SetOverlayTarget(nullptr);
     AudioService::Instance().Shutdown();
     return 0;

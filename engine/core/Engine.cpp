@@ -95,12 +95,16 @@ void Engine::RunFrame(float unscaledDelta) {
     ForEachSystem([frameDelta](EngineSystem& system) { system.OnFrameEnd(frameDelta); });
 }
 
-void Engine::ResetForTests() {
+void Engine::Shutdown() {
     State().inFrame = false;
     SequenceScheduler::Clear();
     SceneManager::Reset();
     SequenceScheduler::Clear();
     ForEachSystem([](EngineSystem& system) { system.OnReset(); });
+}
+
+void Engine::ResetForTests() {
+    Shutdown();
     Time::Reset();
     Random::Seed(0x6e69676874776172ull);
 }

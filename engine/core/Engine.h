@@ -21,6 +21,10 @@ public:
     static void AddSystem(EngineSystem* system);
     static void RemoveSystem(EngineSystem* system);
 
+    // At quit: every scene and object destroyed (their closing moments run), sequences ended
+    // and every system reset, so nothing the game made outlives the program's own objects.
+    static void Shutdown();
+
     // Back to a clean engine: every scene and object destroyed (their closing moments run),
     // sequences ended, time, random seed and every system reset. Tests call it between cases.
     static void ResetForTests();

@@ -158,30 +158,35 @@ TEST_F(CanvasPanelsTest, PausePanelOpensWithCaptionsAndLeadsToTheSettingsAndBack
 }
 
 TEST_F(CanvasPanelsTest, ContextButtonsCollectActionsUntilHidden) {
+    using Action = std::function<void()>;
     struct Case {
         engine::Button* button;
-        void (game::UICanvas::*show)(std::function<void()>);
-        void (game::UICanvas::*hide)();
+        std::function<void(Action)> show;
+        std::function<void()> hide;
     };
-    for (const Case& button : {Case{scene.unlock, &game::UICanvas::ShowUnlockButton, &game::UICanvas::HideUnlockButton},
-                               Case{scene.interaction, &game::UICanvas::ShowInteractionButton,
-                                    &game::UICanvas::HideInteractionButton},
-                               Case{scene.view, &game::UICanvas::ShowViewButton, &game::UICanvas::HideViewButton}}) {
+    game::UICanvas* ui = canvas;
+    const Case cases[] = {
+        {scene.unlock, [ui](Action a) { ui->ShowUnlockButton(std::move(a)); }, [ui] { ui->HideUnlockButton(); }},
+        {scene.interaction, [ui](Action a) { ui->ShowInteractionButton(std::move(a)); },
+         [ui] { ui->HideInteractionButton(); }},
+        {scene.view, [ui](Action a) { ui->ShowViewButton(std::move(a)); }, [ui] { ui->HideViewButton(); }},
+    };
+    for (const Case& button : cases) {
         SCOPED_TRACE(button.button->Object().Name());
         std::vector<std::string> ran;
-        (canvas->*button.show)([&ran] { ran.push_back("first"); });
-        (canvas->*button.show)([&ran] { ran.push_back("second"); });
+        button.show([&ran] { ran.push_back("first"); });
+        button.show([&ran] { ran.push_back("second"); });
         EXPECT_TRUE(button.button->Object().ActiveSelf());
         button.button->Press();
         EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
 
-        (canvas->*button.hide)();
+        button.hide();
         EXPECT_FALSE(button.button->Object().ActiveSelf());
-        (canvas->*button.show)([&ran] { ran.push_back("third"); });
+        button.show([&ran] { ran.push_back("third"); });
         ran.clear();
         button.button->Press();
         EXPECT_EQ(ran, std::vector<std::string>{"third"});
-        (canvas->*button.hide)();
+        button.hide();
     }
 }
 
