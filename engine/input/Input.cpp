@@ -98,16 +98,22 @@ void ApplyKey(const InputEvent& event) {
     }
 }
 
-void ApplyFinger(const InputEvent& event) {
+bool Ending(const TrackedTouch& t) {
+    return t.endsNextFrame || t.touch.phase == TouchPhase::Ended || t.touch.phase == TouchPhase::Canceled;
+}
+
+// False when the event has to wait for a later frame: a finger id comes back down (sources
+// reuse small ids at once) while the touch it named is still showing its end.
+bool ApplyFinger(const InputEvent& event) {
     InputState& state = State();
     TrackedTouch* tracked = FindTouch(event.index);
     switch (event.kind) {
         case InputEvent::Kind::FingerDown:
-            if (tracked != nullptr) break;  // a repeated down of a finger already on the screen
+            if (tracked != nullptr) return !Ending(*tracked);  // else a repeated down of a finger on the screen
             state.tracked.push_back({Touch{event.index, event.position, {}, TouchPhase::Began}, event.position});
             break;
         case InputEvent::Kind::FingerMove:
-            if (tracked == nullptr || tracked->endsNextFrame) break;
+            if (tracked == nullptr || Ending(*tracked)) break;
             tracked->touch.position = event.position;
             if (tracked->touch.phase == TouchPhase::Began) break;
             tracked->touch.deltaPosition = event.position - tracked->positionAtFrameStart;
@@ -115,7 +121,7 @@ void ApplyFinger(const InputEvent& event) {
             break;
         case InputEvent::Kind::FingerUp:
         case InputEvent::Kind::FingerCancel: {
-            if (tracked == nullptr || tracked->endsNextFrame) break;
+            if (tracked == nullptr || Ending(*tracked)) break;
             const TouchPhase end = event.kind == InputEvent::Kind::FingerUp ? TouchPhase::Ended : TouchPhase::Canceled;
             if (tracked->touch.phase == TouchPhase::Began) {
                 tracked->endsNextFrame = true;
@@ -128,6 +134,12 @@ void ApplyFinger(const InputEvent& event) {
         }
         default: break;
     }
+    return true;
+}
+
+bool IsFingerEvent(const InputEvent& event) {
+    return event.kind == InputEvent::Kind::FingerDown || event.kind == InputEvent::Kind::FingerMove ||
+           event.kind == InputEvent::Kind::FingerUp || event.kind == InputEvent::Kind::FingerCancel;
 }
 
 void Apply(const InputEvent& event) {
@@ -152,7 +164,7 @@ void Apply(const InputEvent& event) {
                 state.screenHeight = event.height;
             }
             break;
-        default: ApplyFinger(event); break;
+        default: break;
     }
 }
 
@@ -212,7 +224,19 @@ void Input::NewFrame(float unscaledDelta) {
     // A source may post while we apply (it never does today); take the queue first.
     std::vector<InputEvent> events;
     events.swap(state.queue);
-    for (const InputEvent& event : events) Apply(event);
+    // Once one event of a finger waits, the rest of that finger's events wait behind it, in order.
+    std::vector<InputEvent> waiting;
+    std::set<int> waitingFingers;
+    for (InputEvent& event : events) {
+        if (!IsFingerEvent(event)) {
+            Apply(event);
+        } else if (waitingFingers.contains(event.index) || !ApplyFinger(event)) {
+            waitingFingers.insert(event.index);
+            waiting.push_back(std::move(event));
+        }
+    }
+    state.queue.insert(state.queue.begin(), std::make_move_iterator(waiting.begin()),
+                       std::make_move_iterator(waiting.end()));
 
     state.heldThisFrame = state.held;
     for (const std::string& key : state.wentDown)

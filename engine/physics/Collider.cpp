@@ -81,6 +81,9 @@ void Collider::Join() {
         return;
     }
     isBody = desc.IsBody;
+    // However the body's shape came to join (added after the body, switched back on), it moves
+    // as the body is set up to, not with the world's defaults.
+    if (isBody) system.World().SetBodySettings(id, Object().GetComponent<Rigidbody>()->settings);
     seenVersion = transform.Version();
     seenLayer = desc.Layer;
     system.AddCollider(*this);

@@ -65,9 +65,6 @@ void Rigidbody::OnDestroyed() { PhysicsSystem::Instance().RemoveBody(*this); }
 
 void Rigidbody::RejoinColliders() {
     for (Collider* collider : Object().GetComponents<Collider>()) collider->Rejoin();
-    if (Collider* collider = BodyCollider(); collider && collider->isBody) {
-        PhysicsSystem::Instance().World().SetBodySettings(collider->id, settings);
-    }
 }
 
 void Rigidbody::Solve(PhysicsWorld& world, float step) {

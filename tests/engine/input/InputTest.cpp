@@ -166,6 +166,29 @@ TEST_F(InputTest, QuickTapAndCancelEachShowEveryPhase) {
     EXPECT_EQ(Input::TouchCount(), 0);
 }
 
+// Sources hand a lifted finger's id to the next finger at once. One thumb lifting while the
+// other lands in the same frame must show as an end, then a new touch, never as one touch jumping.
+TEST_F(InputTest, FingerIdReusedWithinAFrameEndsTheOldTouchBeforeTheNewOneBegins) {
+    ScriptedInput::FingerDown(0, {100, 100});
+    Frame();
+    ScriptedInput::FingerUp(0);
+    ScriptedInput::FingerDown(0, {900, 400});
+    ScriptedInput::FingerMove(0, {910, 400});
+    Frame();
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(100, 100));
+    Frame();
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(910, 400));
+    ScriptedInput::FingerUp(0);
+    Frame();
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    Frame();
+    EXPECT_EQ(Input::TouchCount(), 0);
+}
+
 TEST_F(InputTest, TouchesKeepTheOrderTheirFingersWentDown) {
     ScriptedInput::FingerDown(1, {800, 100});
     Frame();

@@ -246,6 +246,36 @@ TEST_F(PhysicsComponentsTest, MovingTheTransformTeleportsTheBody) {
     EXPECT_TRUE(player.GetComponent<Rigidbody>()->IsGrounded());
 }
 
+// A body held in the air (no gravity) must stay up however its shape came to be its shape: the
+// world's default settings would let it fall.
+TEST_F(PhysicsComponentsTest, BodyKeepsItsSettingsHoweverItsShapeJoins) {
+    struct Case {
+        const char* name;
+        bool shapeAddedAfterBody;
+        bool shapeSwitchedOffAndOn;
+    };
+    for (const Case& c : {Case{"shape added after the body", true, false},
+                          Case{"shape switched off and on", false, true}}) {
+        SCOPED_TRACE(c.name);
+        SceneObject& object = SceneManager::CreateObject(c.name);
+        object.GetTransform().SetPosition({0, 3, 0});
+        CapsuleCollider* capsule = c.shapeAddedAfterBody ? nullptr : &object.AddComponent<CapsuleCollider>();
+        auto& body = object.AddComponent<Rigidbody>();
+        body.SetUseGravity(false);
+        if (!capsule) capsule = &object.AddComponent<CapsuleCollider>();
+        RunFrames(2);
+        if (c.shapeSwitchedOffAndOn) {
+            capsule->SetEnabled(false);
+            capsule->SetEnabled(true);
+        }
+        ASSERT_EQ(body.BodyCollider(), capsule);
+        RunFrames(20);
+        EXPECT_NEAR(object.GetTransform().Position().y, 3.0f, 1e-3f);
+        SceneManager::Destroy(&object);
+        RunFrames(1);
+    }
+}
+
 TEST_F(PhysicsComponentsTest, SharedMaterialAndBadShapesOnTheFirstCollider) {
     SceneObject& prop = AddBox("prop", {0, 1, 3}, {1, 1, 1});
     auto material = std::make_shared<PhysicsMaterial>();
