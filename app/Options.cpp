@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 namespace app {
@@ -55,15 +56,19 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         } else if (flag == "--frames" || flag == "--at-frame") {
             int number = 0;
             if (!value(text)) return std::nullopt;
-            if (!ParseNumber(text, number) || number < 0) {
-                error = std::string(flag) + " takes a whole number, not '" + std::string(text) + "'";
+            // Frames count from 1, so a screenshot of frame 0 would never be taken.
+            const int lowest = flag == "--at-frame" ? 1 : 0;
+            if (!ParseNumber(text, number) || number < lowest) {
+                error = std::string(flag) + " takes a whole number from " + std::to_string(lowest) + ", not '" +
+                        std::string(text) + "'";
                 return std::nullopt;
             }
             if (flag == "--frames") options.frames = number; else options.atFrame = number;
         } else if (flag == "--seconds") {
             if (!value(text)) return std::nullopt;
             float number = 0;
-            if (!ParseNumber(text, number) || number < 0) {
+            // from_chars reads "nan" and "inf" too; either would keep the run from ever ending.
+            if (!ParseNumber(text, number) || !std::isfinite(number) || number < 0) {
                 error = "--seconds takes a number of seconds, not '" + std::string(text) + "'";
                 return std::nullopt;
             }

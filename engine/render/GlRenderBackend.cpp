@@ -213,6 +213,14 @@ void UploadImage(GLuint handle, const Image& image, TextureFilter filter, Textur
     if (smooth) glGenerateMipmap(GL_TEXTURE_2D);
 }
 
+// True when the matrix's rotation and scale part flips handedness (negative determinant).
+bool IsMirrored(const Matrix4x4& m) {
+    const float determinant = m.At(0, 0) * (m.At(1, 1) * m.At(2, 2) - m.At(1, 2) * m.At(2, 1)) -
+                              m.At(0, 1) * (m.At(1, 0) * m.At(2, 2) - m.At(1, 2) * m.At(2, 0)) +
+                              m.At(0, 2) * (m.At(1, 0) * m.At(2, 1) - m.At(1, 1) * m.At(2, 0));
+    return determinant < 0.0f;
+}
+
 constexpr std::uint64_t FRAMES_BEFORE_EVICTION = 300;
 
 }  // namespace
@@ -480,6 +488,10 @@ void GlRenderBackend::DrawItemGl(const CameraPass& pass, const DrawItem& item, C
     static const Material plain;
     const Material& material = item.Surface ? *item.Surface : plain;
 
+    // A mirrored object (an odd number of negative scales) turns its winding round on screen;
+    // without this its outside would be culled and its inside drawn, and a double-sided
+    // surface would light the wrong face.
+    glFrontFace(IsMirrored(item.LocalToWorld) ? GL_CCW : GL_CW);
     if (material.DoubleSided) {
         glDisable(GL_CULL_FACE);
     } else {

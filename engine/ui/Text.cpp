@@ -1,13 +1,18 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
 
 TextStyle Text::StyleFor(float scale, float groupAlpha) const {
     TextStyle style;
+    // A size from a damaged file can pass what an int holds once scaled; converting that back
+    // is undefined (in practice the most negative int, i.e. the smallest font). The text
+    // renderer caps sizes far below this anyway.
+    constexpr float LARGEST_FONT_PIXELS = 65536.0f;
     const float pixels = std::round(static_cast<float>(fontSize) * scale);
-    style.FontSize = pixels >= 1.0f ? static_cast<int>(pixels) : 1;
+    style.FontSize = pixels >= 1.0f ? static_cast<int>(std::min(pixels, LARGEST_FONT_PIXELS)) : 1;
     style.Bold = bold;
     style.Tint = FadedColor(groupAlpha);
     const int index = static_cast<int>(alignment);

@@ -35,11 +35,13 @@ TEST(Options, ReadsEveryFlag) {
 TEST(Options, RefusesBadInputWithAReason) {
     const std::vector<std::vector<const char*>> cases = {
         {"--frames"}, {"--frames", "ten"}, {"--frames", "-3"}, {"--lang", "de"}, {"--platform", "console"},
-        {"--size", "big"}, {"--size", "10x10"}, {"--seconds", "soon"}, {"--wat"},
+        {"--size", "big"}, {"--size", "10x10"}, {"--seconds", "soon"}, {"--seconds", "nan"}, {"--seconds", "inf"},
+        {"--at-frame", "0"}, {"--wat"},
     };
     for (const auto& args : cases) {
         std::string error;
-        EXPECT_FALSE(Parse(args, error)) << args[0];
-        EXPECT_FALSE(error.empty()) << args[0];
+        const std::string shown = args.size() > 1 ? std::string(args[0]) + " " + args[1] : args[0];
+        EXPECT_FALSE(Parse(args, error)) << shown;
+        EXPECT_FALSE(error.empty()) << shown;
     }
 }

@@ -182,21 +182,27 @@ TEST_F(GlRenderer, OverlayCameraDrawsOverTheMainViewInDepthOrder) {
     EXPECT_LT(pixels.PixelAt(WIDTH / 2, HEIGHT / 2).r, 0.5f);
 }
 
+// A mirrored object (negative scale on one axis) turns its triangles' winding round on screen;
+// it must still show its outside, not its inside.
 TEST_F(GlRenderer, BackFacesAreCulledSoABoxIsSolidOutsideAndOpenInside) {
-    auto white = Flat(Color::White());
-    white->Unlit = true;
-    AddMesh("crate", MeshBuilder::Box({2, 2, 2}), {0, 0, 0}, white);
-    Camera& camera = AddCamera("main", {0, 0, -6});
-    camera.BackgroundColor = {0, 0, 1, 1};
+    for (const Vector3 scale : {Vector3{1, 1, 1}, Vector3{-1, 1, 1}}) {
+        SCOPED_TRACE(scale.x < 0 ? "mirrored crate" : "crate");
+        Engine::ResetForTests();
+        auto white = Flat(Color::White());
+        white->Unlit = true;
+        AddMesh("crate", MeshBuilder::Box({2, 2, 2}), {0, 0, 0}, white).GetTransform().SetLocalScale(scale);
+        Camera& camera = AddCamera("main", {0, 0, -6});
+        camera.BackgroundColor = {0, 0, 1, 1};
 
-    Image pixels = Frame();
-    EXPECT_GT(pixels.PixelAt(WIDTH / 2, HEIGHT / 2).r, 0.95f);  // the crate's front face
-    EXPECT_GT(pixels.PixelAt(2, 2).b, 0.95f);                 // the background around it
+        Image pixels = Frame();
+        EXPECT_GT(pixels.PixelAt(WIDTH / 2, HEIGHT / 2).r, 0.95f);  // the crate's front face
+        EXPECT_GT(pixels.PixelAt(2, 2).b, 0.95f);                 // the background around it
 
-    camera.GetTransform().SetPosition({0, 0, 0});  // inside the crate: every face looks away
-    pixels = Frame();
-    EXPECT_LT(pixels.PixelAt(WIDTH / 2, HEIGHT / 2).r, 0.05f);
-    EXPECT_GT(pixels.PixelAt(WIDTH / 2, HEIGHT / 2).b, 0.95f);
+        camera.GetTransform().SetPosition({0, 0, 0});  // inside the crate: every face looks away
+        pixels = Frame();
+        EXPECT_LT(pixels.PixelAt(WIDTH / 2, HEIGHT / 2).r, 0.05f);
+        EXPECT_GT(pixels.PixelAt(WIDTH / 2, HEIGHT / 2).b, 0.95f);
+    }
 }
 
 TEST_F(GlRenderer, TexturesKeepTheirOrientationAndFogTakesTheDistance) {

@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 #include <variant>
 #include <vector>
@@ -129,6 +130,29 @@ TEST_F(OverlayTest, CanvasesDrawBySortingOrderIntoTheTargetEachFrame) {
     ASSERT_EQ(batch.Items().size(), 2u);
     EXPECT_EQ(QuadAt(batch, 0).Tint, Color::Black());
     EXPECT_EQ(QuadAt(batch, 1).Tint, Color::Red());
+}
+
+// The label's size in pixels follows the canvas scale; sizes no font can have (a damaged file)
+// still come out as a size, never as a negative number or zero.
+TEST_F(OverlayTest, LabelFontSizeScalesAndStaysAPixelSize) {
+    struct Case {
+        int fontSize;
+        float scale;
+        int atLeast, atMost;
+    };
+    const std::vector<Case> cases = {
+        {20, 1.5f, 30, 30},
+        {0, 1.0f, 1, 1},
+        {-40, 2.0f, 1, 1},
+        {std::numeric_limits<int>::max(), 1.5f, 512, std::numeric_limits<int>::max()},
+    };
+    Text label;
+    for (const Case& c : cases) {
+        label.fontSize = c.fontSize;
+        const int pixels = label.StyleFor(c.scale, 1.0f).FontSize;
+        EXPECT_GE(pixels, c.atLeast) << c.fontSize;
+        EXPECT_LE(pixels, c.atMost) << c.fontSize;
+    }
 }
 
 }  // namespace
