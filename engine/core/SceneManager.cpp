@@ -28,6 +28,7 @@ struct SceneState {
     std::vector<SceneObject*> destroyObjects;
     std::vector<Component*> destroyComponents;
     std::vector<DelayedDestroy> delayed;
+    bool activating = false;  // a scene is being switched to; a new switch waits for the next frame
 };
 
 SceneState& State() {
@@ -105,6 +106,7 @@ static void FreeScene(std::unique_ptr<Scene> scene) {
 
 static void ActivateScene(std::unique_ptr<Scene> scene) {
     SceneState& state = State();
+    state.activating = true;
     for (auto& open : state.open) CloseScene(*open);
     std::vector<std::unique_ptr<Scene>> closing = std::move(state.open);
     state.open.clear();
@@ -120,6 +122,7 @@ static void ActivateScene(std::unique_ptr<Scene> scene) {
     for (SceneObject* object : inFileOrder) {
         if (object->ActiveInHierarchy()) ComponentLifecycle::ActivateObject(*object);
     }
+    state.activating = false;
 }
 
 static void FlushDestroys() {
@@ -182,13 +185,13 @@ static void FlushSceneSwitch() {
             state.pendingAsync.reset();
         }
     }
+    // Moved out before activating: a switch asked for by the starting scene is kept for the
+    // next frame.
     if (state.pendingSwitch) {
         ActivateScene(std::move(state.pendingSwitch));
-        state.pendingSwitch.reset();
     } else if (state.asyncStaged && state.pendingAsync && state.pendingAsync->allowSceneActivation) {
         std::shared_ptr<AsyncSceneLoad> load = std::move(state.pendingAsync);
         ActivateScene(std::move(state.asyncStaged));
-        state.asyncStaged.reset();
         load->progress = 1.0f;
         load->isDone = true;
     }
@@ -211,7 +214,8 @@ bool SceneManager::HasTemplate(const std::string& name) { return State().templat
 bool SceneManager::LoadScene(const std::string& name) {
     std::unique_ptr<Scene> scene = Detail::Build(name);
     if (!scene) return false;
-    if (Engine::InFrame()) {
+    // Switching at once while a scene starts would free the scene being started under it.
+    if (Engine::InFrame() || State().activating) {
         State().pendingSwitch = std::move(scene);
     } else {
         Detail::ActivateScene(std::move(scene));
@@ -370,6 +374,7 @@ void SceneManager::Reset() {
     state.pendingSwitch.reset();
     state.asyncStaged.reset();
     state.pendingAsync.reset();
+    state.activating = false;
     state.scenes.clear();
     state.templates.clear();
     ComponentLifecycle::Clear();

@@ -40,7 +40,8 @@ public:
     static bool HasTemplate(const std::string& name);
 
     // Replaces the open scenes with the named one. The new scene is built at once; inside a
-    // frame the switch happens at the end of the frame, outside a frame immediately. Returns
+    // frame the switch happens at the end of the frame, outside a frame immediately, and while
+    // a scene is starting at the end of the next frame. Returns
     // false (and changes nothing) when the scene is unknown or cannot be built.
     static bool LoadScene(const std::string& name);
     // Builds the scene at the end of the next frame (progress 0.9) and switches to it at the

@@ -133,7 +133,6 @@ bool Transform::SetParent(Transform* newParent, bool keepWorld) {
     DetachFromParent();
     parent = newParent;
     if (parent) parent->children.push_back(this);
-    object->OnParentChanged(wasActive);
     if (keepWorld) {
         localPosition = parent ? parent->InverseTransformPoint(worldPosition) : worldPosition;
         localRotation = (parent ? Quaternion::Inverse(parent->Rotation()) * worldRotation : worldRotation).Normalized();
@@ -143,6 +142,9 @@ bool Transform::SetParent(Transform* newParent, bool keepWorld) {
                       divide(worldScale.z, parentScale.z)};
     }
     MarkMoved();
+    // Last: the change of parent may switch components on or off, and their moments must see
+    // the transform in its new place (and may move it again themselves).
+    object->OnParentChanged(wasActive);
     return true;
 }
 

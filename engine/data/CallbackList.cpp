@@ -4,13 +4,23 @@
 
 namespace engine {
 
+void CallbackList::Add(Call call) {
+    SceneObject* const* object = std::get_if<SceneObject*>(&call.argument);
+    objectArguments.emplace_back(object ? *object : nullptr);
+    calls.push_back(std::move(call));
+}
+
 void CallbackList::Invoke() const {
     // A copy: a call may change the component that owns this list.
     const std::vector<Call> running = calls;
-    for (const Call& call : running) {
+    const std::vector<Ref<SceneObject>> runningObjects = objectArguments;
+    for (std::size_t i = 0; i < running.size(); ++i) {
+        const Call& call = running[i];
         SceneObject* target = call.target.Get();
         if (!target) continue;
-        if (!TypeRegistry::Invoke(*target, call.type, call.method, call.argument)) {
+        Argument argument = call.argument;
+        if (std::holds_alternative<SceneObject*>(argument)) argument = runningObjects[i].Get();
+        if (!TypeRegistry::Invoke(*target, call.type, call.method, argument)) {
             Log::Warning("Callback: '" + target->Name() + "' has no working " + call.type + "." + call.method);
         }
     }

@@ -18,14 +18,20 @@ public:
         Argument argument;
     };
 
-    void Add(Call call) { calls.push_back(std::move(call)); }
-    void Clear() { calls.clear(); }
+    void Add(Call call);
+    void Clear() {
+        calls.clear();
+        objectArguments.clear();
+    }
     int Count() const { return static_cast<int>(calls.size()); }
     const std::vector<Call>& Calls() const { return calls; }
     void Invoke() const;
 
 private:
     std::vector<Call> calls;
+    // For each call, its object argument held by reference, so that an object removed since the
+    // list was set up reaches the call as none rather than as the address it used to have.
+    std::vector<Ref<SceneObject>> objectArguments;
 };
 
 // In data: [{"target": "id", "type": "SingleDoor", "method": "Open", "argument": 1}, ...]

@@ -303,8 +303,17 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool Read(const nlohmann::json& v, E& out, FieldContext& c) {
         if (v.is_number_integer()) {
-            out = static_cast<E>(v.get<int>());
-            return true;
+            // A number must name one of the values: code that switches on the value or looks
+            // it up in a table expects nothing else.
+            const bool fits = !v.is_number_unsigned() || v.get<unsigned long long>() <= INT64_MAX;
+            const long long number = fits ? v.get<long long>() : 0;
+            for (const auto& entry : EnumNames<E>::values) {
+                if (fits && static_cast<long long>(entry.second) == number) {
+                    out = entry.second;
+                    return true;
+                }
+            }
+            return c.Fail("no value numbered " + v.dump() + " (one of: " + Known() + ")");
         }
         if (!v.is_string()) return c.Fail(std::string("expected a value name, found ") + detail::KindOfJson(v));
         const std::string name = v.get<std::string>();
@@ -314,9 +323,14 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
                 return true;
             }
         }
+        return c.Fail("unknown value '" + name + "' (one of: " + Known() + ")");
+    }
+
+private:
+    static std::string Known() {
         std::string known;
         for (const auto& entry : EnumNames<E>::values) known += (known.empty() ? "" : ", ") + entry.first;
-        return c.Fail("unknown value '" + name + "' (one of: " + known + ")");
+        return known;
     }
 };
 

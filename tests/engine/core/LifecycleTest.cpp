@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "Probe.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -241,4 +243,70 @@ TEST_F(Lifecycle, AnObjectThatMovesItselfAcrossLoadsWhileTheSceneStartsLeavesThe
     EXPECT_EQ(journal, (Journal{"first:created", "first:enabled", "manager:created", "manager:enabled", "last:created",
                                 "last:enabled"}));
     EXPECT_EQ(SceneManager::Find("manager")->OwnerScene(), &SceneManager::PersistentScene());
+}
+
+namespace {
+
+// Asks for another scene as soon as it is created, as a boot scene that has nothing to wait for.
+class Forwarder : public Probe {
+public:
+    Forwarder(Journal& journal, std::string name, std::string next) : Probe(journal, std::move(name)), next(std::move(next)) {}
+
+protected:
+    void OnCreated() override {
+        Probe::OnCreated();
+        SceneManager::LoadScene(next);
+    }
+
+private:
+    std::string next;
+};
+
+// Asks for a scene from its every-frame work.
+class Loader : public Component {
+public:
+    explicit Loader(std::string scene) : scene(std::move(scene)) {}
+
+protected:
+    void OnFrame() override {
+        if (!scene.empty()) SceneManager::LoadScene(std::exchange(scene, {}));
+    }
+
+private:
+    std::string scene;
+};
+
+}  // namespace
+
+// A scene change asked for while a scene starts must neither pull the starting scene away under
+// the engine's feet nor be forgotten: the starting scene finishes starting, and the change
+// follows at the end of the next frame.
+TEST_F(Lifecycle, ASceneChangeAskedForWhileASceneStartsFollowsIt) {
+    for (const bool insideFrame : {false, true}) {
+        SCOPED_TRACE(insideFrame ? "started at the end of a frame" : "started between frames");
+        Engine::ResetForTests();
+        journal.clear();
+        SceneManager::RegisterScene("boot", [this](Scene& scene) {
+            scene.CreateObject("init").AddComponent<Forwarder>(journal, "init", "menu");
+            scene.CreateObject("after").AddComponent<Probe>(journal, "after");
+            return true;
+        });
+        SceneManager::RegisterScene("menu", [](Scene& scene) {
+            scene.CreateObject("menu");
+            return true;
+        });
+        if (insideFrame) {
+            SceneManager::CreateObject("loader").AddComponent<Loader>("boot");
+            Engine::RunFrame(0.02f);
+        } else {
+            ASSERT_TRUE(SceneManager::LoadScene("boot"));
+        }
+        EXPECT_EQ(SceneManager::ActiveScene().Name(), "boot");
+        EXPECT_EQ(journal, (Journal{"init:created", "init:enabled", "after:created", "after:enabled"}));
+
+        Engine::RunFrame(0.02f);
+        EXPECT_EQ(SceneManager::ActiveScene().Name(), "menu");
+        EXPECT_NE(SceneManager::Find("menu"), nullptr);
+        EXPECT_EQ(SceneManager::Find("after"), nullptr);
+    }
 }

@@ -60,3 +60,36 @@ TEST_F(Transforms, ActiveHierarchyWalkIsInOrderAndSkipsInactiveSubtrees) {
     EXPECT_EQ(root.GetTransform().Find("a/a1")->Object().Name(), "a1");
     EXPECT_FALSE(root.GetTransform().SetParent(&a.GetTransform())) << "a parent cycle is refused";
 }
+
+namespace {
+
+// Notes where its object stands whenever it is switched on or off.
+class PlaceRecorder : public Component {
+public:
+    std::vector<Vector3> seen;
+
+protected:
+    void OnEnabled() override { seen.push_back(GetTransform().Position()); }
+    void OnDisabled() override { seen.push_back(GetTransform().Position()); }
+};
+
+}  // namespace
+
+// A re-parent that keeps the world place and also switches the object on or off: the moments
+// that run must already see the kept place, not the old local values under the new parent.
+TEST_F(Transforms, ReparentingMomentsSeeTheKeptWorldPlace) {
+    SceneObject& hidden = SceneManager::CreateObject("hidden");
+    hidden.GetTransform().SetPosition({100, 0, 0});
+    hidden.SetActive(false);
+    SceneObject& item = SceneManager::CreateObject("item");
+    item.GetTransform().SetPosition({1, 2, 3});
+    auto& recorder = item.AddComponent<PlaceRecorder>();
+    recorder.seen.clear();
+
+    item.GetTransform().SetParent(&hidden.GetTransform());  // switched off
+    item.GetTransform().SetParent(nullptr);                 // switched on again
+    ASSERT_EQ(recorder.seen.size(), 2u);
+    ExpectNear(recorder.seen[0], {1, 2, 3});
+    ExpectNear(recorder.seen[1], {1, 2, 3});
+    ExpectNear(item.GetTransform().Position(), {1, 2, 3});
+}

@@ -23,8 +23,10 @@ public:
     Ref<TestDoor> Door;
     float brightness = 1;
     std::string said;
+    SceneObject* aimedAt = nullptr;
     void SetBrightness(float value) { brightness = value; }
     void Say(const std::string& text) { said = text; }
+    void Aim(SceneObject* target) { aimedAt = target; }
 };
 
 class TestDoor : public Component {
@@ -47,7 +49,8 @@ protected:
             .Field("State", &TestLamp::State)
             .Field("Door", &TestLamp::Door)
             .Method("SetBrightness", &TestLamp::SetBrightness)
-            .Method("Say", &TestLamp::Say);
+            .Method("Say", &TestLamp::Say)
+            .Method("Aim", &TestLamp::Aim);
         TypeRegistry::Register<TestDoor>("TestDoor")
             .Field("Speed", &TestDoor::Speed)
             .Field("IsLocked", &TestDoor::IsLocked)
@@ -121,6 +124,33 @@ TEST_F(SceneFiles, FixtureSceneLoadsTemplatesOverridesReferencesAndCallbacks) {
     EXPECT_FALSE(lamp->Door) << "references to destroyed components read as empty";
 }
 
+// An object handed to a call as its constant argument may be removed long before the call runs;
+// the call then gets no object instead of the address where it used to be.
+TEST_F(SceneFiles, CallbackObjectArgumentReadsAsNoneOnceDestroyed) {
+    SceneManager::RegisterScene("aiming", [](Scene& scene) {
+        return SceneFile::BuildScene(R"({"objects": [
+            {"id": "lamp", "components": [{"type": "TestLamp"}]},
+            {"id": "target"},
+            {"id": "switch", "components": [{"type": "TestDoor",
+                "Opened": [{"target": "lamp", "type": "TestLamp", "method": "Aim", "argument": "target"}]}]}
+        ]})", "aiming.json", scene);
+    });
+    ASSERT_TRUE(SceneManager::LoadScene("aiming"));
+    Scene& scene = SceneManager::ActiveScene();
+    auto* lamp = scene.FindById("lamp")->GetComponent<TestLamp>();
+    SceneObject* target = scene.FindById("target");
+    const CallbackList& opened = scene.FindById("switch")->GetComponent<TestDoor>()->Opened;
+
+    opened.Invoke();
+    EXPECT_EQ(lamp->aimedAt, target);
+
+    SceneManager::Destroy(target);
+    Engine::RunFrame(0.02f);
+    lamp->aimedAt = &lamp->Object();  // so that a call that passes nothing shows
+    opened.Invoke();
+    EXPECT_EQ(lamp->aimedAt, nullptr);
+}
+
 TEST_F(SceneFiles, TemplatesInstantiateFromFiles) {
     SceneObject* door = SceneManager::Instantiate("TestDoor", {1, 0, 2}, Quaternion::Identity());
     ASSERT_NE(door, nullptr);
@@ -151,6 +181,7 @@ TEST_F(SceneFiles, BrokenFilesAreRefusedWithAMessageThatPointsAtTheFault) {
         {"unknown field", R"({"objects": [{"id": "a", "components": [{"type": "TestDoor", "Sped": 1}]}]})", "object 'a': field 'Sped': TestDoor has no such field"},
         {"wrong kind", R"({"objects": [{"id": "a", "components": [{"type": "TestDoor", "Speed": "fast"}]}]})", "object 'a': field 'Speed': expected a number, found a text"},
         {"unknown enum value", R"({"objects": [{"id": "a", "components": [{"type": "TestLamp", "State": "Dim"}]}]})", "field 'State': unknown value 'Dim' (one of: Off, On, Flicker)"},
+        {"enum number with no value", R"({"objects": [{"id": "a", "components": [{"type": "TestLamp", "State": 7}]}]})", "field 'State': no value numbered 7 (one of: Off, On, Flicker)"},
         {"unknown method", R"({"objects": [{"id": "a", "components": [{"type": "TestDoor", "Opened": [{"target": "a", "type": "TestDoor", "method": "Slam"}]}]}]})", "field 'Opened[0]': TestDoor has no method 'Slam'"},
         {"unknown object", R"({"objects": [{"id": "a", "components": [{"type": "TestDoor", "Leaf": "ghost"}]}]})", "field 'Leaf': no object with id 'ghost'"},
         {"repeated id", R"({"objects": [{"id": "a"}, {"id": "a"}]})", "object 'a': the id is used twice"},
@@ -171,7 +202,9 @@ TEST_F(SceneFiles, BrokenFilesAreRefusedWithAMessageThatPointsAtTheFault) {
         EXPECT_NE(Log::Captured()[0].text.find(c.message), std::string::npos) << Log::Captured()[0].text;
         Log::StopCapture();
     }
-    // Empty references are allowed and load as nothing.
+    // Empty references are allowed and load as nothing; a value may be given by its number.
     Scene scene("fine");
-    EXPECT_TRUE(SceneFile::BuildScene(R"({"objects": [{"id": "a", "components": [{"type": "TestDoor", "Leaf": null}]}]})", "fine.json", scene));
+    EXPECT_TRUE(SceneFile::BuildScene(R"({"objects": [{"id": "a", "components": [{"type": "TestDoor", "Leaf": null},
+        {"type": "TestLamp", "State": 2}]}]})", "fine.json", scene));
+    EXPECT_EQ(scene.FindById("a")->GetComponent<TestLamp>()->State, LampState::Flicker);
 }
