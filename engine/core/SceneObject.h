@@ -33,7 +33,7 @@ public:
     bool CompareTag(std::string_view value) const { return tag == value; }
 
     bool ActiveSelf() const { return activeSelf; }
-    // Active itself, every ancestor active, in a live scene, and not being destroyed.
+    // Active itself, every ancestor active, and in a live scene (IsDestroyed tells the rest).
     bool ActiveInHierarchy() const;
     void SetActive(bool value);
 
