@@ -29,8 +29,7 @@ public:
     // when the game starts. Until then (and in a level without a spawner) no monster is out.
     using MonsterEnabledQuery = bool (*)();
     static void SetMonsterEnabledQuery(MonsterEnabledQuery query);
-
-protected:
+    // Also asked by the player's body, which lets no linear monster walk while the chaser is out.
     static bool IsMonsterEnabled();
 
 private:

@@ -1,8 +1,11 @@
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/data/Resources.h"
 #include "engine/data/SceneFile.h"
 #include "game/doors/DoorUnlockTrigger.h"
 #include "engine/physics/Collider.h"
@@ -120,6 +123,38 @@ TEST_F(DoorTemplatesTest, LevelDataConfiguresPlacedDoorsAndWiresThemUp) {
     // A RIGHT door stands open towards +x from its hinge.
     const engine::Vector3 leafForward = door->DoorPivot->Rotation() * engine::Vector3::Forward();
     EXPECT_GT(leafForward.x, 0.9f);
+}
+
+TEST_F(DoorTemplatesTest, WardCabinetShowsItsDoorToTheCorridor) {
+    // The cabinet as the ward places it, against the left wall: a player standing in the
+    // corridor and looking at it must meet its door, not its back.
+    const std::optional<std::string> ward = engine::Resources::ReadText("Scenes/ward");
+    ASSERT_TRUE(ward);
+    const nlohmann::json document = nlohmann::json::parse(*ward);
+    nlohmann::json cabinet;
+    for (const nlohmann::json& object : document["objects"]) {
+        if (object.value("id", "") == "cabinet") cabinet = object;
+    }
+    ASSERT_TRUE(cabinet.is_object());
+    cabinet.erase("parent");
+    const std::string level = nlohmann::json{{"objects", nlohmann::json::array({cabinet})}}.dump();
+    engine::SceneManager::RegisterScene("cabinet level", [level](engine::Scene& scene) {
+        return engine::SceneFile::BuildScene(level, "cabinet level.json", scene);
+    });
+    engine::SceneFile::RegisterAll();
+    ASSERT_TRUE(engine::SceneManager::LoadScene("cabinet level"));
+    Frames(1);
+
+    const std::vector<float> position = cabinet["position"].get<std::vector<float>>();
+    ASSERT_EQ(position.size(), 3u);
+    const engine::Vector3 at{position[0], 0.7f, position[2]};
+    // From the corridor's middle line towards the cabinet.
+    const engine::Vector3 from{0.0f, 0.7f, at.z};
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast(from, (at - from).Normalized(), hit, 3.0f,
+                                         engine::LayerMask::DEFAULT_RAYCAST_LAYERS));
+    EXPECT_NE(hit.Collider->Object().GetComponent<game::CommodeDoor>(), nullptr)
+        << "met " << hit.Collider->Object().Name();
 }
 
 }  // namespace

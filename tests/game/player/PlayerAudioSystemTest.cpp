@@ -18,6 +18,8 @@
 #include "engine/data/SceneFile.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/math/Quaternion.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/GameTypes.h"
 #include "game/core/EventManager.h"
 #include "game/monsters/LinearMonsterTrigger.h"
 #include "game/player/PlayerAudioSystem.h"
@@ -493,6 +495,33 @@ TEST_F(PlayerAudioSystemTest, LevelDataConfiguresTheAudioCentreAndCallsIt) {
     const std::vector<Sound> chase = PlaysSince(0);
     EXPECT_EQ(chase.back().clipName, "monster_intro");
     EXPECT_EQ(chase.back().objectName, "MonsterTheme");
+}
+
+TEST_F(PlayerAudioSystemTest, ThePlayerTemplateWhispersBehindTheListenerWhereverItStands) {
+    // The real player, placed away from the origin and facing +x: the whisper belongs behind
+    // its head, not at a fixed spot of the level.
+    engine::Resources::SetRoots({NIGHTWARD_ASSETS_DIR, root});
+    game::RegisterGameTypes();
+    engine::SceneFile::RegisterAll();
+    engine::SceneObject& floor = engine::SceneManager::CreateObject("Floor");
+    floor.GetTransform().SetPosition({0.0f, -0.1f, 0.0f});
+    floor.AddComponent<engine::BoxCollider>().SetSize({60.0f, 0.2f, 60.0f});
+    engine::SceneObject* player =
+        engine::SceneManager::Instantiate("Player", {10.0f, 0.0f, 5.0f}, engine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(PlayerAudioSystem::Instance(), nullptr) << "the player carries its audio centre";
+    const engine::Transform* camera = player->GetTransform().Find("Main Camera");
+    ASSERT_NE(camera, nullptr);
+
+    for (int frame = 0; frame < 25 * 50 && PointSoundsSince(0).empty(); ++frame) Frames(1);
+    const std::vector<Sound> behind = PointSoundsSince(0);
+    ASSERT_EQ(behind.size(), 1u);
+    const float distance = PlayerAudioSystem::Instance()->DistancePlayBehindPlayerSounds;
+    const engine::Vector3 expected = camera->Position() - camera->Forward() * distance;
+    EXPECT_NEAR(behind[0].position.x, expected.x, 0.01f);
+    EXPECT_NEAR(behind[0].position.y, expected.y, 0.01f);
+    EXPECT_NEAR(behind[0].position.z, expected.z, 0.01f);
+    EXPECT_NEAR(behind[0].position.x, 8.0f, 0.1f);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/core/Layers.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/EventManager.h"
+#include "game/doors/BaseDoor.h"
 #include "game/monsters/LinearMonsterTrigger.h"
 #include "game/persistence/AutoSaveTrigger.h"
 #include "game/player/Player.h"
@@ -306,6 +307,7 @@ struct RouteCase {
     bool corridor;      // PlayerEnteredFinalRoomCorridor raised
     bool floorCrossed;  // the floor volume's Activate ran
     bool creatureSent;  // the linear-monster volume fired
+    bool chaserOut = false;  // the chasing monster is out
 };
 
 void PrintTo(const RouteCase& value, std::ostream* out) { *out << value.name; }
@@ -333,6 +335,12 @@ TEST_P(PlayerRoutingTest, RoutesTheVolumeByItsLayer) {
     if (std::string(route.layer) == "FloorRenderersTrigger") routed = &volume.AddComponent<game::FloorRenderersTrigger>();
     if (std::string(route.layer) == "LinearMonsterTrigger") routed = &volume.AddComponent<game::LinearMonsterTrigger>();
     if (routed) routed->SetEnabled(route.componentEnabled);
+    static bool chaserOut;
+    chaserOut = route.chaserOut;
+    game::BaseDoor::SetMonsterEnabledQuery([] { return chaserOut; });
+    struct ForgetQuery {
+        ~ForgetQuery() { game::BaseDoor::SetMonsterEnabledQuery(nullptr); }
+    } forgetQuery;
 
     scene.body->SetLayer(engine::Layers::NameToLayer("Player"));
     scene.body->AddComponent<engine::CapsuleCollider>();
@@ -346,6 +354,8 @@ TEST_P(PlayerRoutingTest, RoutesTheVolumeByItsLayer) {
     // With no floor controller in the scene, a floor crossing reports that it had none.
     EXPECT_EQ(engine::Log::CapturedContains("FloorRenderersTrigger on 'volume'"), route.floorCrossed);
     EXPECT_EQ(creature.raised, route.creatureSent ? 1 : 0);
+    // Only a volume that fired is gone; one passed while the chaser is out waits for later.
+    EXPECT_EQ(engine::SceneManager::Find("volume") != nullptr, !route.creatureSent);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -354,6 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{"FloorLive", "FloorRenderersTrigger", true, false, true, false},
                       RouteCase{"FloorDead", "FloorRenderersTrigger", false, false, false, false},
                       RouteCase{"Creature", "LinearMonsterTrigger", true, false, false, true},
+                      RouteCase{"CreatureWhileChaserOut", "LinearMonsterTrigger", true, false, false, false, true},
                       RouteCase{"OtherLayer", "Doors", true, false, false, false}),
     [](const ::testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
 
