@@ -29,6 +29,20 @@ void RaiseEvent(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<long>(handlers));
 }
 
+// The same with the method built into the call (Subscribe<&Counter::OnRaise>).
+void RaiseEventFixedMethod(benchmark::State& state) {
+    const auto handlers = static_cast<std::size_t>(state.range(0));
+    std::vector<Counter> counters(handlers);
+    engine::Event<int> event;
+    for (auto& counter : counters) event.Subscribe<&Counter::OnRaise>(&counter);
+    for (auto _ : state) {
+        event.Invoke(1);
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(counters.data());
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(handlers));
+}
+
 void RaiseFunctionVector(benchmark::State& state) {
     const auto handlers = static_cast<std::size_t>(state.range(0));
     std::vector<Counter> counters(handlers);
@@ -45,6 +59,7 @@ void RaiseFunctionVector(benchmark::State& state) {
 }
 
 BENCHMARK(RaiseEvent)->Arg(1)->Arg(10)->Arg(100);
+BENCHMARK(RaiseEventFixedMethod)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(RaiseFunctionVector)->Arg(1)->Arg(10)->Arg(100);
 
 }  // namespace

@@ -74,6 +74,25 @@ public:
         RemoveLast(MakeMethodHandler(receiver, method));
     }
 
+    // The same handler as Subscribe(receiver, &Class::Method), with the method built into the call
+    // (one indirect call less per raise): for handlers raised often. Either form unsubscribes it.
+    template <auto Method, class Receiver>
+        requires std::is_member_function_pointer_v<decltype(Method)> &&
+                 std::is_invocable_v<decltype(Method), Receiver*, const Args&...>
+    void Subscribe(Receiver* receiver) {
+        using Class = typename detail::MethodClass<decltype(Method)>::Type;
+        Handler handler = MakeMethodHandler(receiver, Method);
+        handler.invoke = &InvokeFixedMethod<Class, Method>;
+        Append(handler);
+    }
+
+    template <auto Method, class Receiver>
+        requires std::is_member_function_pointer_v<decltype(Method)> &&
+                 std::is_invocable_v<decltype(Method), Receiver*, const Args&...>
+    void Unsubscribe(Receiver* receiver) {
+        RemoveLast(MakeMethodHandler(receiver, Method));
+    }
+
     template <class Function>
         requires std::is_function_v<Function> && std::is_invocable_v<Function*, const Args&...>
     void Subscribe(Function* function) {
@@ -104,7 +123,7 @@ public:
 
     // Runs every handler of the list read at the start, in order; an empty list does nothing.
     void Invoke(const Args&... args) {
-        if (detail::CurrentThreadToken() != ownerThread) {
+        if (detail::CurrentThreadToken() != ownerThread) [[unlikely]] {
             InvokeFromOtherThread(args...);
             return;
         }
@@ -135,6 +154,9 @@ private:
 
     struct Handler {
         Invoker invoke = nullptr;
+        // What names the handler: the general invoker of its kind, also when `invoke` is a
+        // faster one made for the same method.
+        Invoker identity = nullptr;
         void* receiver = nullptr;
         // Method or function pointer bytes, or the tag of a keyed handler. Member function
         // pointers have no operator< and may not convert to void*, so identity is their bytes.
@@ -147,7 +169,7 @@ private:
         // A keyed handler is identified by receiver and tag whatever its callable.
         bool SameAs(const Handler& other) const {
             return receiver == other.receiver && keyed == other.keyed &&
-                   (keyed || invoke == other.invoke) &&
+                   (keyed || identity == other.identity) &&
                    std::memcmp(key, other.key, sizeof key) == 0;
         }
     };
@@ -203,11 +225,17 @@ private:
         handler.receiver = const_cast<Class*>(static_cast<const Class*>(receiver));
         std::memcpy(handler.key, &method, sizeof method);
         handler.invoke = &InvokeMethod<Class, Method>;
+        handler.identity = handler.invoke;
         return handler;
     }
 
     // Instantiated per (class, method type) only, not per receiver type: the receiver's static
     // type must not change a handler's identity.
+    template <class Target, auto Method>
+    static void InvokeFixedMethod(const Handler& self, const Args&... args) {
+        std::invoke(Method, static_cast<Target*>(self.receiver), args...);
+    }
+
     template <class Target, class Method>
     static void InvokeMethod(const Handler& self, const Args&... args) {
         Method stored;
@@ -225,6 +253,7 @@ private:
             std::memcpy(&stored, self.key, sizeof stored);
             stored(args...);
         };
+        handler.identity = handler.invoke;
         return handler;
     }
 
@@ -294,7 +323,7 @@ private:
         }
     }
 
-    void ReclaimIfQuiet() {
+    [[gnu::noinline]] void ReclaimIfQuiet() {
         if (raiseDepth != 0) return;
         if (foreignRetired.load(std::memory_order_relaxed) != nullptr) {
             const List* chain = foreignRetired.exchange(nullptr, std::memory_order_acq_rel);
@@ -323,7 +352,7 @@ private:
 
     bool OnOwnerThread() const { return detail::CurrentThreadToken() == ownerThread; }
 
-    void InvokeFromOtherThread(const Args&... args) {
+    [[gnu::noinline]] void InvokeFromOtherThread(const Args&... args) {
         ForeignReader reader(*this);
         const List* list = current.load();
         if (list == nullptr) return;

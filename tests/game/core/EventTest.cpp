@@ -117,6 +117,25 @@ TEST(EventIdentityTest, SamePairNamedThroughBaseOrDerivedIsOneHandler) {
     EXPECT_EQ(event.Count(), 0u);
 }
 
+TEST(EventIdentityTest, AMethodBuiltIntoTheCallIsTheSameHandlerAsOneGivenAtRunTime) {
+    Derived derived;
+    Base* asBase = &derived;
+    Event<> event;
+    event.Subscribe<&Base::Plain>(&derived);
+    event.Subscribe<&Base::Hit>(asBase);
+    event.Invoke();
+    EXPECT_EQ(derived.plainHits, 1);
+    EXPECT_EQ(derived.derivedHits, 1) << "virtual dispatch reaches the override";
+
+    // Either form finds the other's handler.
+    event.Unsubscribe(asBase, &Base::Plain);
+    EXPECT_EQ(event.Count(), 1u);
+    event.Subscribe(&derived, &Base::Plain);
+    event.Unsubscribe<&Base::Plain>(asBase);
+    event.Unsubscribe<&Base::Hit>(&derived);
+    EXPECT_EQ(event.Count(), 0u);
+}
+
 TEST(EventIdentityTest, EqualMethodBytesOfUnrelatedClassesDoNotMatch) {
     // Two classes whose first virtual methods have the same pointer bytes, and an object of one
     // at the same address as an object of the other.
