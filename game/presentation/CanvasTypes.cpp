@@ -1,6 +1,7 @@
 #include "game/presentation/CanvasTypes.h"
 
 #include "engine/data/TypeRegistry.h"
+#include "game/presentation/PlatformOnly.h"
 #include "game/presentation/UICanvas.h"
 
 namespace game {
@@ -33,6 +34,7 @@ void RegisterCanvasTypes() {
         .Method("HideUnlockButton", &UICanvas::HideUnlockButton)
         .Method("HideInteractionButton", &UICanvas::HideInteractionButton)
         .Method("HideViewButton", &UICanvas::HideViewButton);
+    engine::TypeRegistry::Register<PlatformOnly>("PlatformOnly").Field("mobile", &PlatformOnly::mobile);
 }
 
 }  // namespace game

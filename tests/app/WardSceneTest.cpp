@@ -24,6 +24,7 @@
 #include "game/persistence/SaveLoadManager.h"
 #include "game/persistence/SavedDataFile.h"
 #include "game/player/PlayerMovement.h"
+#include "game/player/TouchScreenInput.h"
 
 using namespace engine;
 
@@ -106,4 +107,35 @@ TEST_F(WardScene, APlayerWalksThroughDoorsAndReachesTheCheckpoint) {
     Use();
     EXPECT_EQ(refusals, 1);
     game::EventManager::FailedToOpenLockedDoor.Clear();
+}
+
+// The joystick is a phone's control: a desktop player never sees it; on a phone a thumb pushed
+// up on it walks the player down the corridor, and letting go stops the walk.
+TEST_F(WardScene, TheJoystickShowsOnPhonesOnlyAndWalksThePlayer) {
+    const auto joystickOfPlayer = [] { return SceneManager::FindObjectOfType<game::TouchScreenInput>()->joystick.Get(); };
+    ASSERT_NE(joystickOfPlayer(), nullptr) << "the player's touch input has the canvas joystick";
+    EXPECT_FALSE(joystickOfPlayer()->Object().ActiveInHierarchy());
+
+    Application::SetPlatform(RuntimePlatform::Android);
+    ScriptedInput::SetScreenSize(1280, 720);
+    ASSERT_TRUE(SceneManager::LoadScene("ward"));
+    Frames(150);
+    ASSERT_NE(joystickOfPlayer(), nullptr);
+    EXPECT_TRUE(joystickOfPlayer()->Object().ActiveInHierarchy());
+    EXPECT_FALSE(Log::CapturedContains("Null here: TouchScreenInput"));
+
+    const float start = Body().Position().z;
+    ScriptedInput::FingerDown(1, {210, 210});  // the centre of the joystick
+    Frames(1);
+    ScriptedInput::FingerMove(1, {210, 330});  // pushed to the top of its ring
+    Frames(60);
+    const float walked = Body().Position().z;
+    EXPECT_GT(walked - start, 1.0f) << "a second of a full push walks well over a unit";
+    EXPECT_TRUE(joystickOfPlayer()->IsOnControl);
+
+    ScriptedInput::FingerUp(1);
+    Frames(30);
+    const float stopped = Body().Position().z;
+    Frames(30);
+    EXPECT_NEAR(Body().Position().z, stopped, 0.01f) << "letting go stops the walk";
 }
