@@ -6,7 +6,7 @@
 
 #include "app/DemoScene.h"
 #include "app/Options.h"
-#include "app/UseKey.h"
+#include "app/DesktopKeys.h"
 #include "engine/audio/AudioService.h"
 #include "engine/audio/OpenAlAudioBackend.h"
 #include "engine/core/Engine.h"
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     InputSystem::Instance();
     PhysicsSystem::Instance();
     game::RegisterGameTypes();
-    app::RegisterUseKey();
+    app::RegisterDesktopKeys();
     SceneFile::RegisterAll();
     app::RegisterDemoScene();
     if (!SceneManager::LoadScene(options->scene)) {

@@ -1,17 +1,19 @@
-// A walk through the ward scene as a player would take it: stopped by the closed door, opens it,
-// passes the checkpoint (the save file is written), and is refused by the locked double door.
+// The ward scene as a player would take it: a walk stopped by the closed door, which opens, past
+// the checkpoint (the save file is written), refused by the locked double door; the phone's
+// joystick; Escape at the keyboard.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "app/UseKey.h"
+#include "app/DesktopKeys.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/data/SceneFile.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/Rigidbody.h"
@@ -23,8 +25,10 @@
 #include "game/doors/SingleDoor.h"
 #include "game/persistence/SaveLoadManager.h"
 #include "game/persistence/SavedDataFile.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/TouchScreenInput.h"
+#include "game/presentation/UICanvas.h"
 
 using namespace engine;
 
@@ -39,7 +43,7 @@ protected:
         std::filesystem::remove_all(dataFolder);
         Application::SetPersistentDataPath(dataFolder);
         game::RegisterGameTypes();
-        app::RegisterUseKey();
+        app::RegisterDesktopKeys();
         SceneFile::RegisterAll();
         Log::StartCapture();
         ASSERT_TRUE(SceneManager::LoadScene("ward"));
@@ -138,4 +142,38 @@ TEST_F(WardScene, TheJoystickShowsOnPhonesOnlyAndWalksThePlayer) {
     const float stopped = Body().Position().z;
     Frames(30);
     EXPECT_NEAR(Body().Position().z, stopped, 0.01f) << "letting go stops the walk";
+}
+
+// Escape at the keyboard does what the mouse would do with the canvas on screen.
+TEST_F(WardScene, EscapePausesStepsBackFromSettingsAndResumes) {
+    const game::UICanvas* canvas = SceneManager::FindObjectOfType<game::UICanvas>();
+    ASSERT_NE(canvas, nullptr);
+    const auto escape = [] {
+        ScriptedInput::Tap("escape");
+        Frames(1);
+    };
+
+    escape();
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    EXPECT_TRUE(canvas->PausePanel->ActiveInHierarchy());
+
+    canvas->ToSettings->Press();
+    Frames(1);
+    ASSERT_TRUE(canvas->Settings->ActiveInHierarchy());
+    escape();
+    EXPECT_FALSE(canvas->Settings->ActiveInHierarchy()) << "one step back: the settings close";
+    EXPECT_EQ(Time::TimeScale(), 0.0f) << "and the game is still paused";
+
+    escape();
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_FALSE(canvas->PausePanel->ActiveInHierarchy());
+
+    auto* player = SceneManager::FindObjectOfType<game::Player>();
+    player->ReceiveDamage();
+    player->ReceiveDamage();
+    Frames(1);
+    ASSERT_TRUE(canvas->DeathPanel->ActiveInHierarchy());
+    escape();
+    EXPECT_EQ(Time::TimeScale(), 1.0f) << "nothing to pause under the death panel";
+    EXPECT_FALSE(canvas->PausePanel->ActiveInHierarchy());
 }

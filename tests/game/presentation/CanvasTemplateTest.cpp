@@ -8,6 +8,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/data/SceneFile.h"
 #include "game/core/EventManager.h"
+#include "game/player/MovementTypes.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerTypes.h"
 #include "game/presentation/CanvasTypes.h"
@@ -21,6 +22,7 @@ class CanvasTemplateTest : public test::GameTest {};
 
 TEST_F(CanvasTemplateTest, BuildsWithEveryPartWired) {
     game::RegisterPlayerTypes();
+    game::RegisterMovementTypes();  // the joystick
     game::RegisterCanvasTypes();
     engine::SceneFile::RegisterAll();
     ASSERT_TRUE(engine::SceneManager::HasTemplate("InGameCanvas"));
