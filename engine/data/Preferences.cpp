@@ -99,6 +99,12 @@ std::string ToText(const Store& values) {
     return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
+// Moves a file that cannot be used out of the way and says where it went.
+std::string MoveAside(const fs::path& file, std::string_view tag) {
+    const std::optional<fs::path> aside = FileSystem::SetAside(file, tag);
+    return aside ? "kept as \"" + aside->string() + "\"" : std::string("could not move it aside");
+}
+
 void Load(PreferencesState& state) {
     state.loaded = true;
     state.values.clear();
@@ -106,18 +112,23 @@ void Load(PreferencesState& state) {
     // Pinned, so a later change of the environment cannot make Save write somewhere else.
     if (!state.file) state.file = Preferences::DefaultFilePath();
     fs::path file = *state.file;
-    std::optional<std::string> text = FileSystem::ReadFile(file);
-    if (!text) return;
+    std::string unreadable;
+    std::optional<std::string> text = FileSystem::ReadFile(file, &unreadable);
+    if (!text && unreadable.empty()) return;  // no file yet: a first start
+    if (!text) {
+        // Saving would replace a file we could not even read; keep it for whoever can.
+        Log::Error("Preferences file \"" + file.string() + "\" could not be read (" + unreadable + "); " +
+                   MoveAside(file, "unreadable") + "; starting with empty preferences");
+        return;
+    }
     nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
     std::string problem = Problem(document);
     if (problem.empty()) {
         state.values = ToStore(document);
         return;
     }
-    std::optional<fs::path> aside = FileSystem::SetAside(file, "damaged");
     Log::Error("Preferences file \"" + file.string() + "\" is damaged (" + problem + "); " +
-               (aside ? "kept as \"" + aside->string() + "\"" : std::string("could not move it aside")) +
-               "; starting with empty preferences");
+               MoveAside(file, "damaged") + "; starting with empty preferences");
 }
 
 PreferencesState& Loaded() {

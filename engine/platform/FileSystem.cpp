@@ -64,11 +64,20 @@ bool FileSystem::Exists(const std::filesystem::path& file) {
     return std::filesystem::is_regular_file(file, error);
 }
 
-std::optional<std::string> FileSystem::ReadFile(const std::filesystem::path& file) {
+std::optional<std::string> FileSystem::ReadFile(const std::filesystem::path& file, std::string* failure) {
+    const auto fail = [&](int error) -> std::optional<std::string> {
+        const std::string reason = Reason(error);
+        if (failure) {
+            *failure = reason;
+        } else {
+            Log::Error("Could not read \"" + file.string() + "\": " + reason);
+        }
+        return std::nullopt;
+    };
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno != ENOENT) Log::Error("Could not read \"" + file.string() + "\": " + Reason(errno));
-        return std::nullopt;
+        if (errno == ENOENT) return std::nullopt;
+        return fail(errno);
     }
     std::string content;
     std::vector<char> buffer(64 * 1024);
@@ -76,9 +85,9 @@ std::optional<std::string> FileSystem::ReadFile(const std::filesystem::path& fil
         ssize_t got = ::read(fd, buffer.data(), buffer.size());
         if (got < 0) {
             if (errno == EINTR) continue;
-            Log::Error("Could not read \"" + file.string() + "\": " + Reason(errno));
+            const int error = errno;
             ::close(fd);
-            return std::nullopt;
+            return fail(error);
         }
         if (got == 0) break;
         content.append(buffer.data(), static_cast<size_t>(got));

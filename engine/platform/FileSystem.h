@@ -16,8 +16,9 @@ public:
     static bool Exists(const std::filesystem::path& file);
 
     // The whole content, bytes as they are. Nothing when the file is missing (not logged: the
-    // caller knows whether that is normal) or cannot be read (logged).
-    static std::optional<std::string> ReadFile(const std::filesystem::path& file);
+    // caller knows whether that is normal) or cannot be read (logged; with `failure` given, the
+    // reason goes there instead, so the caller can tell the whole story in one line).
+    static std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string* failure = nullptr);
 
     // Replaces `file` with `bytes` so that a crash or power loss leaves either the old content or
     // the new one, never a mix: a temporary file in the same folder is written, flushed to disk

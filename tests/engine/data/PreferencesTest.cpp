@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
+#include <fstream>
+#include <functional>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "tests/engine/platform/ScopedEnvironment.h"
@@ -143,6 +148,40 @@ TEST_F(PreferencesTest, SecondDamagedFileDoesNotOverwriteTheFirstCopy) {
     EXPECT_EQ(TemporaryFolder::Read(Folder() / "preferences.json.damaged"), "first damage");
     EXPECT_EQ(TemporaryFolder::Read(Folder() / "preferences.json.damaged-2"), "second damage");
     EXPECT_EQ(Log::CapturedCount("is damaged"), 2);
+}
+
+// A file that is there but cannot be read would be replaced by the next save: it is kept aside
+// instead, with one line. A folder in its place stands for it even when the tests run as root,
+// whom file permissions do not stop.
+TEST_F(PreferencesTest, UnreadableFileIsSetAsideAndTheStoreStartsEmpty) {
+    std::vector<std::function<void(const fs::path&)>> makeUnreadable = {
+        [](const fs::path& file) { fs::create_directories(file / "inside"); },
+    };
+    if (::geteuid() != 0) {
+        makeUnreadable.push_back([](const fs::path& file) {
+            std::ofstream(file) << R"({"language": "Ru"})";
+            fs::permissions(file, fs::perms::none);
+        });
+    }
+    for (const auto& make : makeUnreadable) {
+        TemporaryFolder folder;
+        const fs::path file = folder.Path() / "preferences.json";
+        make(file);
+        Preferences::SetFilePath(file);
+        Log::ClearCaptured();
+
+        EXPECT_FALSE(Preferences::HasKey("language"));
+        ASSERT_EQ(Log::Captured().size(), 1u);
+        EXPECT_NE(Log::Captured()[0].text.find("could not be read"), std::string::npos) << Log::Captured()[0].text;
+        EXPECT_NE(Log::Captured()[0].text.find(file.string()), std::string::npos) << Log::Captured()[0].text;
+        EXPECT_TRUE(fs::exists(folder.Path() / "preferences.json.unreadable"));
+
+        Preferences::SetInt("super-speed", 1);
+        ASSERT_TRUE(Preferences::Save());
+        Preferences::SetFilePath(file);
+        EXPECT_EQ(Preferences::GetInt("super-speed"), 1);
+        fs::permissions(folder.Path() / "preferences.json.unreadable", fs::perms::owner_all);
+    }
 }
 
 TEST_F(PreferencesTest, SaveWritesAtomicallyAndSurvivesFailure) {
