@@ -102,6 +102,11 @@ int RunWindow(const app::Options& options) {
         Log::Info("nightward: no sound device; the game goes on silent");
     }
     SdlInputSource input(window->Width(), window->Height());
+    {
+        int pointWidth = 0, pointHeight = 0;
+        SDL_GetWindowSize(window->Handle(), &pointWidth, &pointHeight);
+        input.SetWindowSize(window->Width(), window->Height(), pointWidth, pointHeight);
+    }
     input.SetMouseActsAsTouch(Application::IsMobilePlatform());
 
     std::int64_t frames = 0;
@@ -111,9 +116,6 @@ int RunWindow(const app::Options& options) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) running = false;
-            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                input.SetWindowSize(window->Width(), window->Height());
-            }
             if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
                 const bool full = SDL_GetWindowFlags(window->Handle()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                 SDL_SetWindowFullscreen(window->Handle(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -4,6 +4,7 @@
 #include "engine/input/KeyNames.h"
 
 #include <SDL2/SDL_touch.h>
+#include <SDL2/SDL_video.h>
 
 #include <limits>
 #include <set>
@@ -36,15 +37,21 @@ int MouseButtonIndex(Uint8 button) {
 
 SdlInputSource::SdlInputSource(int windowWidth, int windowHeight) { SetWindowSize(windowWidth, windowHeight); }
 
-void SdlInputSource::SetWindowSize(int width_, int height_) {
-    if (width_ <= 0 || height_ <= 0) return;
-    width = width_;
-    height = height_;
+void SdlInputSource::SetWindowSize(int pixelWidth, int pixelHeight, int pointWidth, int pointHeight) {
+    if (pixelWidth <= 0 || pixelHeight <= 0) return;
+    width = pixelWidth;
+    height = pixelHeight;
+    pixelsPerPointX = pointWidth > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(pointWidth) : 1.0f;
+    pixelsPerPointY = pointHeight > 0 ? static_cast<float>(pixelHeight) / static_cast<float>(pointHeight) : 1.0f;
     InputEvent event;
     event.kind = InputEvent::Kind::ScreenSize;
     event.width = width;
     event.height = height;
     Input::Post(std::move(event));
+}
+
+Vector2 SdlInputSource::MousePixels(int x, int y) const {
+    return {static_cast<float>(x) * pixelsPerPointX, FlipY(static_cast<float>(y) * pixelsPerPointY)};
 }
 
 void SdlInputSource::SetMouseActsAsTouch(bool enabled) {
@@ -98,7 +105,14 @@ void SdlInputSource::HandleEvent(const SDL_Event& event) {
         }
         case SDL_FINGERUP: LiftFinger(event.tfinger.fingerId, false); return;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SetWindowSize(event.window.data1, event.window.data2);
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                // The event gives the size in points; the window, when there is one, its pixels.
+                int pixelWidth = event.window.data1, pixelHeight = event.window.data2;
+                if (SDL_Window* window = SDL_GetWindowFromID(event.window.windowID)) {
+                    SDL_GL_GetDrawableSize(window, &pixelWidth, &pixelHeight);
+                }
+                SetWindowSize(pixelWidth, pixelHeight, event.window.data1, event.window.data2);
+            }
             // Losing focus loses the fingers: their ends would never arrive.
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 while (!fingers.empty()) LiftFinger(fingers.begin()->first, true);
@@ -113,9 +127,8 @@ void SdlInputSource::HandleMouse(const SDL_Event& event) {
     const Uint32 which = event.type == SDL_MOUSEMOTION ? event.motion.which : event.button.which;
     if (which == SDL_TOUCH_MOUSEID) return;
 
-    const Vector2 position = event.type == SDL_MOUSEMOTION
-                                 ? Vector2{static_cast<float>(event.motion.x), FlipY(static_cast<float>(event.motion.y))}
-                                 : Vector2{static_cast<float>(event.button.x), FlipY(static_cast<float>(event.button.y))};
+    const Vector2 position = event.type == SDL_MOUSEMOTION ? MousePixels(event.motion.x, event.motion.y)
+                                                           : MousePixels(event.button.x, event.button.y);
     Post(InputEvent::Kind::MouseMove, 0, position);
     if (event.type == SDL_MOUSEMOTION) {
         if (mouseActsAsTouch && fingers.contains(MOUSE_FINGER))

@@ -5,10 +5,14 @@
 #include <cstdint>
 #include <map>
 
+#include "engine/math/Vector2.h"
+
 namespace engine {
 
-// Turns the desktop app's SDL events into input events. Touch positions arrive from SDL as
-// fractions of the window and leave as pixels; window y grows downwards, ours upwards.
+// Turns the desktop app's SDL events into input events. Positions leave in the pixels the
+// renderer draws (the canvas lays out in them too), from the bottom left. Touches arrive as
+// fractions of the window; mouse positions arrive in the window's points, which on a scaled
+// (HiDPI) display are not pixels, and are scaled to pixels here. Window y grows downwards.
 class SdlInputSource {
 public:
     SdlInputSource(int windowWidth, int windowHeight);
@@ -20,7 +24,10 @@ public:
     void SetMouseActsAsTouch(bool enabled);
     bool MouseActsAsTouch() const { return mouseActsAsTouch; }
 
-    void SetWindowSize(int width, int height);
+    // The drawable size in pixels, and the window's size in the points of mouse events.
+    void SetWindowSize(int pixelWidth, int pixelHeight, int pointWidth, int pointHeight);
+    // A window whose points are pixels.
+    void SetWindowSize(int width, int height) { SetWindowSize(width, height, width, height); }
 
 private:
     int FingerFor(std::int64_t sdlFinger);
@@ -28,8 +35,12 @@ private:
     void HandleMouse(const SDL_Event& event);
     float FlipY(float y) const { return static_cast<float>(height) - y; }
 
-    int width;
-    int height;
+    Vector2 MousePixels(int x, int y) const;
+
+    int width = 0;
+    int height = 0;
+    float pixelsPerPointX = 1.0f;
+    float pixelsPerPointY = 1.0f;
     bool mouseActsAsTouch = false;
     // SDL finger ids are large and arbitrary; the game gets small ones, reused once lifted.
     std::map<std::int64_t, int> fingers;

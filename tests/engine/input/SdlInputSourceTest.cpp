@@ -107,6 +107,28 @@ TEST_F(SdlInputSourceTest, WindowResizeScalesLaterTouches) {
     EXPECT_EQ(Input::GetTouch(0).position, Vector2(500, 500));
 }
 
+// On a scaled display the mouse speaks in points and the screen is drawn in pixels: a click
+// must land on the pixel under the pointer, both for the mouse and for phone mode's finger.
+TEST_F(SdlInputSourceTest, MousePointsOnAScaledDisplayBecomePixels) {
+    source.SetWindowSize(1600, 1200, 800, 600);
+    source.SetMouseActsAsTouch(true);
+    source.HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 700, 100));
+    Input::NewFrame(0.1f);
+    EXPECT_EQ(Input::ScreenWidth(), 1600);
+    EXPECT_EQ(Input::MousePosition(), Vector2(1400, 1000));
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(1400, 1000));
+
+    source.HandleEvent(MouseMotion(710, 100));
+    Input::NewFrame(0.1f);
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vector2(20, 0));
+
+    // Touches are fractions of the window: the same whatever the scale.
+    source.HandleEvent(Finger(SDL_FINGERDOWN, 9, 0.25f, 0.5f));
+    Input::NewFrame(0.1f);
+    EXPECT_EQ(Input::GetTouch(1).position, Vector2(400, 600));
+}
+
 TEST_F(SdlInputSourceTest, MouseActsAsAFingerInPhoneMode) {
     source.SetMouseActsAsTouch(true);
     source.HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 700, 100));
