@@ -233,6 +233,12 @@ std::shared_ptr<AsyncSceneLoad> SceneManager::LoadSceneAsync(const std::string& 
         return load;
     }
     SceneState& state = State();
+    if (state.pendingAsync) {
+        // One load at a time: the earlier one ends, so whoever waits on it is not left waiting.
+        Log::Warning("SceneManager: loading '" + state.pendingAsync->sceneName + "' gave way to '" + name + "'");
+        state.pendingAsync->failed = true;
+        state.pendingAsync->isDone = true;
+    }
     state.asyncStaged.reset();
     state.pendingAsync = load;
     return load;

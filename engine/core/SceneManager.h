@@ -45,7 +45,8 @@ public:
     // false (and changes nothing) when the scene is unknown or cannot be built.
     static bool LoadScene(const std::string& name);
     // Builds the scene at the end of the next frame (progress 0.9) and switches to it at the
-    // end of a frame in which allowSceneActivation holds.
+    // end of a frame in which allowSceneActivation holds. A second asynchronous load replaces a
+    // pending one, which ends as done and failed (with a log line) and is never activated.
     static std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(const std::string& name);
 
     // The scene that new objects go into (the last one loaded); an empty live scene named

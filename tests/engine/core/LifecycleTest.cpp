@@ -203,6 +203,33 @@ TEST_F(Lifecycle, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
     EXPECT_TRUE(missing->failed);
 }
 
+// A load asked for while another is pending replaces it; the first ends, so nothing waits on it
+// for ever, and only the second scene opens.
+TEST_F(Lifecycle, ASecondAsyncLoadEndsThePendingOne) {
+    for (const char* name : {"menu", "hospital"}) {
+        SceneManager::RegisterScene(name, [name](Scene& scene) {
+            scene.CreateObject(std::string(name) + " root");
+            return true;
+        });
+    }
+    Log::StartCapture();
+    auto first = SceneManager::LoadSceneAsync("menu");
+    first->allowSceneActivation = false;
+    Engine::RunFrame(0.02f);
+    ASSERT_FLOAT_EQ(first->progress, 0.9f);
+
+    auto second = SceneManager::LoadSceneAsync("hospital");
+    EXPECT_TRUE(first->isDone);
+    EXPECT_TRUE(first->failed);
+    EXPECT_TRUE(Log::CapturedContains("loading 'menu' gave way to 'hospital'"));
+    for (int frame = 0; frame < 3; ++frame) Engine::RunFrame(0.02f);
+    EXPECT_TRUE(second->isDone);
+    EXPECT_FALSE(second->failed);
+    EXPECT_NE(SceneManager::Find("hospital root"), nullptr);
+    EXPECT_EQ(SceneManager::Find("menu root"), nullptr);
+    Log::StopCapture();
+}
+
 TEST_F(Lifecycle, FindsComponentsByTypeOnActiveObjects) {
     SceneObject& a = SceneManager::CreateObject("a");
     Probe& first = a.AddComponent<Probe>(journal, "first");
