@@ -96,11 +96,8 @@ int RunWindow(const app::Options& options) {
     if (options.fullscreen) SDL_SetWindowFullscreen(window->Handle(), SDL_WINDOW_FULLSCREEN_DESKTOP);
     Renderer renderer(std::make_unique<GlRenderBackend>());
     CanvasSystem::Instance().SetOverlayTarget(&renderer.Overlay());
-    if (auto device = OpenAlAudioBackend::OpenDefaultDevice()) {
-        AudioService::Instance().SetBackend(std::move(device));
-    } else {
-        Log::Info("nightward: no sound device; the game goes on silent");
-    }
+    // Without a sound device the opener has said so, and the silent backend stays.
+    if (auto device = OpenAlAudioBackend::OpenDefaultDevice()) AudioService::Instance().SetBackend(std::move(device));
     SdlInputSource input(window->Width(), window->Height());
     {
         int pointWidth = 0, pointHeight = 0;
