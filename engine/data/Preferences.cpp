@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonText.h"
 #include "engine/platform/FileSystem.h"
 
 namespace engine {
@@ -37,7 +38,6 @@ PreferencesState& State() {
 
 // Why the document is not a preferences file, or empty when every member is a value we keep.
 std::string Problem(const nlohmann::json& document) {
-    if (document.is_discarded()) return "it is not JSON";
     if (!document.is_object()) return "it is not a JSON object";
     for (const auto& [key, value] : document.items()) {
         if (value.is_string()) continue;
@@ -121,10 +121,11 @@ void Load(PreferencesState& state) {
                    MoveAside(file, "unreadable") + "; starting with empty preferences");
         return;
     }
-    nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
-    std::string problem = Problem(document);
+    std::string whereItFails;
+    const std::optional<nlohmann::json> document = ParseJsonText(*text, whereItFails);
+    const std::string problem = document ? Problem(*document) : "it is not JSON at " + whereItFails;
     if (problem.empty()) {
-        state.values = ToStore(document);
+        state.values = ToStore(*document);
         return;
     }
     Log::Error("Preferences file \"" + file.string() + "\" is damaged (" + problem + "); " +

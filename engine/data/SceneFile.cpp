@@ -8,6 +8,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/data/JsonText.h"
 #include "engine/data/Resources.h"
 #include "engine/data/TypeRegistry.h"
 
@@ -33,12 +34,13 @@ std::shared_ptr<const json> ParseFile(const std::string& resourcePath, std::stri
         error = resourcePath + ": no such file";
         return nullptr;
     }
-    auto parsed = std::make_shared<json>(json::parse(*text, nullptr, false));
-    if (parsed->is_discarded()) {
-        error = resourcePath + ": not valid JSON";
+    std::string whereItFails;
+    std::optional<json> parsed = ParseJsonText(*text, whereItFails);
+    if (!parsed) {
+        error = resourcePath + ": not valid JSON at " + whereItFails;
         return nullptr;
     }
-    return parsed;
+    return std::make_shared<json>(std::move(*parsed));
 }
 
 struct PendingFields {
@@ -363,13 +365,14 @@ void Discard(Scene& scene, std::size_t firstNew) {
 }  // namespace
 
 bool SceneFile::BuildScene(const std::string& text, const std::string& fileName, Scene& into) {
-    const json document = json::parse(text, nullptr, false);
-    if (document.is_discarded()) {
-        Log::Error(fileName + ": not valid JSON");
+    std::string whereItFails;
+    const std::optional<json> document = ParseJsonText(text, whereItFails);
+    if (!document) {
+        Log::Error(fileName + ": not valid JSON at " + whereItFails);
         return false;
     }
     Loader loader(into, fileName);
-    if (!loader.CreateObjects(document, fileName, "", "", 0, nullptr) || !loader.ReadAllFields()) {
+    if (!loader.CreateObjects(*document, fileName, "", "", 0, nullptr) || !loader.ReadAllFields()) {
         Log::Error(loader.error);
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/data/JsonText.h"
 #include "engine/data/Preferences.h"
 #include "engine/data/Resources.h"
 #include "engine/platform/Application.h"
@@ -101,11 +102,14 @@ std::optional<nlohmann::json> LocalizatonManager::ReadTexts(const std::string& p
         engine::Log::Error("LocalizatonManager: text resource \"" + path + "\" is missing; every text is empty");
         return std::nullopt;
     }
-    const nlohmann::json root = nlohmann::json::parse(*content, nullptr, false);
-    if (root.is_discarded()) {
-        engine::Log::Error("LocalizatonManager: text resource \"" + path + "\" is not valid JSON; every text is empty");
+    std::string whereItFails;
+    std::optional<nlohmann::json> parsed = engine::ParseJsonText(*content, whereItFails);
+    if (!parsed) {
+        engine::Log::Error("LocalizatonManager: text resource \"" + path + "\" is not valid JSON at " + whereItFails +
+                           "; every text is empty");
         return std::nullopt;
     }
+    const nlohmann::json& root = *parsed;
     if (!root.is_object() || !root.contains("Texts") || !root["Texts"].is_object()) {
         engine::Log::Error("LocalizatonManager: text resource \"" + path +
                            "\" has no \"Texts\" object at its root; every text is empty");

@@ -175,7 +175,8 @@ struct BrokenFile {
 
 TEST_F(SceneFiles, BrokenFilesAreRefusedWithAMessageThatPointsAtTheFault) {
     const BrokenFile cases[] = {
-        {"not JSON", "{\"objects\": [", "broken.json: not valid JSON"},
+        {"cut short", "{\"objects\": [", "broken.json: not valid JSON at line 1, column 14"},
+        {"stray comma", "{\"objects\": [\n  {\"id\": \"a\",}\n]}", "broken.json: not valid JSON at line 2, column 14: syntax error while parsing object key"},
         {"no object list", "{\"things\": []}", "broken.json: expected {\"objects\": [...]}"},
         {"unknown type", R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})", "object 'a': unknown component type 'Nope'"},
         {"unknown field", R"({"objects": [{"id": "a", "components": [{"type": "TestDoor", "Sped": 1}]}]})", "object 'a': field 'Sped': TestDoor has no such field"},

@@ -158,6 +158,11 @@ TEST_F(LocalizationManagerTest, DamagedTextResourceLeavesEveryTextEmptyButStillL
         EXPECT_EQ(manager.GetText("greeting"), "");
         EXPECT_EQ(engine::Log::CapturedCount("Localization/Ru/Texts"), 1);
     }
+    // A translator's slip is found by its line.
+    engine::Log::ClearCaptured();
+    WriteTexts("Ru", "{\"Texts\": {\n  \"greeting\": \"Привет\"\n  \"farewell\": \"Пока\"\n}}");
+    CreateManager();
+    EXPECT_TRUE(engine::Log::CapturedContains("is not valid JSON at line 3, column")) << engine::Log::Captured().back().text;
 }
 
 TEST_F(LocalizationManagerTest, SwitchingToDamagedLanguageDropsTheOldTexts) {
