@@ -112,15 +112,16 @@ bool HasExtension(const std::string& name, const Resources::Extensions& extensio
 std::shared_ptr<void> LoadFile(std::type_index type, const Loader& loader, const fs::path& file) {
     ResourcesState& state = State();
     auto key = std::make_pair(type, file.lexically_normal().string());
+    // A file its loader refused is remembered as nothing, so ten materials of one damaged
+    // picture log it once; clearing the cache (or new roots) tries it again.
     if (auto cached = state.cache.find(key); cached != state.cache.end()) return cached->second;
     std::shared_ptr<void> loaded;
     try {
         loaded = loader.load(file);
     } catch (const std::exception& failure) {
         Log::Error("Resources: could not load \"" + file.string() + "\": " + failure.what());
-        return nullptr;
     }
-    if (loaded) state.cache.emplace(std::move(key), loaded);
+    state.cache.emplace(std::move(key), loaded);
     return loaded;
 }
 

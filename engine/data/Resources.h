@@ -54,7 +54,8 @@ public:
     // Typed loading through a loader that a module registers for its type (audio clips,
     // pictures). A loaded resource is cached by its file and shared: loading the same file again
     // gives the same object. A loader returns nullptr for a file it cannot use, after logging why;
-    // a loader that throws is caught and logged.
+    // a loader that throws is caught and logged. Either way the file then loads as nothing
+    // without another line until the cache is cleared.
     template <class T>
     static void RegisterLoader(Extensions extensions,
                                std::function<std::shared_ptr<T>(const std::filesystem::path&)> loader) {

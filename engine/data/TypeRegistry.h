@@ -387,8 +387,8 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     }
 };
 
-// An asset by resource path; null or "" for none. A path with nothing behind it loads as none
-// with a warning: the game treats a missing clip as silence.
+// An asset by resource path; null or "" for none. A path with nothing usable behind it loads as
+// none with a warning: the game treats a missing clip as silence.
 template <class T>
 struct FieldCodec<std::shared_ptr<T>> {
     static bool Read(const nlohmann::json& v, std::shared_ptr<T>& out, FieldContext& c) {
@@ -398,7 +398,7 @@ struct FieldCodec<std::shared_ptr<T>> {
         }
         if (!v.is_string()) return c.Fail(std::string("expected a resource path, found ") + detail::KindOfJson(v));
         out = Resources::Load<T>(v.get<std::string>());
-        if (!out) c.Warn("resource '" + v.get<std::string>() + "' is not there; loaded as none");
+        if (!out) c.Warn("resource '" + v.get<std::string>() + "' is missing or unusable; loaded as none");
         return true;
     }
 };

@@ -149,6 +149,11 @@ TEST_F(ResourcesTest, TypedLoadsGoThroughTheLoaderAndAreShared) {
     EXPECT_EQ(*hits[1], "hit2 from text root");
     EXPECT_EQ(*hits[2], "hit3.wav");
     EXPECT_EQ(Log::CapturedCount("broken header"), 1);
+    EXPECT_EQ(Resources::Load<std::string>("Audio/Sounds/Monster-hit-sounds/hit10"), nullptr);
+    EXPECT_EQ(Log::CapturedCount("broken header"), 1) << "a refused file is refused once";
+    const int loadsSoFar = loads;
+    EXPECT_EQ(Resources::Load<std::string>("Audio/Sounds/Monster-hit-sounds/hit1"), nullptr);
+    EXPECT_EQ(loads, loadsSoFar) << "and not read again";
     // A single load of a file the folder load already made gives the same object.
     EXPECT_EQ(Resources::Load<std::string>("Audio/Sounds/Monster-hit-sounds/hit3"), hits[2]);
 
