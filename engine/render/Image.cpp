@@ -7,12 +7,27 @@
 
 namespace engine {
 
+namespace {
+
+// The decoder's reason, fit for a log line: it may quote bytes of the damaged file (the type of an
+// unknown chunk), which are shown as '?'.
+std::string DecoderReason() {
+    const char* reason = stbi_failure_reason();
+    std::string text = reason ? reason : "";
+    for (char& c : text) {
+        if (c < ' ' || c > '~') c = '?';
+    }
+    return text.empty() ? "the data is damaged" : text;
+}
+
+}  // namespace
+
 Image Image::Load(const std::string& path) {
     Image image;
     int channels = 0;
     stbi_uc* data = stbi_load(path.c_str(), &image.Width, &image.Height, &channels, 4);
     if (data == nullptr) {
-        Log::Error("Image: cannot read \"" + path + "\": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
+        Log::Error("Image: cannot read \"" + path + "\": " + DecoderReason());
         return Image{};
     }
     image.Pixels.assign(data, data + static_cast<std::size_t>(image.Width) * image.Height * 4);

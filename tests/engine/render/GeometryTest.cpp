@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -169,6 +172,21 @@ TEST(ImageFiles, RoundTripThroughPngAndRefuseDamagedFiles) {
     Log::StopCapture();
     EXPECT_TRUE(Log::CapturedContains("damaged.png"));
     EXPECT_TRUE(Log::CapturedContains("missing.png"));
+
+    // A chunk after the header whose type is binary: the decoder quotes it, the line must not.
+    std::ifstream in(good, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 41u);
+    bytes.replace(37, 4, "\x01\xFE\x80\x1B");
+    const std::string binaryChunk = ::testing::TempDir() + "binary-chunk.png";
+    std::ofstream(binaryChunk, std::ios::binary) << bytes;
+    Log::StartCapture();
+    EXPECT_TRUE(Image::Load(binaryChunk).IsEmpty());
+    ASSERT_EQ(Log::Captured().size(), 1u);
+    const std::string line = Log::Captured()[0].text;
+    Log::StopCapture();
+    EXPECT_NE(line.find("binary-chunk.png"), std::string::npos) << line;
+    EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c >= ' ' && c <= '~'; })) << line;
 }
 
 }  // namespace
