@@ -34,8 +34,16 @@ void Log::Error(std::string_view text) { Write(Level::Error, text); }
 
 void Log::Write(Level level, std::string_view text) {
     LogState& state = State();
-    if (state.capturing) state.lines.push_back({level, std::string(text)});
-    if (state.echo) std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
+    // Lines quote names and bytes from files that may be damaged: control characters (a line
+    // break, a terminal's escape, a zero byte) would break the one-line rule or the terminal, so
+    // they show as '?'. Other text, Cyrillic included, stays as it is.
+    std::string line(text);
+    for (char& c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = '?';
+    }
+    if (state.echo) std::fprintf(stderr, "%s%s\n", Prefix(level), line.c_str());
+    if (state.capturing) state.lines.push_back({level, std::move(line)});
 }
 
 void Log::StartCapture(bool echo) {
