@@ -323,7 +323,9 @@ private:
         const std::size_t nameOffset = reader.Position();
         std::string className;
         if (!reader.ReadString(className, "the class name")) return false;
-        if (!IsSavedDataClassName(className)) return reader.Fail(nameOffset, "the root object is a " + className + ", not a SavedData");
+        if (!IsSavedDataClassName(className)) {
+            return reader.Fail(nameOffset, "the root object is of class '" + className + "', not a SavedData");
+        }
 
         if (!ReadMemberNames()) return false;
         if (withTypes && !ReadMemberTypes()) return false;

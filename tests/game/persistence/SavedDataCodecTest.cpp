@@ -203,7 +203,7 @@ TEST(SavedDataCodec, RefusesMalformedStreamsWithTheReason) {
         {"length beyond 31 bits", Stream().Header().Byte(12).Int32(2).Raw({0xFF, 0xFF, 0xFF, 0xFF, 0x0F}).bytes, "negative"},
         {"library declared twice", Stream().Header().Library().Library().bytes, "declared twice"},
         {"other class", Stream().Header().Library().Byte(5).Int32(1).String("PlayerData").Int32(2).bytes,
-         "the root object is a PlayerData"},
+         "the root object is of class 'PlayerData'"},
         {"name that only ends like the class", Stream().Header().Library().Byte(5).Int32(1).String("MySavedData").Int32(2).bytes,
          "not a SavedData"},
         {"object is not the root", Stream().Header(1).Library().Byte(5).Int32(4).String("SavedData").bytes,
