@@ -59,7 +59,7 @@ void PrintSummary(const Renderer& renderer, std::int64_t frames) {
     SceneManager::ForEachObject([&objects](SceneObject&) { ++objects; });
     const FrameStats& stats = renderer.LastFrame();
     std::printf("nightward: %lld frames, %.2f s of game time, scene '%s' with %d objects; last frame %d draw calls, "
-                "%d triangles; %lld sounds started\n",
+                "%d triangles; sounds started: %lld\n",
                 static_cast<long long>(frames), Time::TimeSinceStart(), SceneManager::ActiveScene().Name().c_str(), objects,
                 stats.DrawCalls, stats.Triangles, static_cast<long long>(AudioService::Instance().StartedCount()));
 }
