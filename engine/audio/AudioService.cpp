@@ -37,14 +37,7 @@ AudioService::~AudioService() {
 
 void AudioService::SetBackend(std::unique_ptr<AudioBackend> replacement) {
     if (!replacement) replacement = std::make_unique<SilentAudioBackend>();
-    backend->StopAll();
-    // Voice ids belong to the old backend; sources forget theirs.
-    for (AudioSource* source : sources) {
-        source->mainVoice = AudioBackend::NO_VOICE;
-        source->oneShots.clear();
-        source->delayPending = false;
-    }
-    pointSounds.clear();
+    StopEverything();
     backend = std::move(replacement);
     PlaceListener();
 }
@@ -148,7 +141,8 @@ void AudioService::OnFrameEnd(float unscaledDelta) {
     }
 }
 
-void AudioService::OnReset() {
+// Stops every voice of the backend; the sources forget their voice ids, which belong to it.
+void AudioService::StopEverything() {
     backend->StopAll();
     for (AudioSource* source : sources) {
         source->mainVoice = AudioBackend::NO_VOICE;
@@ -156,6 +150,10 @@ void AudioService::OnReset() {
         source->delayPending = false;
     }
     pointSounds.clear();
+}
+
+void AudioService::OnReset() {
+    StopEverything();
     started.clear();
     startedTotal = 0;
     listenerVolume = 1.0f;

@@ -92,6 +92,7 @@ private:
     void ListenerGone(AudioListener& listener);
     void Record(StartedSound sound);
     void PlaceListener();
+    void StopEverything();
 
     std::unique_ptr<AudioBackend> backend;
     std::vector<AudioSource*> sources;

@@ -76,24 +76,30 @@ VoiceSettings AudioSource::SettingsFor(float volumeScale, bool looping) const {
     return settings;
 }
 
+// What tests and tools see of a sound this source started.
+void AudioSource::RecordStart(const std::shared_ptr<const AudioClip>& started, bool oneShot, float volumeScale,
+                              Vector3 position) const {
+    AudioService::StartedSound sound;
+    sound.clip = started;
+    sound.kind = oneShot ? AudioService::SoundKind::OneShot : AudioService::SoundKind::Play;
+    sound.source = this;
+    sound.objectName = Object().Name();
+    sound.volume = volume;
+    sound.volumeScale = volumeScale;
+    sound.pitch = pitch;
+    sound.loop = !oneShot && loop;
+    sound.spatialBlend = spatialBlend;
+    sound.position = position;
+    AudioService::Instance().Record(std::move(sound));
+}
+
 void AudioSource::StartClip(double offset) {
     AudioService& service = AudioService::Instance();
     AudioBackend& backend = service.Backend();
     if (mainVoice != AudioBackend::NO_VOICE) backend.Stop(mainVoice);
     const VoiceSettings settings = SettingsFor(1.0f, loop);
     mainVoice = backend.Start(clip, settings, offset);
-
-    AudioService::StartedSound sound;
-    sound.clip = clip;
-    sound.kind = AudioService::SoundKind::Play;
-    sound.source = this;
-    sound.objectName = Object().Name();
-    sound.volume = volume;
-    sound.pitch = pitch;
-    sound.loop = loop;
-    sound.spatialBlend = spatialBlend;
-    sound.position = settings.position;
-    service.Record(std::move(sound));
+    RecordStart(clip, false, 1.0f, settings.position);
 }
 
 void AudioSource::Play() {
@@ -141,18 +147,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& oneShotCli
         oneShots.push_back({voice, volumeScale});
         if (paused) service.Backend().SetPaused(voice, true);
     }
-
-    AudioService::StartedSound sound;
-    sound.clip = oneShotClip;
-    sound.kind = AudioService::SoundKind::OneShot;
-    sound.source = this;
-    sound.objectName = Object().Name();
-    sound.volume = volume;
-    sound.volumeScale = volumeScale;
-    sound.pitch = pitch;
-    sound.spatialBlend = spatialBlend;
-    sound.position = settings.position;
-    service.Record(std::move(sound));
+    RecordStart(oneShotClip, true, volumeScale, settings.position);
 }
 
 void AudioSource::Stop() {

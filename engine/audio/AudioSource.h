@@ -70,6 +70,8 @@ private:
     bool CanPlay(const char* what) const;
     VoiceSettings SettingsFor(float volumeScale, bool looping) const;
     void StartClip(double offset);
+    void RecordStart(const std::shared_ptr<const AudioClip>& started, bool oneShot, float volumeScale,
+                     Vector3 position) const;
     // Called by the service at the end of each frame: before the backend advances, the voices
     // take the object's place and the current settings; after it, a delayed play counts down.
     void FollowObject();
