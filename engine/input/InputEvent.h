@@ -3,6 +3,7 @@
 #include "engine/math/Vector2.h"
 
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -22,6 +23,28 @@ struct InputEvent {
     Vector2 position;     // mouse moves, finger downs and moves (a finger lifts where it last moved)
     int width = 0;        // screen size events, pixels
     int height = 0;
+
+    static InputEvent Key(Kind kind, std::string name) {
+        InputEvent event;
+        event.kind = kind;
+        event.key = std::move(name);
+        return event;
+    }
+    // A mouse or finger happening: the button or finger in `index`.
+    static InputEvent Pointer(Kind kind, int index, Vector2 position = {}) {
+        InputEvent event;
+        event.kind = kind;
+        event.index = index;
+        event.position = position;
+        return event;
+    }
+    static InputEvent ScreenSize(int width, int height) {
+        InputEvent event;
+        event.kind = Kind::ScreenSize;
+        event.width = width;
+        event.height = height;
+        return event;
+    }
 };
 
 }  // namespace engine

@@ -6,48 +6,25 @@
 
 namespace engine {
 
-namespace {
+using Kind = InputEvent::Kind;
 
-void PostKey(InputEvent::Kind kind, std::string_view key) {
-    InputEvent event;
-    event.kind = kind;
-    event.key = std::string(key);
-    Input::Post(std::move(event));
-}
-
-void PostIndexed(InputEvent::Kind kind, int index, Vector2 position = {}) {
-    InputEvent event;
-    event.kind = kind;
-    event.index = index;
-    event.position = position;
-    Input::Post(std::move(event));
-}
-
-}  // namespace
-
-void ScriptedInput::Press(std::string_view key) { PostKey(InputEvent::Kind::KeyDown, key); }
-void ScriptedInput::Release(std::string_view key) { PostKey(InputEvent::Kind::KeyUp, key); }
+void ScriptedInput::Press(std::string_view key) { Input::Post(InputEvent::Key(Kind::KeyDown, std::string(key))); }
+void ScriptedInput::Release(std::string_view key) { Input::Post(InputEvent::Key(Kind::KeyUp, std::string(key))); }
 
 void ScriptedInput::Tap(std::string_view key) {
     Press(key);
     Release(key);
 }
 
-void ScriptedInput::MoveMouse(Vector2 position) { PostIndexed(InputEvent::Kind::MouseMove, 0, position); }
-void ScriptedInput::PressMouseButton(int button) { PostIndexed(InputEvent::Kind::MouseButtonDown, button); }
-void ScriptedInput::ReleaseMouseButton(int button) { PostIndexed(InputEvent::Kind::MouseButtonUp, button); }
+void ScriptedInput::MoveMouse(Vector2 position) { Input::Post(InputEvent::Pointer(Kind::MouseMove, 0, position)); }
+void ScriptedInput::PressMouseButton(int button) { Input::Post(InputEvent::Pointer(Kind::MouseButtonDown, button)); }
+void ScriptedInput::ReleaseMouseButton(int button) { Input::Post(InputEvent::Pointer(Kind::MouseButtonUp, button)); }
 
-void ScriptedInput::FingerDown(int fingerId, Vector2 position) { PostIndexed(InputEvent::Kind::FingerDown, fingerId, position); }
-void ScriptedInput::FingerMove(int fingerId, Vector2 position) { PostIndexed(InputEvent::Kind::FingerMove, fingerId, position); }
-void ScriptedInput::FingerUp(int fingerId) { PostIndexed(InputEvent::Kind::FingerUp, fingerId); }
-void ScriptedInput::FingerCancel(int fingerId) { PostIndexed(InputEvent::Kind::FingerCancel, fingerId); }
+void ScriptedInput::FingerDown(int fingerId, Vector2 position) { Input::Post(InputEvent::Pointer(Kind::FingerDown, fingerId, position)); }
+void ScriptedInput::FingerMove(int fingerId, Vector2 position) { Input::Post(InputEvent::Pointer(Kind::FingerMove, fingerId, position)); }
+void ScriptedInput::FingerUp(int fingerId) { Input::Post(InputEvent::Pointer(Kind::FingerUp, fingerId)); }
+void ScriptedInput::FingerCancel(int fingerId) { Input::Post(InputEvent::Pointer(Kind::FingerCancel, fingerId)); }
 
-void ScriptedInput::SetScreenSize(int width, int height) {
-    InputEvent event;
-    event.kind = InputEvent::Kind::ScreenSize;
-    event.width = width;
-    event.height = height;
-    Input::Post(std::move(event));
-}
+void ScriptedInput::SetScreenSize(int width, int height) { Input::Post(InputEvent::ScreenSize(width, height)); }
 
 }  // namespace engine

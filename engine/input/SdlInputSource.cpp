@@ -17,11 +17,7 @@ namespace {
 constexpr std::int64_t MOUSE_FINGER = std::numeric_limits<std::int64_t>::min();
 
 void Post(InputEvent::Kind kind, int index, Vector2 position = {}) {
-    InputEvent event;
-    event.kind = kind;
-    event.index = index;
-    event.position = position;
-    Input::Post(std::move(event));
+    Input::Post(InputEvent::Pointer(kind, index, position));
 }
 
 int MouseButtonIndex(Uint8 button) {
@@ -43,11 +39,7 @@ void SdlInputSource::SetWindowSize(int pixelWidth, int pixelHeight, int pointWid
     height = pixelHeight;
     pixelsPerPointX = pointWidth > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(pointWidth) : 1.0f;
     pixelsPerPointY = pointHeight > 0 ? static_cast<float>(pixelHeight) / static_cast<float>(pointHeight) : 1.0f;
-    InputEvent event;
-    event.kind = InputEvent::Kind::ScreenSize;
-    event.width = width;
-    event.height = height;
-    Input::Post(std::move(event));
+    Input::Post(InputEvent::ScreenSize(width, height));
 }
 
 Vector2 SdlInputSource::MousePixels(int x, int y) const {
@@ -83,10 +75,8 @@ void SdlInputSource::HandleEvent(const SDL_Event& event) {
             if (event.key.repeat != 0) return;
             std::string name = KeyNames::FromSdl(event.key.keysym.sym);
             if (name.empty()) return;
-            InputEvent key;
-            key.kind = event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
-            key.key = std::move(name);
-            Input::Post(std::move(key));
+            Input::Post(InputEvent::Key(event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp,
+                                        std::move(name)));
             return;
         }
         case SDL_MOUSEMOTION:
