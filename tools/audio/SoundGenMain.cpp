@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "tools/audio/OggVorbisReader.h"
 #include "tools/audio/OggVorbisWriter.h"
 #include "tools/audio/VoiceRecipes.h"
+#include "tools/common/GeneratorRun.h"
 
 namespace {
 
@@ -38,48 +38,27 @@ bool Finite(const tools::Signal& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out, group, speech, stamp;
-    bool list = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](std::string& target) {
-            if (i + 1 < argc) {
-                target = argv[++i];
-            } else {
-                std::fprintf(stderr, "soundgen: %s needs a value\n", arg.c_str());
-            }
-        };
-        if (arg == "--out") value(out);
-        else if (arg == "--group") value(group);
-        else if (arg == "--speech") value(speech);
-        else if (arg == "--stamp") value(stamp);
-        else if (arg == "--list") list = true;
-        else std::fprintf(stderr, "soundgen: unknown argument %s (ignored)\n", arg.c_str());
-    }
+    const tools::GeneratorArgs args = tools::GeneratorArgs::Parse(argc, argv, "soundgen", "--speech");
 
     std::vector<tools::SoundEntry> entries;
     tools::EffectRecipes::Add(entries);
     tools::MusicRecipes::Add(entries);
     tools::VoiceRecipes::Add(entries);
 
-    if (list) {
-        for (const auto& e : entries) {
-            std::printf("%s\t%s\n", e.group.c_str(), e.path.c_str());
-        }
+    if (args.list) {
+        tools::PrintEntries(entries);
         return 0;
     }
-    if (out.empty() || group.empty()) {
+    if (args.out.empty() || args.group.empty()) {
         std::fprintf(stderr, "usage: nightward_soundgen --out DIR --group NAME [--speech PATH] [--stamp FILE]\n");
         return 2;
     }
 
     int made = 0, failed = 0;
     for (const auto& e : entries) {
-        if (e.group != group && group != "all") {
-            continue;
-        }
+        if (!args.Makes(e.group)) continue;
         tools::Rng rng = tools::Rng::FromName(e.path);
-        tools::SoundContext context{speech, {}};
+        tools::SoundContext context{args.extra, {}};
         tools::Signal signal = e.make(rng, context);
         if (signal.Frames() == 0 || !Finite(signal) || signal.Peak() < 1e-6f) {
             std::fprintf(stderr, "soundgen: %s not made: %s\n", e.path.c_str(),
@@ -88,7 +67,7 @@ int main(int argc, char** argv) {
             continue;
         }
         signal.NormalizePeak(e.peak);
-        const std::filesystem::path file = std::filesystem::path(out) / (e.path + ".ogg");
+        const std::filesystem::path file = std::filesystem::path(args.out) / (e.path + ".ogg");
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
         // Lossy coding moves peaks (dense low clips overshoot, sharp clicks lose height): encode,
@@ -118,15 +97,5 @@ int main(int argc, char** argv) {
         }
         ++made;
     }
-    if (made == 0 && failed == 0) {
-        std::fprintf(stderr, "soundgen: group \"%s\" has no clips\n", group.c_str());
-        return 1;
-    }
-    if (failed > 0) {
-        return 1;
-    }
-    if (!stamp.empty()) {
-        std::ofstream(stamp) << made << " clips\n";
-    }
-    return 0;
+    return tools::FinishGeneration("soundgen", args, made, failed, "clips");
 }

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/common/GeneratorRun.h"
 #include "tools/images/InterfaceArt.h"
 #include "tools/images/NoteArt.h"
 #include "tools/images/SlideArt.h"
@@ -70,24 +71,7 @@ void AddNotes(const std::string& file, std::vector<tools::ImageEntry>& entries, 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out, group, notes, stamp;
-    bool list = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](std::string& target) {
-            if (i + 1 < argc) {
-                target = argv[++i];
-            } else {
-                std::fprintf(stderr, "imagegen: %s needs a value\n", arg.c_str());
-            }
-        };
-        if (arg == "--out") value(out);
-        else if (arg == "--group") value(group);
-        else if (arg == "--notes") value(notes);
-        else if (arg == "--stamp") value(stamp);
-        else if (arg == "--list") list = true;
-        else std::fprintf(stderr, "imagegen: unknown argument %s (ignored)\n", arg.c_str());
-    }
+    const tools::GeneratorArgs args = tools::GeneratorArgs::Parse(argc, argv, "imagegen", "--notes");
 
     std::vector<tools::ImageEntry> entries;
     for (int n = 1; n <= 10; ++n) {
@@ -99,27 +83,23 @@ int main(int argc, char** argv) {
     tools::InterfaceArt::Add(entries);
     tools::SurfaceArt::Add(entries);
     bool broken = false;
-    if (!notes.empty() && (group == "notes" || group == "all" || list)) {
-        AddNotes(notes, entries, broken);
+    if (!args.extra.empty() && (args.Makes("notes") || args.list)) {
+        AddNotes(args.extra, entries, broken);
     }
 
-    if (list) {
-        for (const auto& e : entries) {
-            std::printf("%s\t%s\n", e.group.c_str(), e.path.c_str());
-        }
+    if (args.list) {
+        tools::PrintEntries(entries);
         return broken ? 1 : 0;
     }
-    if (out.empty() || group.empty()) {
+    if (args.out.empty() || args.group.empty()) {
         std::fprintf(stderr, "usage: nightward_imagegen --out DIR --group NAME [--notes FILE] [--stamp FILE]\n");
         return 2;
     }
     int made = 0, failed = broken ? 1 : 0;
     for (const auto& e : entries) {
-        if (e.group != group && group != "all") {
-            continue;
-        }
+        if (!args.Makes(e.group)) continue;
         tools::Canvas canvas(e.width, e.height, e.alpha);
-        const std::filesystem::path file = std::filesystem::path(out) / (e.path + ".png");
+        const std::filesystem::path file = std::filesystem::path(args.out) / (e.path + ".png");
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
         std::string error;
@@ -131,15 +111,5 @@ int main(int argc, char** argv) {
         }
         ++made;
     }
-    if (made == 0 && failed == 0) {
-        std::fprintf(stderr, "imagegen: group \"%s\" has no pictures\n", group.c_str());
-        return 1;
-    }
-    if (failed > 0) {
-        return 1;
-    }
-    if (!stamp.empty()) {
-        std::ofstream(stamp) << made << " pictures\n";
-    }
-    return 0;
+    return tools::FinishGeneration("imagegen", args, made, failed, "pictures");
 }
