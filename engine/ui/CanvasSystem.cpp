@@ -98,13 +98,15 @@ void CanvasSystem::Fill(OverlayBatch& batch) {
     const float screenHeight = Canvas::ScreenSize().y;
     for (Canvas* canvas : CanvasesInOrder()) {
         const float scale = canvas->ScaleFactor();
+        const Quaternion canvasTurn = canvas->GetTransform().Rotation();
+        const Vector3 canvasScale = canvas->GetTransform().LossyScale();
         for (Graphic* graphic : GraphicsOf(*canvas)) {
             const float alpha = CanvasGroup::AlphaFor(graphic->Object());
             // Nothing of a fully faded element would show: keep it out of the draw calls.
             if (alpha <= 0.0f || graphic->color.a <= 0.0f) continue;
             const RectTransform& layout = *graphic->Layout();
             const GraphicDrawContext context{layout.ScreenRect(), canvas->CanvasToScreen(layout.CanvasPivot()),
-                                             screenHeight, alpha, scale};
+                                             screenHeight, alpha, scale, canvasTurn, canvasScale};
             graphic->Populate(batch, context);
         }
     }

@@ -2,6 +2,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 #include "engine/render/OverlayBatch.h"
 #include "engine/ui/UiRect.h"
 
@@ -16,6 +18,11 @@ struct GraphicDrawContext {
     float screenHeight;  // to turn that into the overlay's top-left origin
     float alpha;         // the product of the canvas groups above it
     float scale;         // pixels per canvas unit
+    // The root canvas's own world turn and scale. The canvas lies flat on the screen however
+    // its parents are turned (it hangs below the player, who turns all the time), so an element
+    // is drawn turned and scaled only by what lies between it and the canvas.
+    Quaternion canvasRotation = Quaternion::Identity();
+    Vector3 canvasScale = Vector3::One();
 };
 
 // A visible canvas element (image or text): a colour, and whether the pointer can hit it.

@@ -9,6 +9,27 @@
 
 namespace engine {
 
+namespace {
+
+// A canvas scaled to nothing on some axis leaves its elements' own scale on that axis as it is.
+float RelativeScale(float element, float canvas) { return canvas != 0.0f ? element / canvas : element; }
+
+Vector3 RelativeScale(Vector3 element, Vector3 canvas) {
+    return {RelativeScale(element.x, canvas.x), RelativeScale(element.y, canvas.y), RelativeScale(element.z, canvas.z)};
+}
+
+// Undoing the canvas's own turn leaves rounding dust; an element that is not turned against
+// its canvas keeps drawing as a plain rectangle. The bounds are far below a hundredth of a pixel
+// at any screen size.
+bool IsUnturned(Quaternion rotation, Vector3 scale) {
+    constexpr float TURN_DUST = 1e-5f;
+    constexpr float SCALE_DUST = 1e-5f;
+    const float turn = std::sqrt(rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z);
+    return turn < TURN_DUST && std::abs(scale.x - 1.0f) < SCALE_DUST && std::abs(scale.y - 1.0f) < SCALE_DUST;
+}
+
+}  // namespace
+
 void UiImage::Populate(OverlayBatch& batch, const GraphicDrawContext& context) const {
     UiRect rect = context.screenRect;
     Vector2 uvMin{0, 0};
@@ -47,10 +68,11 @@ void UiImage::Populate(OverlayBatch& batch, const GraphicDrawContext& context) c
         }
     }
     // The layout ignores the Transform, but a turned or scaled image (a spinning save icon, a
-    // pulsing marker) is drawn turned and scaled about its pivot.
-    const Quaternion rotation = GetTransform().Rotation();
-    const Vector3 scale = GetTransform().LossyScale();
-    if (rotation == Quaternion::Identity() && scale.x == 1.0f && scale.y == 1.0f) {
+    // pulsing marker) is drawn turned and scaled about its pivot, by its turn and scale
+    // relative to the canvas only.
+    const Quaternion rotation = Quaternion::Inverse(context.canvasRotation) * GetTransform().Rotation();
+    const Vector3 scale = RelativeScale(GetTransform().LossyScale(), context.canvasScale);
+    if (IsUnturned(rotation, scale)) {
         batch.AddRect(ToOverlay(rect, context.screenHeight), FadedColor(context.alpha), std::move(texture), uvMin, uvMax);
         return;
     }

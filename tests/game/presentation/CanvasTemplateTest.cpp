@@ -1,12 +1,21 @@
 // The canvas as the game ships it: the template "InGameCanvas" from the real assets, built below
 // a player.
+#include <algorithm>
+#include <array>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/data/SceneFile.h"
+#include "engine/render/OverlayBatch.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "game/GameTypes.h"
 #include "game/core/EventManager.h"
 #include "game/player/MovementTypes.h"
 #include "game/player/Player.h"
@@ -66,6 +75,53 @@ TEST_F(CanvasTemplateTest, BuildsWithEveryPartWired) {
 
     player.ReceiveDamage();
     EXPECT_TRUE(canvas->damageSplashes.front()->Object().ActiveInHierarchy());
+}
+
+// The canvas hangs below the player's body, which turns all the time: what it draws must lie
+// flat on the screen whichever way the player faces, the turning auto-save icon included.
+TEST_F(CanvasTemplateTest, DrawsTheSameWhicheverWayThePlayerFaces) {
+    game::RegisterGameTypes();
+    engine::SceneFile::RegisterAll();
+    engine::SceneObject* body = engine::SceneManager::Instantiate("Player", {0, 0, 0}, engine::Quaternion::Identity());
+    ASSERT_NE(body, nullptr);
+    auto* canvas = body->GetComponentInChildren<game::UICanvas>();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(canvas->PauseButton && canvas->AutoSaveTransform);
+    canvas->AutoSaveTransform->Object().SetActive(true);
+    canvas->AutoSaveTransform->SetLocalEulerAngles({0, 0, 30});
+
+    const auto drawnFacing = [&](float yaw) {
+        body->GetTransform().SetEulerAngles({0, yaw, 0});
+        engine::OverlayBatch batch;
+        engine::CanvasSystem::Fill(batch);
+        std::vector<std::array<engine::Vector2, 4>> corners;
+        for (const auto& item : batch.Items()) {
+            if (const auto* quad = std::get_if<engine::OverlayQuad>(&item)) corners.push_back(quad->Corners);
+        }
+        return corners;
+    };
+
+    // The pause button is drawn over the very rectangle its clicks land in.
+    const std::vector<std::array<engine::Vector2, 4>> facingAhead = drawnFacing(0.0f);
+    const engine::UiRect pauseRect = canvas->PauseButton->GetComponent<engine::RectTransform>()->ScreenRect();
+    const float screenHeight = engine::Canvas::ScreenSize().y;
+    const engine::Vector2 topLeft{pauseRect.X, screenHeight - (pauseRect.Y + pauseRect.Height)};
+    const engine::Vector2 bottomRight{pauseRect.X + pauseRect.Width, screenHeight - pauseRect.Y};
+    const bool pauseDrawn = std::any_of(facingAhead.begin(), facingAhead.end(), [&](const auto& quad) {
+        return (quad[0] - topLeft).Magnitude() < 1e-3f && (quad[2] - bottomRight).Magnitude() < 1e-3f;
+    });
+    EXPECT_TRUE(pauseDrawn);
+
+    for (const float yaw : {90.0f, 180.0f, 270.0f}) {
+        const std::vector<std::array<engine::Vector2, 4>> turned = drawnFacing(yaw);
+        ASSERT_EQ(turned.size(), facingAhead.size()) << "yaw " << yaw;
+        for (std::size_t quad = 0; quad < turned.size(); ++quad) {
+            for (std::size_t corner = 0; corner < 4; ++corner) {
+                EXPECT_LT((turned[quad][corner] - facingAhead[quad][corner]).Magnitude(), 1e-2f)
+                    << "yaw " << yaw << ", quad " << quad << ", corner " << corner;
+            }
+        }
+    }
 }
 
 }  // namespace
