@@ -3,6 +3,7 @@
 #include "engine/types/EngineTypes.h"
 #include "game/doors/DoorTypes.h"
 #include "game/monsters/LinearMonsterTypes.h"
+#include "game/monsters/MonsterTypes.h"
 #include "game/persistence/PersistenceTypes.h"
 #include "game/player/MovementTypes.h"
 #include "game/player/PlayerAudioTypes.h"
@@ -18,6 +19,7 @@ void RegisterGameTypes() {
     RegisterDoorTypes();
     RegisterFloorTypes();
     RegisterLinearMonsterTypes();
+    RegisterMonsterTypes();
     RegisterLocalizationTypes();
     RegisterPlayerAudioTypes();
     RegisterMovementTypes();

@@ -24,16 +24,6 @@ public:
     // The player's use: opens a closed door, closes an open one unless the chasing monster is
     // out, ignores a moving one.
     virtual void InteractWith() = 0;
-
-    // The chasing monster's spawner owns the "monster is out" flag; it hands its query in once
-    // when the game starts. Until then (and in a level without a spawner) no monster is out.
-    using MonsterEnabledQuery = bool (*)();
-    static void SetMonsterEnabledQuery(MonsterEnabledQuery query);
-    // Also asked by the player's body, which lets no linear monster walk while the chaser is out.
-    static bool IsMonsterEnabled();
-
-private:
-    static inline MonsterEnabledQuery monsterEnabledQuery = nullptr;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "game/core/EventManager.h"
 #include "game/doors/DoorDressing.h"
+#include "game/monsters/MonsterSpawner.h"
 
 namespace game {
 
@@ -39,7 +40,7 @@ void DoubleDoor::InteractWith() {
             Open();
             break;
         case SingleDoor::STATE::Opened:
-            if (!IsMonsterEnabled()) Close();
+            if (!MonsterSpawner::IsMonsterEnabled()) Close();
             break;
         case SingleDoor::STATE::Moving:
             break;

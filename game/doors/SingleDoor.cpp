@@ -11,6 +11,7 @@
 #include "engine/data/Resources.h"
 #include "game/core/EventManager.h"
 #include "game/doors/DoorDressing.h"
+#include "game/monsters/MonsterSpawner.h"
 
 namespace game {
 
@@ -126,7 +127,7 @@ void SingleDoor::InteractWith() {
             Open();
             break;
         case STATE::Opened:
-            if (!IsMonsterEnabled()) Close();
+            if (!MonsterSpawner::IsMonsterEnabled()) Close();
             break;
         case STATE::Moving:
             break;

@@ -13,8 +13,8 @@
 #include "engine/physics/LayerMask.h"
 #include "game/core/EventManager.h"
 #include "game/core/EventsExtensions.h"
-#include "game/doors/BaseDoor.h"
 #include "game/monsters/LinearMonsterTrigger.h"
+#include "game/monsters/MonsterSpawner.h"
 #include "game/persistence/AutoSaveTrigger.h"
 #include "game/player/PlayerAudioSystem.h"
 #include "game/presentation/LocalizatonManager.h"
@@ -215,7 +215,7 @@ void Player::OnTriggerEntered(engine::Collider& other) {
     }
     if (layer == engine::LayerMask::NameToLayer("LinearMonsterTrigger")) {
         // The scripted scares stay away while the chasing monster is out; the volume is kept.
-        if (BaseDoor::IsMonsterEnabled()) return;
+        if (MonsterSpawner::isStandartMonsterEnabled) return;
         LinearMonsterTrigger* monsterTrigger = other.GetComponent<LinearMonsterTrigger>();
         if (monsterTrigger == nullptr) {
             engine::Log::Error("Null here: volume '" + other.Object().Name() +

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/types/EngineTypes.h"
 #include "game/core/EventManager.h"
+#include "game/monsters/MonsterSpawner.h"
 
 namespace test {
 
@@ -16,12 +17,14 @@ protected:
     void SetUp() override {
         engine::ResetEngineForTests();
         game::EventManager::ResetForTests();
+        game::MonsterSpawner::ResetForTests();
         engine::Log::StartCapture();
     }
     void TearDown() override {
         engine::Log::StopCapture();
         engine::ResetEngineForTests();
         game::EventManager::ResetForTests();
+        game::MonsterSpawner::ResetForTests();
     }
     // Runs `count` frames of `delta` seconds.
     static void Frames(int count, float delta = 0.02f) {

@@ -14,7 +14,7 @@
 #include "engine/data/SceneFile.h"
 #include "engine/data/TypeRegistry.h"
 #include "game/core/EventManager.h"
-#include "game/doors/BaseDoor.h"
+#include "tests/game/MonsterOut.h"
 #include "game/doors/DoorTypes.h"
 #include "tests/game/GameTest.h"
 
@@ -29,7 +29,7 @@ public:
 
 // Door cases: the door types registered, short silent clips at the doors' sound paths (so a
 // wrong path plays nothing), the bus events the doors raise recorded, and a switch for
-// "the chasing monster is out".
+// "the chasing monster is out" (test::SetMonsterOut).
 class DoorTest : public GameTest {
 protected:
     void SetUp() override {
@@ -40,12 +40,6 @@ protected:
         game::EventManager::FailedToOpenLockedDoor.Subscribe(this, &DoorTest::OnRefused);
         game::EventManager::ScreamerOneShotRequest.Subscribe(this, &DoorTest::OnScreamer);
         game::EventManager::PlayerHadSeenNote.Subscribe(this, &DoorTest::OnSeenNote);
-        monsterOut = false;
-        game::BaseDoor::SetMonsterEnabledQuery([] { return monsterOut; });
-    }
-    void TearDown() override {
-        game::BaseDoor::SetMonsterEnabledQuery(nullptr);
-        GameTest::TearDown();
     }
 
     // An instance of one of the level's templates at the origin, after one frame; fails the
@@ -77,7 +71,6 @@ protected:
         return sounds;
     }
 
-    static inline bool monsterOut = false;
     std::vector<std::vector<std::string>> refusals;
     int screamers = 0;
     int seenNotes = 0;

@@ -58,10 +58,10 @@ TEST_F(DoubleDoorTest, PairOpensAndClosesBothLeaves) {
     EXPECT_EQ(left->State, STATE::Opened);
     EXPECT_EQ(right->State, STATE::Opened);
 
-    monsterOut = true;
+    test::SetMonsterOut(true);
     pair->InteractWith();
     EXPECT_EQ(left->State, STATE::Opened);
-    monsterOut = false;
+    test::SetMonsterOut(false);
     pair->InteractWith();
     EXPECT_EQ(left->State, STATE::Moving);
     EXPECT_EQ(right->State, STATE::Moving);

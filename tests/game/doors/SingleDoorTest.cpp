@@ -191,7 +191,7 @@ TEST_F(SingleDoorTest, LockedOpenDoorClosesButOnlyForThePlayerWhileNoMonsterIsOu
         EXPECT_EQ(refusals.size(), 1u);
         refusals.clear();
 
-        monsterOut = monster;
+        test::SetMonsterOut(monster);
         door.InteractWith();
         EXPECT_EQ(door.State, monster ? STATE::Opened : STATE::Moving);
         // Level code closes it whatever the monster does.
@@ -204,7 +204,7 @@ TEST_F(SingleDoorTest, LockedOpenDoorClosesButOnlyForThePlayerWhileNoMonsterIsOu
         door.IsLocked = false;
         door.InteractWith();
         EXPECT_EQ(door.State, STATE::Moving);
-        monsterOut = false;
+        test::SetMonsterOut(false);
     }
 }
 

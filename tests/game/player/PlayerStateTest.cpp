@@ -17,7 +17,7 @@
 #include "engine/core/Layers.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/EventManager.h"
-#include "game/doors/BaseDoor.h"
+#include "tests/game/MonsterOut.h"
 #include "game/monsters/LinearMonsterTrigger.h"
 #include "game/persistence/AutoSaveTrigger.h"
 #include "game/player/Player.h"
@@ -335,12 +335,7 @@ TEST_P(PlayerRoutingTest, RoutesTheVolumeByItsLayer) {
     if (std::string(route.layer) == "FloorRenderersTrigger") routed = &volume.AddComponent<game::FloorRenderersTrigger>();
     if (std::string(route.layer) == "LinearMonsterTrigger") routed = &volume.AddComponent<game::LinearMonsterTrigger>();
     if (routed) routed->SetEnabled(route.componentEnabled);
-    static bool chaserOut;
-    chaserOut = route.chaserOut;
-    game::BaseDoor::SetMonsterEnabledQuery([] { return chaserOut; });
-    struct ForgetQuery {
-        ~ForgetQuery() { game::BaseDoor::SetMonsterEnabledQuery(nullptr); }
-    } forgetQuery;
+    test::SetMonsterOut(route.chaserOut);
 
     scene.body->SetLayer(engine::Layers::NameToLayer("Player"));
     scene.body->AddComponent<engine::CapsuleCollider>();

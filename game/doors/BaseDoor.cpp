@@ -1,9 +1,0 @@
-#include "game/doors/BaseDoor.h"
-
-namespace game {
-
-void BaseDoor::SetMonsterEnabledQuery(MonsterEnabledQuery query) { monsterEnabledQuery = query; }
-
-bool BaseDoor::IsMonsterEnabled() { return monsterEnabledQuery != nullptr && monsterEnabledQuery(); }
-
-}  // namespace game

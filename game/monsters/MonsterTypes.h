@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Makes the chasing monster, its zones and its spawner known to level data and templates.
+void RegisterMonsterTypes();
+
+}  // namespace game
