@@ -31,8 +31,12 @@ const char* UsageText() {
            "  --platform desktop|mobile   mobile runs the touch interface (mouse acts as a finger)\n"
            "  --size WxH           window size (default 1280x720)\n"
            "  --fullscreen         start in fullscreen (F11 toggles)\n"
-           "  --help\n";
+           "  --version            print the version and stop\n"
+           "  --help\n"
+           "A log of each run goes to $XDG_STATE_HOME/nightward/logs (default ~/.local/state), the last few kept.\n";
 }
+
+const char* VersionText() { return "nightward " NIGHTWARD_VERSION "\n"; }
 
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
     Options options;
@@ -49,6 +53,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         std::string_view text;
         if (flag == "--help" || flag == "-h") {
             options.help = true;
+        } else if (flag == "--version") {
+            options.version = true;
         } else if (flag == "--headless") {
             options.headless = true;
         } else if (flag == "--fullscreen") {

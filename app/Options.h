@@ -21,10 +21,13 @@ struct Options {
     int height = 720;
     bool fullscreen = false;
     bool help = false;
+    bool version = false;
 };
 
 // Parses argv; on a bad argument returns nothing and sets `error`.
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error);
 const char* UsageText();
+// "nightward <version>", one line.
+const char* VersionText();
 
 }  // namespace app

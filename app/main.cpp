@@ -2,9 +2,11 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "app/DemoScene.h"
+#include "app/LogFile.h"
 #include "app/Options.h"
 #include "app/DesktopKeys.h"
 #include "engine/audio/AudioService.h"
@@ -152,7 +154,16 @@ int main(int argc, char** argv) {
         std::fputs(app::UsageText(), stdout);
         return 0;
     }
+    if (options->version) {
+        std::fputs(app::VersionText(), stdout);
+        return 0;
+    }
     ApplyOptions(*options);
+    if (!app::StartLogFile(Application::StatePath() / "logs").empty()) {
+        std::string commandLine;
+        for (int i = 0; i < argc; ++i) commandLine += (i ? " " : "") + std::string(argv[i]);
+        Log::Debug(std::string(app::VersionText(), std::strlen(app::VersionText()) - 1) + ": " + commandLine);
+    }
     InputSystem::Instance();
     PhysicsSystem::Instance();
     game::RegisterGameTypes();
@@ -165,5 +176,6 @@ int main(int argc, char** argv) {
     }
     const int status = options->headless ? RunHeadless(*options) : RunWindow(*options);
     Preferences::Save();
+    Log::CloseFile();
     return status;
 }

@@ -1,6 +1,7 @@
 #include "engine/audio/OpenAlAudioBackend.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/StderrCapture.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -31,12 +32,16 @@ std::shared_ptr<const AudioClip> ClipAsPlayed(const std::shared_ptr<const AudioC
 }  // namespace
 
 std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::OpenDefaultDevice() {
+    // Without a sound card the sound library and the system's audio layer print a dozen lines of
+    // their own; the player needs one, so theirs go to the log file only.
+    StderrCapture libraryNoise;
     ALCdevice* device = alcOpenDevice(nullptr);
+    ALCcontext* context = device != nullptr ? alcCreateContext(device, nullptr) : nullptr;
+    for (const std::string& line : libraryNoise.Finish()) Log::Debug("Audio library: " + line);
     if (device == nullptr) {
         Log::Warning("Audio: no sound device could be opened; the game goes on without sound");
         return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
     if (context == nullptr) {
         Log::Warning("Audio: the sound device refused a mixing context (error " + std::to_string(alcGetError(device)) + ")");
         alcCloseDevice(device);

@@ -10,6 +10,7 @@ struct LogState {
     bool capturing = false;
     bool echo = true;
     std::vector<Log::Line> lines;
+    std::FILE* file = nullptr;
 };
 
 LogState& State() {
@@ -19,6 +20,7 @@ LogState& State() {
 
 const char* Prefix(Log::Level level) {
     switch (level) {
+        case Log::Level::Debug: return "debug: ";
         case Log::Level::Info: return "";
         case Log::Level::Warning: return "warning: ";
         case Log::Level::Error: return "error: ";
@@ -28,6 +30,7 @@ const char* Prefix(Log::Level level) {
 
 }  // namespace
 
+void Log::Debug(std::string_view text) { Write(Level::Debug, text); }
 void Log::Info(std::string_view text) { Write(Level::Info, text); }
 void Log::Warning(std::string_view text) { Write(Level::Warning, text); }
 void Log::Error(std::string_view text) { Write(Level::Error, text); }
@@ -42,7 +45,11 @@ void Log::Write(Level level, std::string_view text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F) c = '?';
     }
-    if (state.echo) std::fprintf(stderr, "%s%s\n", Prefix(level), line.c_str());
+    if (state.echo && level != Level::Debug) std::fprintf(stderr, "%s%s\n", Prefix(level), line.c_str());
+    if (state.file != nullptr) {
+        std::fprintf(state.file, "%s%s\n", Prefix(level), line.c_str());
+        std::fflush(state.file);
+    }
     if (state.capturing) state.lines.push_back({level, std::move(line)});
 }
 
@@ -60,6 +67,18 @@ void Log::StopCapture() {
 const std::vector<Log::Line>& Log::Captured() { return State().lines; }
 void Log::ClearCaptured() { State().lines.clear(); }
 void Log::SetEcho(bool echo) { State().echo = echo; }
+
+bool Log::OpenFile(const std::filesystem::path& path) {
+    CloseFile();
+    State().file = std::fopen(path.c_str(), "a");
+    return State().file != nullptr;
+}
+
+void Log::CloseFile() {
+    if (State().file == nullptr) return;
+    std::fclose(State().file);
+    State().file = nullptr;
+}
 
 bool Log::CapturedContains(std::string_view fragment) { return CapturedCount(fragment) > 0; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,16 +9,18 @@
 namespace engine {
 
 // The game's log: ordinary lines and error lines. Lines go to stderr unless captured; tests
-// capture them to check what the game reported.
+// capture them to check what the game reported. A log file, when one is open, gets every line,
+// and Debug lines (what the libraries under us mutter) go only there, never to the terminal.
 class Log {
 public:
-    enum class Level { Info, Warning, Error };
+    enum class Level { Debug, Info, Warning, Error };
 
     struct Line {
         Level level;
         std::string text;
     };
 
+    static void Debug(std::string_view text);
     static void Info(std::string_view text);
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
@@ -35,6 +38,11 @@ public:
 
     // Silences the echo to stderr (headless runs that print their own summary).
     static void SetEcho(bool echo);
+
+    // Appends every later line to `path` (flushed line by line, so a crash keeps what came
+    // before it). False, with the file left closed, when it cannot be opened.
+    static bool OpenFile(const std::filesystem::path& path);
+    static void CloseFile();
 };
 
 }  // namespace engine

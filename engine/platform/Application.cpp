@@ -153,6 +153,13 @@ std::filesystem::path Application::PersistentDataPath() {
     return folder;
 }
 
+std::filesystem::path Application::StatePath() {
+    // As with the data folder, a relative XDG_STATE_HOME is to be ignored.
+    std::filesystem::path stateHome = Environment("XDG_STATE_HOME");
+    if (stateHome.empty() || stateHome.is_relative()) stateHome = HomeFolder() / ".local" / "state";
+    return stateHome / "nightward";
+}
+
 void Application::SetPersistentDataPath(std::filesystem::path folder) {
     State().dataFolderOverride = std::move(folder);
     State().dataFolder.reset();

@@ -21,6 +21,10 @@ public:
     static std::filesystem::path PersistentDataPath();
     static void SetPersistentDataPath(std::filesystem::path folder);
 
+    // The folder for what the game keeps about its own runs (the log files):
+    // $XDG_STATE_HOME/nightward, or ~/.local/state/nightward. Not created here.
+    static std::filesystem::path StatePath();
+
     // The machine kind; the build's own desktop unless SetPlatform changed it.
     static RuntimePlatform Platform();
     static void SetPlatform(RuntimePlatform platform);
