@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/DemoScene.h"
+#include "app/InstallLayout.h"
 #include "app/LogFile.h"
 #include "app/Options.h"
 #include "app/DesktopKeys.h"
@@ -158,11 +159,15 @@ int main(int argc, char** argv) {
         std::fputs(app::VersionText(), stdout);
         return 0;
     }
+    if (auto installed = app::InstalledAssetRoots(app::RunningProgram()); !installed.empty()) Resources::SetRoots(installed);
     ApplyOptions(*options);
     if (!app::StartLogFile(Application::StatePath() / "logs").empty()) {
         std::string commandLine;
         for (int i = 0; i < argc; ++i) commandLine += (i ? " " : "") + std::string(argv[i]);
         Log::Debug(std::string(app::VersionText(), std::strlen(app::VersionText()) - 1) + ": " + commandLine);
+        std::string roots;
+        for (const auto& root : Resources::Roots()) roots += (roots.empty() ? "" : ", ") + root.string();
+        Log::Debug("Assets from " + roots);
     }
     InputSystem::Instance();
     PhysicsSystem::Instance();

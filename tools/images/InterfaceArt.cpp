@@ -190,6 +190,53 @@ bool Crosshair(Canvas& c, bool highlighted) {
     return true;
 }
 
+// The desktop icon: a hospital door's wired window at night, one lit pane and a hand print.
+bool DesktopIcon(Canvas& c) {
+    cairo_t* cr = c.Cr();
+    const double w = c.Width();
+    cairo_pattern_t* night = cairo_pattern_create_radial(w * 0.5, w * 0.42, w * 0.05, w * 0.5, w * 0.5, w * 0.7);
+    cairo_pattern_add_color_stop_rgb(night, 0.0, 0.22, 0.26, 0.24);
+    cairo_pattern_add_color_stop_rgb(night, 1.0, 0.02, 0.03, 0.03);
+    cairo_rectangle(cr, w * 0.06, w * 0.06, w * 0.88, w * 0.88);
+    cairo_set_source(cr, night);
+    cairo_fill(cr);
+    cairo_pattern_destroy(night);
+    // The frame and the wire mesh of the window.
+    cairo_set_source_rgb(cr, 0.55, 0.56, 0.5);
+    cairo_set_line_width(cr, w * 0.05);
+    cairo_rectangle(cr, w * 0.08, w * 0.08, w * 0.84, w * 0.84);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, w * 0.1, w * 0.1, w * 0.8, w * 0.8);
+    cairo_clip(cr);
+    cairo_set_line_width(cr, w * 0.008);
+    cairo_set_source_rgba(cr, 0.7, 0.72, 0.66, 0.5);
+    for (int i = -8; i <= 8; ++i) {
+        const double offset = w * i / 8.0;
+        cairo_move_to(cr, offset, 0);
+        cairo_line_to(cr, offset + w, w);
+        cairo_move_to(cr, offset + w, 0);
+        cairo_line_to(cr, offset, w);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    // A red hand print low on the glass.
+    cairo_set_source_rgba(cr, 0.55, 0.04, 0.03, 0.9);
+    cairo_arc(cr, w * 0.58, w * 0.66, w * 0.09, 0, 2 * pi);
+    cairo_fill(cr);
+    for (int finger = 0; finger < 4; ++finger) {
+        const double a = -2.3 + finger * 0.42;
+        cairo_set_line_width(cr, w * 0.035);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_move_to(cr, w * 0.58 + std::cos(a) * w * 0.08, w * 0.66 + std::sin(a) * w * 0.08);
+        cairo_line_to(cr, w * 0.58 + std::cos(a) * w * 0.18, w * 0.66 + std::sin(a) * w * 0.18);
+        cairo_stroke(cr);
+    }
+    c.Vignette(0.5);
+    c.Grain(77, 10);
+    return true;
+}
+
 void Brass(cairo_t* cr, double y0, double y1) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
     cairo_pattern_add_color_stop_rgb(p, 0.0, 0.28, 0.22, 0.1);
@@ -267,6 +314,7 @@ void InterfaceArt::Add(std::vector<ImageEntry>& e) {
                      [i](Canvas& c) { return BloodSplash(c, 0xB100Dull * static_cast<std::uint64_t>(i)); }});
     }
     e.push_back({"UI/autosave", "ui", 128, 128, true, AutoSaveIcon});
+    e.push_back({"UI/Icons/nightward", "ui", 256, 256, true, DesktopIcon});
     e.push_back({"UI/Crosshair/normal", "ui", 64, 64, true, [](Canvas& c) { return Crosshair(c, false); }});
     e.push_back({"UI/Crosshair/highlight", "ui", 64, 64, true, [](Canvas& c) { return Crosshair(c, true); }});
     e.push_back({"UI/Padlock/ring_strip", "ui", 576, 64, false, RingStrip});
