@@ -11,6 +11,7 @@
 #include "game/presentation/CanvasTypes.h"
 #include "game/presentation/LocalizationTypes.h"
 #include "game/rendering/FloorTypes.h"
+#include "game/triggers/TriggerTypes.h"
 
 namespace game {
 
@@ -26,6 +27,7 @@ void RegisterGameTypes() {
     RegisterPlayerTypes();
     RegisterCanvasTypes();
     RegisterPersistenceTypes();
+    RegisterTriggerTypes();
 }
 
 }  // namespace game
