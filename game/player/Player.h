@@ -12,10 +12,11 @@
 #include "engine/core/Sequence.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "game/presentation/UICanvas.h"
 
 namespace game {
 
-class UICanvas;
+class BaseDoor;
 
 // The player's health, the exit key and the feedback of doors that refuse to open. A monster
 // blow turns into damage, regeneration or death here, and nowhere else. It also carries the
@@ -67,6 +68,19 @@ public:
     // Seconds of scaled time during which a second refused door gives no feedback.
     static constexpr float FAILED_DOOR_FEEDBACK_INTERVAL = 2.0f;
     static constexpr const char* FINAL_DOOR_NAME = "wall_ark_1 (final door)";
+    static constexpr const char* FINAL_DOOR_TAG = "FinalDoor";
+    static constexpr const char* HEARTBEAT_SEQUENCE = "HeartbeatCoroutine";
+    // Reach of the door ray and of the padlock-preview ray, metres.
+    static constexpr float DOOR_RAY_LENGTH = 2.5f;
+    static constexpr float LOCK_PREVIEW_RAY_LENGTH = 2.0f;
+    // Seconds of scaled time between two door checks, and between two padlock-preview checks.
+    static constexpr float AIMING_INTERVAL = 0.1f;
+    // Seconds of scaled time from the final monster to the menu.
+    static constexpr float TO_MENU_AFTER_MONSTER_SECONDS = 3.0f;
+    static constexpr const char* FINISH_GAME_PREFERENCE = "finish-game";
+
+    // True while the padlock's close-up view is open (the unlock button then closes it).
+    bool IsLockShowed() const { return isLockShowed; }
 
 protected:
     void OnCreated() override;
@@ -75,7 +89,35 @@ protected:
     void OnTriggerEntered(engine::Collider& other) override;
 
 private:
+    void SubscribeToBus();
+    void UnsubscribeFromBus();
     void OnFailedToOpenLockedDoor(const std::vector<std::string>& lockedMessagesIDs);
+
+    // Door and padlock aiming.
+    engine::Sequence CastingDoor();
+    void CheckForDoor();
+    void OfferDoor(BaseDoor& door, game::UICanvas& canvas);
+    void StopCastDoorIfWeCast();
+    void UnlockDoor(const engine::Ref<BaseDoor>& door);
+    engine::Sequence CastingLockPreview();
+    void CheckForLockPreview();
+    void OnLockPreviewClick();
+    void OnLockHided();
+    // The first collider the camera's ray meets within `length` on the layers of `mask`.
+    engine::Collider* AimedAt(float length, int mask) const;
+
+    // Scripted moments.
+    void FirstAutoSaveCutScene(std::int32_t autoSaveIndex);
+    void StartCutSceneCoroutine();
+    void OnSeenNote();
+    void OnPlayerSeenFinalMonster();
+    engine::Sequence FirstAutoSaveCutSceneCoroutine();
+    engine::Sequence LookAtFinalDoor();
+    engine::Sequence FinalCutSceneCoroutine();
+    engine::Sequence LookAtDoor();
+    engine::Sequence HeartbeatCoroutine();
+    engine::Sequence AfterSeenMonsterCoroutine();
+
     void Dying();
     engine::Sequence Regeneration();
     engine::Sequence StartUp();
@@ -95,6 +137,14 @@ private:
     engine::Ref<engine::Transform> finalDoor;
     // Made once and awaited again on every regained point.
     engine::Seconds regenerationWait{REGENERATION_SECONDS};
+
+    bool isCastingDoor = false;
+    bool isCastingLockPreview = false;
+    bool isLockShowed = false;
+    // What the door check handed to a context button, and to which one: the check puts its
+    // action back if another check hid the shared button, and withdraws its own unlock offer.
+    game::ButtonOffer doorOffer;
+    game::ContextButton doorOfferButton = game::ContextButton::Interaction;
 };
 
 }  // namespace game

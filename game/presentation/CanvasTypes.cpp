@@ -29,6 +29,7 @@ void RegisterCanvasTypes() {
         .Field("BackButtonText", &UICanvas::BackButtonText)
         .Field("AutoSaveText", &UICanvas::AutoSaveText)
         .Field("CloseNoteButton", &UICanvas::CloseNoteButton)
+        .Field("ContextKeyMarks", &UICanvas::ContextKeyMarks)
         .Method("OpenPausePanel", &UICanvas::OpenPausePanel)
         .Method("ClosePausePanel", &UICanvas::ClosePausePanel)
         .Method("HideUnlockButton", &UICanvas::HideUnlockButton)

@@ -328,42 +328,87 @@ void UICanvas::SetCaption(const engine::Ref<engine::Text>& label, std::string_vi
 
 namespace {
 
-// Each reads the reference once: the button cannot go away between the check and the use.
-void ShowButton(const engine::Ref<engine::Button>& reference, std::function<void()> method, const char* name) {
-    engine::Button* button = reference.Get();
-    if (button == nullptr) {
-        engine::Log::Error(std::string("Null here: UICanvas has no ") + name + " button");
-        return;
+std::size_t IndexOf(ContextButton which) { return static_cast<std::size_t>(which); }
+
+const char* NameOf(ContextButton which) {
+    switch (which) {
+        case ContextButton::Unlock: return "Unlock";
+        case ContextButton::Interaction: return "Interaction";
+        case ContextButton::View: return "ViewObject";
     }
-    if (method) button->onClick.AddListener(std::move(method));
-    button->Object().SetActive(true);
+    return "context";
 }
 
-void HideButton(const engine::Ref<engine::Button>& reference) {
-    engine::Button* button = reference.Get();
+}  // namespace
+
+engine::Button* UICanvas::ButtonOf(ContextButton which) const {
+    switch (which) {
+        case ContextButton::Unlock: return Unlock.Get();
+        case ContextButton::Interaction: return Interaction.Get();
+        case ContextButton::View: return ViewObject.Get();
+    }
+    return nullptr;
+}
+
+ButtonOffer UICanvas::Offer(ContextButton which, std::function<void()> action, const ButtonOffer& replacing) {
+    // The button is read once: it cannot go away between the check and the use.
+    engine::Button* button = ButtonOf(which);
+    if (button == nullptr) {
+        engine::Log::Error(std::string("Null here: UICanvas has no ") + NameOf(which) + " button");
+        return {};
+    }
+    std::uint64_t& showing = showings[IndexOf(which)];
+    if (!button->Object().ActiveSelf()) ++showing;
+    if (replacing.listener != 0 && replacing.showing == showing) button->onClick.RemoveListener(replacing.listener);
+    ButtonOffer made;
+    if (action) made = {button->onClick.AddListener(std::move(action)), showing};
+    button->Object().SetActive(true);
+    return made;
+}
+
+bool UICanvas::IsOffered(ContextButton which, const ButtonOffer& offer) const {
+    const engine::Button* button = ButtonOf(which);
+    return button != nullptr && offer.listener != 0 && button->Object().ActiveSelf() &&
+           offer.showing == showings[IndexOf(which)];
+}
+
+void UICanvas::Hide(ContextButton which) {
+    engine::Button* button = ButtonOf(which);
     if (button == nullptr) return;
     button->onClick.RemoveAllListeners();
     button->Object().SetActive(false);
 }
 
-}  // namespace
-
-void UICanvas::ShowUnlockButton(std::function<void()> unlockMethod) {
-    ShowButton(Unlock, std::move(unlockMethod), "Unlock");
+engine::Button* UICanvas::ShownContextButton() const {
+    for (const ContextButton which : {ContextButton::Unlock, ContextButton::Interaction, ContextButton::View}) {
+        engine::Button* button = ButtonOf(which);
+        if (button != nullptr && button->Object().ActiveInHierarchy()) return button;
+    }
+    return nullptr;
 }
 
-void UICanvas::ShowInteractionButton(std::function<void()> interactionMethod) {
-    ShowButton(Interaction, std::move(interactionMethod), "Interaction");
+ButtonOffer UICanvas::ShowUnlockButton(std::function<void()> unlockMethod) {
+    return Offer(ContextButton::Unlock, std::move(unlockMethod));
 }
 
-void UICanvas::ShowViewButton(std::function<void()> viewMethod) {
-    ShowButton(ViewObject, std::move(viewMethod), "ViewObject");
+ButtonOffer UICanvas::ShowInteractionButton(std::function<void()> interactionMethod) {
+    return Offer(ContextButton::Interaction, std::move(interactionMethod));
 }
 
-void UICanvas::HideUnlockButton() { HideButton(Unlock); }
+ButtonOffer UICanvas::ShowViewButton(std::function<void()> viewMethod) {
+    return Offer(ContextButton::View, std::move(viewMethod));
+}
 
-void UICanvas::HideInteractionButton() { HideButton(Interaction); }
+void UICanvas::HideUnlockButton() { Hide(ContextButton::Unlock); }
 
-void UICanvas::HideViewButton() { HideButton(ViewObject); }
+void UICanvas::HideInteractionButton() { Hide(ContextButton::Interaction); }
+
+void UICanvas::HideViewButton() { Hide(ContextButton::View); }
+
+void UICanvas::SetContextKeyMark(const std::string& keyName) {
+    for (const auto& mark : ContextKeyMarks) {
+        if (mark) mark->text = keyName;
+    }
+}
 
 }  // namespace game

@@ -21,6 +21,18 @@ namespace game {
 
 class Player;
 
+// The three context buttons the aiming checks hand their actions to.
+enum class ContextButton { Unlock, Interaction, View };
+
+// One action handed to a context button. The check that made it keeps it, so that a re-offer
+// replaces its own earlier action instead of stacking another beside it (one press would run
+// them all), and so that it can see whether its action still stands: the buttons are shared,
+// and a check that withdraws its offer hides a button with every action on it.
+struct ButtonOffer {
+    int listener = 0;           // 0: nothing offered
+    std::uint64_t showing = 0;  // which showing of the button it was handed to
+};
+
 // The level's head-up display, on the canvas below the player's object: one message line that
 // fades in, holds and fades out; the start-of-level message and the reminder to go to the exit;
 // the turning auto-save icon; blood splashes while hurt; the death and pause panels; and the
@@ -55,6 +67,12 @@ public:
     engine::Ref<engine::Text> BackButtonText;
     engine::Ref<engine::Text> AutoSaveText;
     engine::Ref<engine::SceneObject> CloseNoteButton;
+    // The small marks on the context buttons that name the desktop's use key; a phone shows
+    // none (their objects carry their own platform switch).
+    std::vector<engine::Ref<engine::Text>> ContextKeyMarks;
+
+    // Writes the use key's current binding on every context button's mark.
+    void SetContextKeyMark(const std::string& keyName);
 
     // Shows the texts one after the other; a list still showing is broken first.
     void ShowMessages(const std::vector<std::string>& messagesToShow);
@@ -62,13 +80,25 @@ public:
     void ShowMessagesByIDs(const std::vector<std::string>& messagesIDs);
 
     // Adds the action to the button's click (earlier ones stay) and shows the button.
-    void ShowUnlockButton(std::function<void()> unlockMethod);
-    void ShowInteractionButton(std::function<void()> interactionMethod);
-    void ShowViewButton(std::function<void()> viewMethod);
+    ButtonOffer ShowUnlockButton(std::function<void()> unlockMethod);
+    ButtonOffer ShowInteractionButton(std::function<void()> interactionMethod);
+    ButtonOffer ShowViewButton(std::function<void()> viewMethod);
     // Removes every click action of the button and hides it.
     void HideUnlockButton();
     void HideInteractionButton();
     void HideViewButton();
+
+    // Shows the button with `action`, first taking away the action of `replacing` if it is
+    // still on the button; every other action on it stays.
+    ButtonOffer Offer(ContextButton which, std::function<void()> action, const ButtonOffer& replacing = {});
+    // True while the offer's action is on the button and the button is shown.
+    bool IsOffered(ContextButton which, const ButtonOffer& offer) const;
+    void Hide(ContextButton which);
+    // The button, or null when the level data left it out.
+    engine::Button* ButtonOf(ContextButton which) const;
+    // The context button a press of the use key means now: the first one shown of unlock,
+    // interaction and view, or null.
+    engine::Button* ShownContextButton() const;
 
     void OpenPausePanel();
     void ClosePausePanel();
@@ -131,6 +161,8 @@ private:
     engine::SequenceHandle autoSaveIconCoroutine;
     engine::Ref<game::Player> player;
     std::vector<engine::Ref<engine::UiImage>> activeDamageSplashes;
+    // Counts each button's showings from hidden, so an offer made before a hide is known stale.
+    std::uint64_t showings[3] = {1, 1, 1};
 };
 
 }  // namespace game
