@@ -18,6 +18,7 @@
 #include "engine/physics/LayerMask.h"
 #include "game/core/EventManager.h"
 #include "game/core/EventsExtensions.h"
+#include "game/doors/BaseDoor.h"
 #include "game/monsters/LinearMonsterTrigger.h"
 #include "game/monsters/MonsterSpawner.h"
 #include "game/persistence/AutoSaveTrigger.h"
