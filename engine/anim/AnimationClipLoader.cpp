@@ -1,7 +1,7 @@
 #include "engine/anim/AnimationClipLoader.h"
 
 #include <cmath>
-#include <fstream>
+#include <optional>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -11,7 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonText.h"
 #include "engine/data/Resources.h"
+#include "engine/platform/FileSystem.h"
 
 namespace engine {
 
@@ -211,25 +213,31 @@ std::shared_ptr<AnimationClip> Read(const json& document, const std::filesystem:
 }  // namespace
 
 std::shared_ptr<AnimationClip> AnimationClipLoader::Parse(std::string_view text, const std::filesystem::path& origin) {
+    std::string whereItFails;
+    const std::optional<json> document = ParseJsonText(text, whereItFails);
+    if (!document) {
+        Log::Error("Animation clip \"" + origin.string() + "\" is not valid JSON at " + whereItFails);
+        return nullptr;
+    }
     try {
-        return Read(json::parse(text), origin);
+        return Read(*document, origin);
     } catch (const Refusal& refusal) {
         Log::Error("Animation clip \"" + origin.string() + "\" refused: " + refusal.what());
     } catch (const json::exception& failure) {
-        Log::Error("Animation clip \"" + origin.string() + "\" is not valid JSON: " + failure.what());
+        Log::Error("Animation clip \"" + origin.string() + "\" refused: " + failure.what());
     }
     return nullptr;
 }
 
 std::shared_ptr<AnimationClip> AnimationClipLoader::LoadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream content;
-    if (in) content << in.rdbuf();
-    if (!in) {
-        Log::Error("Animation clip \"" + file.string() + "\" could not be read");
+    std::string failure;
+    const std::optional<std::string> content = FileSystem::ReadFile(file, &failure);
+    if (!content) {
+        Log::Error("Animation clip \"" + file.string() + "\" could not be read" +
+                   (failure.empty() ? std::string(": no such file") : ": " + failure));
         return nullptr;
     }
-    return Parse(content.str(), file);
+    return Parse(*content, file);
 }
 
 void AnimationClipLoader::Register() {

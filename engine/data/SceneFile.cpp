@@ -1,5 +1,6 @@
 #include "engine/data/SceneFile.h"
 
+#include <exception>
 #include <map>
 #include <set>
 
@@ -121,7 +122,12 @@ public:
             const bool isRoot = !parentOf.count(localId) && (root && !*root);
             const std::string fullId = isRoot && !rootId.empty() ? rootId : prefix + localId;
             currentPrefix = prefix;
-            SceneObject* object = CreateOne(entry, file, fullId, depth);
+            SceneObject* object = nullptr;
+            try {
+                object = CreateOne(entry, file, fullId, depth);
+            } catch (const std::exception& failure) {
+                return Fail(file + ": object '" + fullId + "': " + failure.what());
+            }
             if (!object) return false;
             if (isRoot) {
                 *root = object;
@@ -249,7 +255,9 @@ public:
             context.field = "scale";
             const json& scale = entry["scale"];
             if (scale.is_number()) {
-                transform.SetLocalScale(Vector3::One() * scale.get<float>());
+                float uniform = 1.0f;
+                if (!FieldCodec<float>::Read(scale, uniform, context)) return Fail(context.Error());
+                transform.SetLocalScale(Vector3::One() * uniform);
             } else {
                 Vector3 value;
                 if (!FieldCodec<Vector3>::Read(scale, value, context)) return Fail(context.Error());
@@ -323,7 +331,13 @@ public:
         const TypeRegistry::Type* type = TypeRegistry::Find(typeid(component));
         const auto reader = type->fields.find(field);
         if (reader == type->fields.end()) return Fail(context.Where() + ": " + type->name + " has no such field");
-        if (!reader->second(component, value, context)) return Fail(context.Error());
+        // A reader or a component's setter that throws on a value it cannot take refuses the
+        // file like any other bad field, instead of ending the game.
+        try {
+            if (!reader->second(component, value, context)) return Fail(context.Error());
+        } catch (const std::exception& failure) {
+            return Fail(context.Where() + ": " + failure.what());
+        }
         return true;
     }
 
@@ -362,6 +376,17 @@ void Discard(Scene& scene, std::size_t firstNew) {
     }
 }
 
+// Runs one build step; a library error that escapes the field-by-field checks still refuses the
+// file with its name instead of ending the game.
+template <class Step>
+bool Guarded(Loader& loader, const std::string& file, Step step) {
+    try {
+        return step();
+    } catch (const std::exception& failure) {
+        return loader.Fail(file + ": " + failure.what());
+    }
+}
+
 }  // namespace
 
 bool SceneFile::BuildScene(const std::string& text, const std::string& fileName, Scene& into) {
@@ -372,7 +397,9 @@ bool SceneFile::BuildScene(const std::string& text, const std::string& fileName,
         return false;
     }
     Loader loader(into, fileName);
-    if (!loader.CreateObjects(*document, fileName, "", "", 0, nullptr) || !loader.ReadAllFields()) {
+    if (!Guarded(loader, fileName, [&] {
+            return loader.CreateObjects(*document, fileName, "", "", 0, nullptr) && loader.ReadAllFields();
+        })) {
         Log::Error(loader.error);
         return false;
     }
@@ -382,8 +409,11 @@ bool SceneFile::BuildScene(const std::string& text, const std::string& fileName,
 SceneObject* SceneFile::BuildTemplate(const std::string& templateName, Scene& into, Transform* parent) {
     const std::size_t before = into.Objects().size();
     Loader loader(into, TemplatePath(templateName));
-    SceneObject* root = loader.Instance(templateName, TemplatePath(templateName), templateName, 0);
-    if (root && loader.ReadAllFields()) {
+    SceneObject* root = nullptr;
+    if (Guarded(loader, TemplatePath(templateName), [&] {
+            root = loader.Instance(templateName, TemplatePath(templateName), templateName, 0);
+            return root && loader.ReadAllFields();
+        })) {
         if (parent) root->GetTransform().SetParent(parent, false);
         return root;
     }

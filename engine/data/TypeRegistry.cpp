@@ -1,6 +1,8 @@
 #include "engine/data/TypeRegistry.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/core/Log.h"
 
@@ -57,6 +59,15 @@ const char* KindOfJson(const nlohmann::json& value) {
     }
 }
 
+bool ReadFloat(const nlohmann::json& number, float& out, FieldContext& context) {
+    const double wide = number.get<double>();
+    if (!(std::fabs(wide) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+        return context.Fail("the number " + number.dump() + " is too large");
+    }
+    out = static_cast<float>(wide);
+    return true;
+}
+
 bool ReadNumbers(const nlohmann::json& value, float* out, int count, FieldContext& context, const char* kind) {
     if (!value.is_array() || static_cast<int>(value.size()) != count) {
         return context.Fail(std::string("expected ") + kind + ", found " + KindOfJson(value));
@@ -64,7 +75,7 @@ bool ReadNumbers(const nlohmann::json& value, float* out, int count, FieldContex
     for (int i = 0; i < count; ++i) {
         const auto& number = value[static_cast<std::size_t>(i)];
         if (!number.is_number()) return context.Fail(std::string("expected ") + kind + " of numbers");
-        out[i] = number.get<float>();
+        if (!ReadFloat(number, out[i], context)) return false;
     }
     return true;
 }

@@ -217,6 +217,8 @@ private:
 
 namespace detail {
 bool ReadNumbers(const nlohmann::json& value, float* out, int count, FieldContext& context, const char* kind);
+// A number that a float can hold; larger ones are refused rather than turned into infinity.
+bool ReadFloat(const nlohmann::json& number, float& out, FieldContext& context);
 const char* KindOfJson(const nlohmann::json& value);
 }  // namespace detail
 
@@ -244,8 +246,7 @@ template <>
 struct FieldCodec<float> {
     static bool Read(const nlohmann::json& v, float& out, FieldContext& c) {
         if (!v.is_number()) return c.Fail(std::string("expected a number, found ") + detail::KindOfJson(v));
-        out = v.get<float>();
-        return true;
+        return detail::ReadFloat(v, out, c);
     }
 };
 
@@ -388,7 +389,8 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 };
 
 // An asset by resource path; null or "" for none. A path with nothing usable behind it loads as
-// none with a warning: the game treats a missing clip as silence.
+// none: the game treats a missing clip as silence. A missing file is warned about with the field
+// that names it; a damaged one was already logged by its loader.
 template <class T>
 struct FieldCodec<std::shared_ptr<T>> {
     static bool Read(const nlohmann::json& v, std::shared_ptr<T>& out, FieldContext& c) {
@@ -397,8 +399,10 @@ struct FieldCodec<std::shared_ptr<T>> {
             return true;
         }
         if (!v.is_string()) return c.Fail(std::string("expected a resource path, found ") + detail::KindOfJson(v));
-        out = Resources::Load<T>(v.get<std::string>());
-        if (!out) c.Warn("resource '" + v.get<std::string>() + "' is missing or unusable; loaded as none");
+        bool found = false;
+        out = Resources::Load<T>(v.get<std::string>(), &found);
+        // A file that is there but damaged was named by its loader, once for all its users.
+        if (!out && !found) c.Warn("resource '" + v.get<std::string>() + "' is missing; loaded as none");
         return true;
     }
 };

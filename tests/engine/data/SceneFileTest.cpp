@@ -169,7 +169,7 @@ TEST_F(SceneFiles, TemplatesInstantiateFromFiles) {
 
 struct BrokenFile {
     const char* what;
-    const char* text;
+    std::string text;
     const char* message;
 };
 
@@ -193,6 +193,10 @@ TEST_F(SceneFiles, BrokenFilesAreRefusedWithAMessageThatPointsAtTheFault) {
         {"missing template", R"({"objects": [{"id": "a", "template": "Nowhere"}]})", "Templates/Nowhere: no such file"},
         {"bad override", R"({"objects": [{"id": "a", "template": "TestDoor", "set": {"TestDoor.Speeed": 2}}]})", "field 'Speeed': TestDoor has no such field"},
         {"unknown key", R"({"objects": [{"id": "a", "colour": 3}]})", "object 'a': unknown key 'colour'"},
+        {"number beyond a double", "{\"objects\": [\n {\"id\": \"a\", \"position\": [1e999, 0, 0]}]}", "broken.json: not valid JSON at line 2, column 31: number overflow parsing '1e999'"},
+        {"number beyond a float", R"({"objects": [{"id": "a", "components": [{"type": "TestDoor", "Speed": -1e300}]}]})", "object 'a': field 'Speed': the number -1e+300 is too large"},
+        {"scale beyond a float", R"({"objects": [{"id": "a", "scale": 1e39}]})", "object 'a': field 'scale': the number 1e+39 is too large"},
+        {"nested too deep", "{\"objects\": [{\"id\": \"a\", \"name\": " + std::string(300, '[') + std::string(300, ']') + "}]}", "broken.json: not valid JSON at line 1, column 287: the values nest deeper than 256 levels"},
     };
     for (const BrokenFile& c : cases) {
         SCOPED_TRACE(c.what);
