@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileSystem.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 namespace engine {
@@ -269,16 +269,13 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::string_view name, const std::v
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        Log::Error("Audio: cannot load clip '" + path + "': the file cannot be opened");
+    std::string failure;
+    const std::optional<std::string> content = FileSystem::ReadFile(path, &failure);
+    if (!content) {
+        Log::Error("Audio: cannot load clip '" + path + "': " + (failure.empty() ? "no such file" : failure));
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        Log::Error("Audio: cannot load clip '" + path + "': read error");
-        return nullptr;
-    }
+    const std::vector<std::uint8_t> bytes(content->begin(), content->end());
     return Decode(std::filesystem::path(path).stem().string(), bytes, path);
 }
 

@@ -112,6 +112,8 @@ void Load(PreferencesState& state) {
     // Pinned, so a later change of the environment cannot make Save write somewhere else.
     if (!state.file) state.file = Preferences::DefaultFilePath();
     fs::path file = *state.file;
+    // Saves that a kill cut short leave their temporary files beside the file; clear them.
+    FileSystem::RemoveLeftoverTemporaries(file);
     std::string unreadable;
     std::optional<std::string> text = FileSystem::ReadFile(file, &unreadable);
     if (!text && unreadable.empty()) return;  // no file yet: a first start

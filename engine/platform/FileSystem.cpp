@@ -1,8 +1,11 @@
 #include "engine/platform/FileSystem.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,10 +18,6 @@ namespace engine {
 namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
-
-void LogWriteFailure(const std::filesystem::path& file, std::string_view what, int error) {
-    Log::Error("Could not write \"" + file.string() + "\": " + std::string(what) + ": " + Reason(error));
-}
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -64,9 +63,9 @@ bool FileSystem::Exists(const std::filesystem::path& file) {
     return std::filesystem::is_regular_file(file, error);
 }
 
-std::optional<std::string> FileSystem::ReadFile(const std::filesystem::path& file, std::string* failure) {
-    const auto fail = [&](int error) -> std::optional<std::string> {
-        const std::string reason = Reason(error);
+std::optional<std::string> FileSystem::ReadFile(const std::filesystem::path& file, std::string* failure,
+                                                std::uintmax_t maxBytes) {
+    const auto fail = [&](const std::string& reason) -> std::optional<std::string> {
         if (failure) {
             *failure = reason;
         } else {
@@ -74,66 +73,143 @@ std::optional<std::string> FileSystem::ReadFile(const std::filesystem::path& fil
         }
         return std::nullopt;
     };
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a FIFO for reading would otherwise wait for a writer for ever. The
+    // kind is checked on what was opened, so a swap between a check and the open cannot fool it.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) return std::nullopt;
-        return fail(errno);
+        return fail(Reason(errno));
     }
+    const auto failAndClose = [&](const std::string& reason) {
+        ::close(fd);
+        return fail(reason);
+    };
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return failAndClose(Reason(errno));
+    if (S_ISDIR(status.st_mode)) return failAndClose("it is a folder, not a file");
+    if (!S_ISREG(status.st_mode)) return failAndClose("it is not a regular file");
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+
+    // Read one byte past the limit, so a file that grows while it is read is caught too.
     std::string content;
     std::vector<char> buffer(64 * 1024);
-    while (true) {
-        ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    while (content.size() <= maxBytes) {
+        const std::size_t want = std::min<std::uintmax_t>(buffer.size(), maxBytes + 1 - content.size());
+        const ssize_t got = ::read(fd, buffer.data(), want);
         if (got < 0) {
             if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            return fail(error);
+            return failAndClose(Reason(errno));
         }
         if (got == 0) break;
         content.append(buffer.data(), static_cast<size_t>(got));
     }
     ::close(fd);
+    if (content.size() > maxBytes) {
+        return fail("it is larger than the limit of " + std::to_string(maxBytes) + " bytes");
+    }
     return content;
 }
 
-bool FileSystem::WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
+namespace {
+
+int& InjectedWriteFailures() {
+    static int count = 0;
+    return count;
+}
+
+// Our temporary files are ".<name>.tmp-<pid>-XXXXXX"; earlier builds wrote the save's as
+// "<name>.tmp-<pid>-<n>", which are cleaned up too.
+bool IsTemporaryOf(const std::string& entry, const std::string& name) {
+    return entry.starts_with("." + name + ".tmp-") || entry.starts_with(name + ".tmp-");
+}
+
+// One attempt of the atomic replace: empty on success, else what failed. The temporary file is
+// locked for as long as this process may still rename it (see RemoveLeftoverTemporaries).
+std::string ReplaceOnce(const std::filesystem::path& file, const std::filesystem::path& folder,
+                        std::string_view bytes) {
+    // A hidden name in the same folder: the rename stays on one file system, and a reader that
+    // lists the folder does not take a half-written file for a real one. The random part makes
+    // every attempt's name new, so a leftover can never be in the way.
+    const std::string pattern =
+        (folder / ("." + file.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX")).string();
+    std::vector<char> temporaryName(pattern.begin(), pattern.end());
+    temporaryName.push_back('\0');
+    const int fd = ::mkostemp(temporaryName.data(), O_CLOEXEC);
+    if (fd < 0) return "cannot create a temporary file: " + Reason(errno);
+    const char* temporary = temporaryName.data();
+
+    auto fail = [&](std::string_view what, int error) {
+        ::close(fd);
+        ::unlink(temporary);
+        return std::string(what) + ": " + Reason(error);
+    };
+    if (::flock(fd, LOCK_EX) != 0) return fail("locking the temporary file", errno);
+    if (!WriteAll(fd, bytes)) return fail("writing", errno);
+    if (::fsync(fd) != 0) return fail("flushing to disk", errno);
+    if (InjectedWriteFailures() > 0) {
+        --InjectedWriteFailures();
+        return fail("replacing the old file", EIO);
+    }
+    if (std::rename(temporary, file.c_str()) != 0) return fail("replacing the old file", errno);
+    // The bytes are on disk already (fsync above), so a failing close loses nothing.
+    ::close(fd);
+    SyncFolder(folder);
+    return {};
+}
+
+}  // namespace
+
+bool FileSystem::WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* failure) {
+    const auto report = [&](const std::string& reason) {
+        if (failure) {
+            *failure = reason;
+        } else {
+            Log::Error("Could not write \"" + file.string() + "\": " + reason);
+        }
+        return false;
+    };
     std::filesystem::path folder = file.parent_path();
     if (folder.empty()) folder = ".";
     std::error_code folderError;
     std::filesystem::create_directories(folder, folderError);
-    if (folderError) {
-        Log::Error("Could not write \"" + file.string() + "\": cannot create its folder: " +
-                   folderError.message());
-        return false;
-    }
+    if (folderError) return report("cannot create its folder: " + folderError.message());
 
-    // A hidden name in the same folder: the rename stays on one file system, and a reader that
-    // lists the folder does not take a half-written file for a real one.
-    std::string pattern = (folder / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
-    std::vector<char> temporaryName(pattern.begin(), pattern.end());
-    temporaryName.push_back('\0');
-    int fd = ::mkostemp(temporaryName.data(), O_CLOEXEC);
-    if (fd < 0) {
-        LogWriteFailure(file, "cannot create a temporary file", errno);
-        return false;
-    }
-    const char* temporary = temporaryName.data();
-
-    auto fail = [&](std::string_view what, int error) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(temporary);
-        LogWriteFailure(file, what, error);
-        return false;
-    };
-    if (!WriteAll(fd, bytes)) return fail("writing", errno);
-    if (::fsync(fd) != 0) return fail("flushing to disk", errno);
-    int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return fail("closing", errno);
-    if (std::rename(temporary, file.c_str()) != 0) return fail("replacing the old file", errno);
-    SyncFolder(folder);
-    return true;
+    // A passing fault (a temporary file removed under us by a second copy of the game cleaning
+    // up, a full disk that a moment later is not) should not cost the player a checkpoint.
+    const std::string first = ReplaceOnce(file, folder, bytes);
+    if (first.empty()) return true;
+    const std::string second = ReplaceOnce(file, folder, bytes);
+    if (second.empty()) return true;
+    return report(second == first ? second + " (also on a second try)"
+                                  : first + "; on a second try: " + second);
 }
+
+int FileSystem::RemoveLeftoverTemporaries(const std::filesystem::path& file) {
+    std::filesystem::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    const std::string name = file.filename().string();
+    int removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::filesystem::path candidate = entry->path();
+        if (!IsTemporaryOf(candidate.filename().string(), name)) continue;
+        const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat status {};
+        // A lock that can be taken has no living writer; a writer that is still at work keeps
+        // its file.
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::unlink(candidate.c_str()) == 0) {
+            ++removed;
+        }
+        ::close(fd);
+    }
+    return removed;
+}
+
+void FileSystem::FailNextWriteAttemptsForTests(int count) { InjectedWriteFailures() = count; }
 
 std::optional<std::filesystem::path> FileSystem::SetAside(const std::filesystem::path& file,
                                                           std::string_view tag) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,16 +16,34 @@ public:
     // True when `file` exists and is a regular file (or a link to one).
     static bool Exists(const std::filesystem::path& file);
 
-    // The whole content, bytes as they are. Nothing when the file is missing (not logged: the
-    // caller knows whether that is normal) or cannot be read (logged; with `failure` given, the
-    // reason goes there instead, so the caller can tell the whole story in one line).
-    static std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string* failure = nullptr);
+    // The whole content, bytes as they are, of a regular file (or a link to one) of at most
+    // `maxBytes`. Nothing when the file is missing (not logged: the caller knows whether that is
+    // normal) or cannot be read, is not a regular file (a FIFO or a device would block the game
+    // or never end) or is larger than the limit (logged; with `failure` given, the reason goes
+    // there instead, so the caller can tell the whole story in one line).
+    static std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string* failure = nullptr,
+                                               std::uintmax_t maxBytes = DefaultMaxReadBytes);
+    // Far above any file the game reads (the largest scene is a few MB).
+    static constexpr std::uintmax_t DefaultMaxReadBytes = 256ull * 1024 * 1024;
 
     // Replaces `file` with `bytes` so that a crash or power loss leaves either the old content or
     // the new one, never a mix: a temporary file in the same folder is written, flushed to disk
-    // and renamed over the target. Creates the folder when needed. False (logged) on failure; the
-    // temporary file never stays behind.
-    static bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+    // and renamed over the target. Creates the folder when needed. An attempt that fails is tried
+    // once more under a fresh temporary name before it counts as a failure. False on failure
+    // (logged; with `failure` given, the reason goes there instead); the old file is untouched and
+    // no temporary file stays behind.
+    static bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                                    std::string* failure = nullptr);
+
+    // Removes the temporary files that writers of `file` left behind when they were killed
+    // half-way. A writer holds a lock on its temporary file while it lives, so a file whose lock
+    // can be taken belongs to a process that is gone; files of live writers stay. Returns how
+    // many were removed. Readers call it when the game starts.
+    static int RemoveLeftoverTemporaries(const std::filesystem::path& file);
+
+    // Tests: the next `count` attempts of WriteFileAtomically fail just before the rename, as if
+    // the disk had refused, so the retry and the report can be seen.
+    static void FailNextWriteAttemptsForTests(int count);
 
     // Renames `file` to "<file>.<tag>", or "<file>.<tag>-2", "-3"... when that name is taken, so
     // an earlier copy is never overwritten. Returns the new path, or nothing when the rename

@@ -1,9 +1,13 @@
 #include "engine/render/Image.h"
 
+#include <limits>
+#include <optional>
+
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileSystem.h"
 
 namespace engine {
 
@@ -24,8 +28,19 @@ std::string DecoderReason() {
 
 Image Image::Load(const std::string& path) {
     Image image;
+    std::string failure;
+    const std::optional<std::string> bytes = FileSystem::ReadFile(path, &failure);
+    if (!bytes) {
+        Log::Error("Image: cannot read \"" + path + "\": " + (failure.empty() ? "no such file" : failure));
+        return Image{};
+    }
+    if (bytes->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        Log::Error("Image: cannot read \"" + path + "\": it is too large");
+        return Image{};
+    }
     int channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &image.Width, &image.Height, &channels, 4);
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), static_cast<int>(bytes->size()),
+                                          &image.Width, &image.Height, &channels, 4);
     if (data == nullptr) {
         Log::Error("Image: cannot read \"" + path + "\": " + DecoderReason());
         return Image{};

@@ -1,6 +1,7 @@
 #include "game/persistence/SavedDataFile.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileSystem.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -444,54 +445,6 @@ private:
 
 std::string SystemError(std::string_view step, int code) { return std::string(step) + ": " + std::strerror(code); }
 
-bool WriteAll(int descriptor, const std::vector<std::uint8_t>& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) {
-            if (count == 0) errno = EIO;
-            return false;
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
-// Returns an empty text on success, else what went wrong. The temporary file is removed on
-// every failure, so the folder is left as it was found.
-std::string ReplaceAtomically(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    static unsigned counter = 0;
-    const fs::path temporary = path.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (descriptor < 0) return SystemError("cannot create " + temporary.string(), errno);
-
-    std::string failure;
-    if (!WriteAll(descriptor, bytes)) {
-        failure = SystemError("cannot write " + temporary.string(), errno);
-    } else if (::fsync(descriptor) != 0) {
-        failure = SystemError("cannot flush " + temporary.string(), errno);
-    }
-    if (::close(descriptor) != 0 && failure.empty()) failure = SystemError("cannot close " + temporary.string(), errno);
-    if (failure.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        failure = SystemError("cannot replace the file", errno);
-    }
-    if (!failure.empty()) {
-        ::unlink(temporary.c_str());
-        return failure;
-    }
-
-    // Make the rename itself durable. The new file is already in place; a folder that cannot
-    // be flushed only weakens the guarantee after a power cut, so it is not a failure.
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderDescriptor >= 0) {
-        ::fsync(folderDescriptor);
-        ::close(folderDescriptor);
-    }
-    return {};
-}
-
 // Moves a damaged file to the first free "<name>.damaged-<n>". Never replaces an existing copy:
 // where the system can, the rename itself refuses an existing target.
 fs::path SetAside(const fs::path& path, std::string& failure) {
@@ -515,36 +468,6 @@ fs::path SetAside(const fs::path& path, std::string& failure) {
     return {};
 }
 
-// Reads at most MaxFileBytes + 1 bytes, so a file that grew after its size was checked is
-// still caught as too large without reading it whole.
-bool ReadCapped(const fs::path& path, std::vector<std::uint8_t>& bytes, std::string& failure) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        failure = SystemError("cannot open it", errno);
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(SavedDataFile::MaxFileBytes) + 1);
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t count = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) {
-            failure = SystemError("cannot read it", errno);
-            ::close(descriptor);
-            return false;
-        }
-        if (count == 0) break;
-        filled += static_cast<std::size_t>(count);
-    }
-    ::close(descriptor);
-    bytes.resize(filled);
-    if (filled > SavedDataFile::MaxFileBytes) {
-        failure = "it is larger than the limit of " + std::to_string(SavedDataFile::MaxFileBytes) + " bytes";
-        return false;
-    }
-    return true;
-}
-
 // Why the file at `path` gives no record, or an empty text when `data` holds the record.
 std::string LoadExisting(const fs::path& path, const fs::file_status& status, SavedData& data) {
     if (!fs::is_regular_file(status)) {
@@ -557,9 +480,10 @@ std::string LoadExisting(const fs::path& path, const fs::file_status& status, Sa
         return "it is " + std::to_string(size) + " bytes, larger than the limit of " +
                std::to_string(SavedDataFile::MaxFileBytes);
     }
-    std::vector<std::uint8_t> bytes;
     std::string failure;
-    if (!ReadCapped(path, bytes, failure)) return failure;
+    const std::optional<std::string> content = engine::FileSystem::ReadFile(path, &failure, SavedDataFile::MaxFileBytes);
+    if (!content) return failure.empty() ? "it vanished while being read" : failure;
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(content->data()), content->size());
     SavedDataFile::DecodeResult decoded = SavedDataFile::Decode(bytes);
     if (!decoded.Ok()) return decoded.Error;
     data = *decoded.Data;
@@ -613,14 +537,21 @@ bool SavedDataFile::Write(const std::filesystem::path& path, const SavedData& da
                            std::to_string(MaxNameBytes) + "; the previous save is unchanged");
         return false;
     }
-    const std::string failure = ReplaceAtomically(path, Encode(data, libraryName));
-    if (failure.empty()) return true;
+    const std::vector<std::uint8_t> bytes = Encode(data, libraryName);
+    std::string failure;
+    if (engine::FileSystem::WriteFileAtomically(
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &failure)) {
+        return true;
+    }
     engine::Log::Error("Could not save " + path.string() + ": " + failure + "; the previous save is unchanged");
     return false;
 }
 
 SavedDataFile::LoadResult SavedDataFile::Read(const std::filesystem::path& path) {
     LoadResult result;
+    // Writes that a kill cut short leave their temporary files; this is the game starting, so
+    // clear them before anything else looks at the folder.
+    engine::FileSystem::RemoveLeftoverTemporaries(path);
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (status.type() == fs::file_type::not_found) return result;

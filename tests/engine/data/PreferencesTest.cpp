@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -116,6 +117,8 @@ TEST_F(PreferencesTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
         R"({"super-speed": 4294967296})",
         R"({"super-speed": -2147483649})",
         R"({"sensitivity": 1e300})",
+        R"({"sensitivity": 1e999})",
+        R"({"sensitivity": -1e999})",
         R"({"language": "En")",
     };
     for (const char* content : damaged) {
@@ -156,6 +159,8 @@ TEST_F(PreferencesTest, SecondDamagedFileDoesNotOverwriteTheFirstCopy) {
 TEST_F(PreferencesTest, UnreadableFileIsSetAsideAndTheStoreStartsEmpty) {
     std::vector<std::function<void(const fs::path&)>> makeUnreadable = {
         [](const fs::path& file) { fs::create_directories(file / "inside"); },
+        // Opening a FIFO for reading waits for a writer: the game must not hang at start.
+        [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
     };
     if (::geteuid() != 0) {
         makeUnreadable.push_back([](const fs::path& file) {

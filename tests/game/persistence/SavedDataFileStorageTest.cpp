@@ -1,6 +1,7 @@
 #include "game/persistence/SavedDataFile.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -217,14 +218,39 @@ TEST_F(SavedDataFileStorage, AFolderWithoutWriteAccessLeavesTheOldSave) {
     EXPECT_EQ(LinesNaming(path), 1);
 }
 
+// Leftovers of a killed earlier run, under this very process id as the old naming made them,
+// neither block a checkpoint nor survive the next start; a passing failure costs no checkpoint.
+TEST_F(SavedDataFileStorage, LeftoversAndAPassingFailureDoNotCostACheckpoint) {
+    const std::string pid = std::to_string(::getpid());
+    Put(folder / ("saveddata.data.tmp-" + pid + "-1"), {1});
+    Put(folder / (".saveddata.data.tmp-" + pid + "-1"), {2});
+    ASSERT_TRUE(SavedDataFile::Write(path, {1, false}));
+    EXPECT_EQ(SavedDataFile::Read(path).Data, (SavedData{1, false}));
+    EXPECT_EQ(Names(), std::set<std::string>{"saveddata.data"});
+
+    engine::FileSystem::FailNextWriteAttemptsForTests(1);
+    EXPECT_TRUE(SavedDataFile::Write(path, {2, false}));
+    EXPECT_TRUE(engine::Log::Captured().empty());
+
+    engine::FileSystem::FailNextWriteAttemptsForTests(2);
+    EXPECT_FALSE(SavedDataFile::Write(path, {3, true}));
+    ASSERT_EQ(engine::Log::Captured().size(), 1u);
+    EXPECT_TRUE(engine::Log::CapturedContains("second try); the previous save is unchanged"))
+        << engine::Log::Captured()[0].text;
+    EXPECT_EQ(SavedDataFile::Read(path).Data, (SavedData{2, false}));
+    EXPECT_EQ(Names(), std::set<std::string>{"saveddata.data"});
+    engine::FileSystem::FailNextWriteAttemptsForTests(0);
+}
+
 TEST_F(SavedDataFileStorage, RefusesToWriteWhatItCouldNotReadBack) {
     ASSERT_TRUE(SavedDataFile::Write(path, {1, false}));
     EXPECT_FALSE(SavedDataFile::Write(path, {2, false}, std::string(SavedDataFile::MaxNameBytes + 1, 'L')));
     EXPECT_EQ(LinesNaming(path), 1);
     EXPECT_EQ(SavedDataFile::Read(path).Data, (SavedData{1, false}));
 
-    EXPECT_FALSE(SavedDataFile::Write(folder / "no-such-folder" / "saveddata.data", {1, false}));
-    EXPECT_EQ(LinesNaming(folder / "no-such-folder" / "saveddata.data"), 1);
+    Put(folder / "not-a-folder", {1});
+    EXPECT_FALSE(SavedDataFile::Write(folder / "not-a-folder" / "saveddata.data", {1, false}));
+    EXPECT_EQ(LinesNaming(folder / "not-a-folder" / "saveddata.data"), 1);
 }
 
 }  // namespace
