@@ -225,11 +225,13 @@ void Resources::UnregisterErased(std::type_index type) {
     std::erase_if(State().cache, [type](const auto& item) { return item.first.first == type; });
 }
 
-std::shared_ptr<void> Resources::LoadErased(std::type_index type, std::string_view path) {
+std::shared_ptr<void> Resources::LoadErased(std::type_index type, std::string_view path, bool* found) {
+    if (found) *found = false;
     const Loader* loader = FindLoader(type, path);
     if (!loader) return nullptr;
     std::optional<fs::path> file = ResolveFile(path, loader->extensions);
     if (!file) return nullptr;
+    if (found) *found = true;
     return LoadFile(type, *loader, *file);
 }
 

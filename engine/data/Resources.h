@@ -68,9 +68,11 @@ public:
     static void UnregisterLoader() {
         UnregisterErased(typeid(T));
     }
+    // With `found` given, it tells whether a file was there at all: nothing from a file that
+    // was found means its loader refused it, and that was logged once already.
     template <class T>
-    static std::shared_ptr<T> Load(std::string_view path) {
-        return std::static_pointer_cast<T>(LoadErased(typeid(T), path));
+    static std::shared_ptr<T> Load(std::string_view path, bool* found = nullptr) {
+        return std::static_pointer_cast<T>(LoadErased(typeid(T), path, found));
     }
     // Every resource of type T in a folder, in ListFolder's order; files the loader refuses are
     // left out.
@@ -92,7 +94,7 @@ private:
     using ErasedLoader = std::function<std::shared_ptr<void>(const std::filesystem::path&)>;
     static void RegisterErased(std::type_index type, Extensions extensions, ErasedLoader loader);
     static void UnregisterErased(std::type_index type);
-    static std::shared_ptr<void> LoadErased(std::type_index type, std::string_view path);
+    static std::shared_ptr<void> LoadErased(std::type_index type, std::string_view path, bool* found);
     static std::vector<std::shared_ptr<void>> LoadAllErased(std::type_index type, std::string_view folder);
 };
 

@@ -38,8 +38,16 @@ std::string LocalizatonManager::Text(std::string_view id) {
 
 std::string LocalizatonManager::GetText(std::string_view id) const {
     const auto found = LocalizedTexts.find(id);
-    if (found == LocalizedTexts.end() || !found->is_string()) return {};
-    return found->get<std::string>();
+    if (found != LocalizedTexts.end() && found->is_string()) return found->get<std::string>();
+    // The player sees an empty line; say once which text is missing, so it can be written. When
+    // the whole resource could not be used that was said already, and a value that is not a
+    // text was named when the resource loaded.
+    if (found == LocalizedTexts.end() && !textsBroken &&
+        warnedMissing.emplace(CurrentLanguage, std::string(id)).second) {
+        engine::Log::Warning("LocalizatonManager: text id \"" + std::string(id) + "\" is missing from the " +
+                             std::string(LanguageName(CurrentLanguage)) + " texts; it shows as an empty line");
+    }
+    return {};
 }
 
 void LocalizatonManager::OnCreated() {
@@ -92,7 +100,9 @@ void LocalizatonManager::LoadLocalizedTexts() {
     const std::string path = "Localization/" + std::string(LanguageName(CurrentLanguage)) + "/Texts";
     // A missing or broken resource leaves every text empty but still counts as loaded: the boot
     // scene waits for IsLoaded, and a game without texts is better than one that never starts.
-    LocalizedTexts = ReadTexts(path).value_or(nlohmann::json::object());
+    std::optional<nlohmann::json> texts = ReadTexts(path);
+    textsBroken = !texts.has_value();
+    LocalizedTexts = std::move(texts).value_or(nlohmann::json::object());
     IsLoaded = true;
 }
 

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -65,6 +67,11 @@ private:
     void DetectLanguage();
     // The "Texts" object of a text resource, or nothing (logged) when it cannot be used.
     std::optional<nlohmann::json> ReadTexts(const std::string& path) const;
+
+    // True while every text is empty because the resource could not be used (already logged).
+    bool textsBroken = false;
+    // (language, id) pairs already reported as missing: each is said once.
+    mutable std::set<std::pair<LANGUAGE, std::string>, std::less<>> warnedMissing;
 
     static engine::Ref<LocalizatonManager> instance;
 };

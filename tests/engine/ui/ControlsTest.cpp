@@ -8,6 +8,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiTypes.h"
+#include "engine/data/Resources.h"
+#include "tests/engine/platform/TemporaryFolder.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace engine::testing_ui {
@@ -168,6 +170,26 @@ TEST_F(ControlsTest, LevelFileWithABadUiValueIsRefusedWithItsField) {
     EXPECT_FALSE(SceneFile::BuildScene(level, "broken", scene));
     EXPECT_TRUE(Log::CapturedContains("fillMethod"));
     EXPECT_TRUE(Log::CapturedContains("Sideways"));
+}
+
+// A damaged picture is one fault, said once, however many images use it; a missing one names the
+// field that asks for it, so it can be found in the file.
+TEST_F(ControlsTest, ADamagedPictureIsReportedOnceHoweverManyUseIt) {
+    RegisterUiTypes();
+    TemporaryFolder assets;
+    assets.Write("Pictures/broken.png", "\x89PNG\r\n\x1a\n but then nothing a picture holds");
+    Resources::SetRoots({assets.Path()});
+    std::string objects;
+    for (int i = 0; i < 11; ++i) {
+        objects += R"({"id": "image)" + std::to_string(i) + R"(", "components": [{"type": "Image", "sprite": "Pictures/broken"}]},)";
+    }
+    objects += R"({"id": "lost", "components": [{"type": "Image", "sprite": "Pictures/lost"}]})";
+    Scene scene("gallery");
+    EXPECT_TRUE(SceneFile::BuildScene(R"({"objects": [)" + objects + "]}", "gallery.json", scene));
+    EXPECT_EQ(Log::Captured().size(), 2u);
+    EXPECT_EQ(Log::CapturedCount("broken.png"), 1);
+    EXPECT_EQ(Log::CapturedCount("gallery.json: object 'lost': field 'sprite': resource 'Pictures/lost' is missing"), 1);
+    Resources::ResetForTests();
 }
 
 }  // namespace

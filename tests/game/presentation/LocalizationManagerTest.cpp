@@ -120,11 +120,27 @@ TEST_F(LocalizationManagerTest, SettingsChoiceSwitchesLookupsAndKeepsTheDerivedL
     EXPECT_EQ(LocalizatonManager::Text("door"), "Заперто.");
 }
 
+// The player sees an empty line for a missing id; the log says once which id, in which language.
 TEST_F(LocalizationManagerTest, MissingIdAndNoManagerGiveEmptyText) {
     EXPECT_EQ(LocalizatonManager::Text("greeting"), "");
-    CreateManager();
+    LocalizatonManager& manager = CreateManager();
+    engine::Log::ClearCaptured();
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(LocalizatonManager::Text("no_such_id"), "");
+        EXPECT_EQ(LocalizatonManager::Text("Greeting"), "");
+        EXPECT_EQ(LocalizatonManager::Text("greeting"), "Hello");
+    }
+    EXPECT_EQ(engine::Log::Captured().size(), 2u);
+    EXPECT_EQ(engine::Log::CapturedCount("text id \"no_such_id\" is missing from the En texts"), 1);
+    EXPECT_EQ(engine::Log::CapturedCount("text id \"Greeting\" is missing from the En texts"), 1);
+
+    // The same id is missing from the other language too: that is its own line.
+    engine::Preferences::SetString(LocalizatonManager::LANGUAGE_PREFERENCE, "Ru");
+    manager.Localize();
     EXPECT_EQ(LocalizatonManager::Text("no_such_id"), "");
-    EXPECT_EQ(LocalizatonManager::Text("Greeting"), "");
+    EXPECT_EQ(LocalizatonManager::Text("no_such_id"), "");
+    EXPECT_EQ(engine::Log::CapturedCount("text id \"no_such_id\" is missing from the Ru texts"), 1);
+    EXPECT_EQ(engine::Log::Captured().size(), 3u);
 }
 
 TEST_F(LocalizationManagerTest, DamagedTextResourceLeavesEveryTextEmptyButStillLoads) {
@@ -141,6 +157,7 @@ TEST_F(LocalizationManagerTest, DamagedTextResourceLeavesEveryTextEmptyButStillL
         {"no Texts member", R"({"texts": {"greeting": "Привет"}})"},
         {"Texts is not an object", R"({"Texts": ["Привет"]})"},
         {"broken UTF-8", "{\"Texts\": {\"greeting\": \"\xD0\x9F\xFF\"}}"},
+        {"number beyond a double", R"({"Texts": {"greeting": "Привет", "size": 1e999}})"},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
