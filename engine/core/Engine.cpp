@@ -106,7 +106,7 @@ void Engine::Shutdown() {
 void Engine::ResetForTests() {
     Shutdown();
     Time::Reset();
-    Random::Seed(0x6e69676874776172ull);
+    Random::Seed(Random::DEFAULT_SEED);
 }
 
 }  // namespace engine

@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 
 std::mt19937_64& Generator() {
-    static std::mt19937_64 generator{0x6e69676874776172ull};
+    static std::mt19937_64 generator{Random::DEFAULT_SEED};
     return generator;
 }
 

@@ -7,6 +7,8 @@ namespace engine {
 // The game's random numbers: one seedable generator, so a headless run with a seed repeats.
 class Random {
 public:
+    // The seed every run starts with unless it is given another.
+    static constexpr std::uint64_t DEFAULT_SEED = 0x6e69676874776172ull;
     static void Seed(std::uint64_t seed);
     // An integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
     static int Range(int minInclusive, int maxExclusive);

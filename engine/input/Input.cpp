@@ -62,6 +62,11 @@ InputState& State() {
     return state;
 }
 
+Input::PostObserver& Observer() {
+    static Input::PostObserver observer;
+    return observer;
+}
+
 void WarnOnce(std::string_view what, std::string_view name) {
     InputState& state = State();
     const std::string key = std::string(what) + ":" + std::string(name);
@@ -256,8 +261,11 @@ void Input::Reset() {
 void Input::Post(InputEvent event) {
     // A source exists from now on, so the frame loop must fold its events in.
     InputSystem::Instance();
+    if (const PostObserver& observer = Observer()) observer(event);
     State().queue.push_back(std::move(event));
 }
+
+void Input::SetPostObserver(PostObserver observer) { Observer() = std::move(observer); }
 
 bool Input::GetKey(std::string_view name) { return KeyIn(State().heldThisFrame, name); }
 bool Input::GetKeyDown(std::string_view name) { return KeyIn(State().wentDown, name); }

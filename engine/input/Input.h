@@ -4,6 +4,7 @@
 #include "engine/input/Touch.h"
 #include "engine/math/Vector2.h"
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,10 @@ public:
     // Drops all state and queued events, back to a fresh start (engine reset between tests).
     static void Reset();
     static void Post(InputEvent event);
+    // Sees every event as it is posted, before it is queued (the input recorder); an empty
+    // function for none. Kept across Reset: its owner sets and clears it.
+    using PostObserver = std::function<void(const InputEvent&)>;
+    static void SetPostObserver(PostObserver observer);
 
     // Keys by name ("w", "space", "escape", "left"; see KeyNames). An unknown name logs once and
     // reads as not pressed.
