@@ -31,6 +31,10 @@ const char* UsageText() {
            "  --platform desktop|mobile   mobile runs the touch interface (mouse acts as a finger)\n"
            "  --size WxH           window size (default 1280x720)\n"
            "  --fullscreen         start in fullscreen (F11 toggles)\n"
+           "  --seed N             the random seed (a replay takes the recorded one)\n"
+           "  --record FILE        write every input event with its frame, the seed and every frame's time\n"
+           "  --replay FILE        play a recording back (its scene, platform and language too) and stop at its end\n"
+           "  --autoplay [ROUTE]   the walkthrough bot plays ROUTE; without a name, lists the routes\n"
            "  --version            print the version and stop\n"
            "  --help\n"
            "A log of each run goes to $XDG_STATE_HOME/nightward/logs (default ~/.local/state), the last few kept.\n";
@@ -79,11 +83,26 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                 return std::nullopt;
             }
             options.seconds = number;
-        } else if (flag == "--screenshot" || flag == "--scene" || flag == "--assets" || flag == "--data-dir") {
+        } else if (flag == "--seed") {
+            std::uint64_t number = 0;
+            if (!value(text)) return std::nullopt;
+            if (!ParseNumber(text, number)) {
+                error = "--seed takes a whole number, not '" + std::string(text) + "'";
+                return std::nullopt;
+            }
+            options.seed = number;
+        } else if (flag == "--autoplay") {
+            options.autoplay = true;
+            // The route's name is optional: without one the routes are listed.
+            if (i + 1 < argc && argv[i + 1][0] != '-') options.route = argv[++i];
+        } else if (flag == "--screenshot" || flag == "--scene" || flag == "--assets" || flag == "--data-dir" ||
+                   flag == "--record" || flag == "--replay") {
             if (!value(text)) return std::nullopt;
             std::string& target = flag == "--screenshot" ? options.screenshot
                                 : flag == "--scene"      ? options.scene
                                 : flag == "--assets"     ? options.assets
+                                : flag == "--record"     ? options.record
+                                : flag == "--replay"     ? options.replay
                                                          : options.dataDir;
             target = std::string(text);
         } else if (flag == "--lang") {
@@ -112,6 +131,14 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             error = "unknown option '" + std::string(flag) + "'";
             return std::nullopt;
         }
+    }
+    if (options.autoplay && !options.replay.empty()) {
+        error = "--autoplay and --replay both drive the game: give one of them";
+        return std::nullopt;
+    }
+    if (!options.record.empty() && options.record == options.replay) {
+        error = "--record would overwrite the recording --replay reads";
+        return std::nullopt;
     }
     return options;
 }

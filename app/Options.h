@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,11 @@ struct Options {
     bool fullscreen = false;
     bool help = false;
     bool version = false;
+    std::optional<std::uint64_t> seed;  // the random seed (default: the engine's own)
+    std::string record;               // write every input event and frame time to this file
+    std::string replay;               // play this recording back instead of live input
+    bool autoplay = false;            // the walkthrough bot plays `route` (none named: list them)
+    std::string route;
 };
 
 // Parses argv; on a bad argument returns nothing and sets `error`.

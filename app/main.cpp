@@ -9,6 +9,8 @@
 #include "app/InstallLayout.h"
 #include "app/LogFile.h"
 #include "app/Options.h"
+#include "app/PlaySession.h"
+#include "autoplay/Routes.h"
 #include "app/DesktopKeys.h"
 #include "engine/audio/AudioService.h"
 #include "engine/audio/OpenAlAudioBackend.h"
@@ -67,25 +69,42 @@ void PrintSummary(const Renderer& renderer, std::int64_t frames) {
                 stats.DrawCalls, stats.Triangles, static_cast<long long>(AudioService::Instance().StartedCount()));
 }
 
-int RunHeadless(const app::Options& options) {
+int RunHeadless(const app::Options& options, app::PlaySession& session) {
     std::unique_ptr<Renderer> renderer = Renderer::CreateHeadless();
     CanvasSystem::Instance().SetOverlayTarget(&renderer->Overlay());
     if (!options.screenshot.empty()) Log::Warning("nightward: --screenshot needs a window; run without --headless");
     std::int64_t frames = 0;
     app::Options bounded = options;
-    if (!bounded.frames && !bounded.seconds) bounded.frames = HEADLESS_DEFAULT_FRAMES;
-    while (!Finished(bounded, frames) && !Application::QuitRequested()) {
-        Engine::RunFrame(HEADLESS_FRAME);
+    // A replay or a route ends on its own; a plain run stops after ten seconds.
+    if (!bounded.frames && !bounded.seconds && !session.Driven()) bounded.frames = HEADLESS_DEFAULT_FRAMES;
+    while (!Finished(bounded, frames) && !Application::QuitRequested() && !session.Finished()) {
+        const std::optional<float> frameTime = session.BeforeFrame(HEADLESS_FRAME);
+        if (!frameTime) break;
+        Engine::RunFrame(*frameTime);
+        session.AfterFrame();
         renderer->Render(Input::DEFAULT_SCREEN_WIDTH, Input::DEFAULT_SCREEN_HEIGHT);
         ++frames;
     }
+    const int status = session.Finish(!session.Finished());
     PrintSummary(*renderer, frames);
     Engine::Shutdown();
     CanvasSystem::Instance().SetOverlayTarget(nullptr);
-    return 0;
+    return status;
 }
 
-int RunWindow(const app::Options& options) {
+// The window's events for the game. Under the bot or a replay the game's input comes from
+// them alone: a player's stray key, or the window losing focus (which lifts every finger),
+// must not change a run that has to go the same way every time.
+void ForwardWindowEvent(const SDL_Event& event, const app::PlaySession& session, SdlInputSource& input) {
+    if (session.TakesLiveInput()) {
+        input.HandleEvent(event);
+    } else if (session.TakesWindowSize() && event.type == SDL_WINDOWEVENT &&
+               event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        input.HandleEvent(event);
+    }
+}
+
+int RunWindow(const app::Options& options, app::PlaySession& session) {
     RenderWindow::Settings settings;
     settings.Width = options.width;
     settings.Height = options.height;
@@ -94,7 +113,7 @@ int RunWindow(const app::Options& options) {
         Log::Error("nightward: no window could be opened; running headless instead");
         app::Options headless = options;
         headless.headless = true;
-        return RunHeadless(headless);
+        return RunHeadless(headless, session);
     }
     if (options.fullscreen) SDL_SetWindowFullscreen(window->Handle(), SDL_WINDOW_FULLSCREEN_DESKTOP);
     Renderer renderer(std::make_unique<GlRenderBackend>());
@@ -112,7 +131,7 @@ int RunWindow(const app::Options& options) {
     std::int64_t frames = 0;
     Uint64 last = SDL_GetPerformanceCounter();
     bool running = true;
-    while (running && !Finished(options, frames) && !Application::QuitRequested()) {
+    while (running && !Finished(options, frames) && !Application::QuitRequested() && !session.Finished()) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) running = false;
@@ -120,7 +139,7 @@ int RunWindow(const app::Options& options) {
                 const bool full = SDL_GetWindowFlags(window->Handle()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                 SDL_SetWindowFullscreen(window->Handle(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             }
-            input.HandleEvent(event);
+            ForwardWindowEvent(event, session, input);
         }
         const Uint64 now = SDL_GetPerformanceCounter();
         // A screenshot run steps a fixed 60th of a second, so frame N always shows the same moment.
@@ -128,25 +147,31 @@ int RunWindow(const app::Options& options) {
                                 ? static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency())
                                 : HEADLESS_FRAME;
         last = now;
-        Engine::RunFrame(delta);
+        const std::optional<float> frameTime = session.BeforeFrame(delta);
+        if (!frameTime) break;
+        Engine::RunFrame(*frameTime);
+        session.AfterFrame();
         if (!options.screenshot.empty() && frames + 1 == options.atFrame) renderer.RequestScreenshot(options.screenshot);
         renderer.Render(window->Width(), window->Height());
         window->Present();
         ++frames;
-        if (!options.screenshot.empty() && frames >= options.atFrame && !options.frames && !options.seconds) running = false;
+        if (!options.screenshot.empty() && frames >= options.atFrame && !options.frames && !options.seconds &&
+            !session.Driven())
+            running = false;
     }
+    const int status = session.Finish(!session.Finished());
     PrintSummary(renderer, frames);
     Engine::Shutdown();
     CanvasSystem::Instance().SetOverlayTarget(nullptr);
     AudioService::Instance().Shutdown();
-    return 0;
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string error;
-    const std::optional<app::Options> options = app::ParseOptions(argc, argv, error);
+    std::optional<app::Options> options = app::ParseOptions(argc, argv, error);
     if (!options) {
         std::fprintf(stderr, "nightward: %s\n%s", error.c_str(), app::UsageText());
         return 2;
@@ -160,6 +185,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (auto installed = app::InstalledAssetRoots(app::RunningProgram()); !installed.empty()) Resources::SetRoots(installed);
+    app::PlaySession session;
+    if (!session.Prepare(*options, error)) {
+        std::fprintf(stderr, "nightward: %s\n", error.c_str());
+        return 2;
+    }
     ApplyOptions(*options);
     if (!app::StartLogFile(Application::StatePath() / "logs").empty()) {
         std::string commandLine;
@@ -175,11 +205,19 @@ int main(int argc, char** argv) {
     app::RegisterDesktopKeys();
     SceneFile::RegisterAll();
     app::RegisterDemoScene();
+    if (options->autoplay && options->route.empty()) {
+        std::fputs(autoplay::Routes::Listing(autoplay::Routes::All()).c_str(), stdout);
+        return 0;
+    }
+    if (!session.Start(*options, error)) {
+        std::fprintf(stderr, "nightward: %s\n", error.c_str());
+        return 2;
+    }
     if (!SceneManager::LoadScene(options->scene)) {
         std::fprintf(stderr, "nightward: the scene '%s' could not be loaded (see above)\n", options->scene.c_str());
         return 1;
     }
-    const int status = options->headless ? RunHeadless(*options) : RunWindow(*options);
+    const int status = options->headless ? RunHeadless(*options, session) : RunWindow(*options, session);
     Preferences::Save();
     Log::CloseFile();
     return status;

@@ -36,7 +36,8 @@ TEST(Options, RefusesBadInputWithAReason) {
     const std::vector<std::vector<const char*>> cases = {
         {"--frames"}, {"--frames", "ten"}, {"--frames", "-3"}, {"--lang", "de"}, {"--platform", "console"},
         {"--size", "big"}, {"--size", "10x10"}, {"--seconds", "soon"}, {"--seconds", "nan"}, {"--seconds", "inf"},
-        {"--at-frame", "0"}, {"--wat"},
+        {"--at-frame", "0"}, {"--wat"}, {"--seed", "-1"}, {"--record"},
+        {"--autoplay", "ward", "--replay", "run.txt"}, {"--record", "run.txt", "--replay", "run.txt"},
     };
     for (const auto& args : cases) {
         std::string error;
@@ -44,4 +45,23 @@ TEST(Options, RefusesBadInputWithAReason) {
         EXPECT_FALSE(Parse(args, error)) << shown;
         EXPECT_FALSE(error.empty()) << shown;
     }
+}
+
+// A route's name is optional (none lists the routes), so a flag after --autoplay is not taken
+// for one.
+TEST(Options, ReadsTheDriversOfARun) {
+    std::string error;
+    auto options = Parse({"--autoplay", "--headless", "--record", "run.txt", "--seed", "18446744073709551615"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->autoplay);
+    EXPECT_EQ(options->route, "");
+    EXPECT_TRUE(options->headless);
+    EXPECT_EQ(options->record, "run.txt");
+    EXPECT_EQ(options->seed, 18446744073709551615ull);
+    options = Parse({"--autoplay", "ward"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->route, "ward");
+    options = Parse({"--replay", "run.txt"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->replay, "run.txt");
 }

@@ -1,0 +1,89 @@
+#include "app/PlaySession.h"
+
+#include <cstdio>
+
+#include "autoplay/Routes.h"
+#include "engine/core/Random.h"
+
+using namespace engine;
+
+namespace app {
+
+namespace {
+
+void PrintLine(const std::string& line) {
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+}
+
+}  // namespace
+
+bool PlaySession::Prepare(Options& options, std::string& error) {
+    if (options.replay.empty()) return true;
+    recording = InputRecording::Load(options.replay, error);
+    if (!recording) return false;
+    if (!recording->scene.empty()) options.scene = recording->scene;
+    if (!recording->platform.empty()) options.platform = recording->platform;
+    if (!recording->language.empty()) options.language = recording->language;
+    return true;
+}
+
+bool PlaySession::Start(Options& options, std::string& error) {
+    InputRecording start;
+    start.seed = recording ? recording->seed : options.seed.value_or(Random::DEFAULT_SEED);
+    Random::Seed(start.seed);
+
+    if (options.autoplay) {
+        const std::vector<autoplay::Route> routes = autoplay::Routes::All();
+        const autoplay::Route* route = autoplay::Routes::Find(routes, options.route);
+        if (!route) {
+            error = "no route named '" + options.route + "'\n" + autoplay::Routes::Listing(routes);
+            return false;
+        }
+        if (!route->Available()) {
+            error = "the route '" + route->name + "' is not yet available: " + route->missing;
+            return false;
+        }
+        options.scene = route->startScene;
+        milestones = std::make_unique<autoplay::MilestoneLog>(PrintLine);
+        bot = std::make_unique<autoplay::Bot>(*route, *milestones, PrintLine);
+    } else if (recording || !options.record.empty()) {
+        milestones = std::make_unique<autoplay::MilestoneLog>(PrintLine);
+    }
+    if (recording) replayer = std::make_unique<InputReplayer>(std::move(*recording));
+
+    if (!options.record.empty()) {
+        start.scene = options.scene;
+        start.platform = options.platform;
+        start.language = options.language;
+        recorder = std::make_unique<InputRecorder>();
+        if (!recorder->Open(options.record, start, error)) return false;
+    }
+    return true;
+}
+
+std::optional<float> PlaySession::BeforeFrame(float liveFrameTime) {
+    if (milestones && !looked) milestones->Look();
+    looked = true;
+    float frameTime = liveFrameTime;
+    if (replayer) frameTime = replayer->BeginFrame();
+    if (bot) bot->BeforeFrame();
+    if (bot && bot->Ended()) return std::nullopt;
+    if (recorder) recorder->BeginFrame(frameTime);
+    return frameTime;
+}
+
+void PlaySession::AfterFrame() {
+    if (milestones) milestones->Look();
+}
+
+bool PlaySession::Finished() const { return (replayer && replayer->Finished()) || (bot && bot->Ended()); }
+
+int PlaySession::Finish(bool stoppedEarly) {
+    if (bot && stoppedEarly) bot->RunStopped("the run stopped before the route's end");
+    if (recorder) recorder->Close();
+    if (milestones) PrintLine("nightward: end state: " + autoplay::MilestoneLog::EndState());
+    return bot ? bot->ExitStatus() : 0;
+}
+
+}  // namespace app

@@ -1,0 +1,309 @@
+#include "autoplay/Bot.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/math/MathUtil.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavigationWorld.h"
+#include "engine/platform/Application.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/doors/SingleDoor.h"
+#include "game/player/Player.h"
+#include "game/presentation/UICanvas.h"
+
+using namespace engine;
+
+namespace autoplay {
+
+namespace {
+
+// How near the bot walks to a goal before it counts as there, metres on the floor.
+constexpr float ARRIVAL_RADIUS = 0.35f;
+// A corner this near is passed; the bot steers for the next one.
+constexpr float CORNER_RADIUS = 0.3f;
+// Turning further than this off the way, the bot stops walking and turns on the spot.
+constexpr float WALK_WHILE_TURNING = 25.0f;
+// The turn keys move the body about 1.7 degrees a physics step: a smaller tolerance would
+// rock from side to side.
+constexpr float YAW_TOLERANCE = 3.0f;
+constexpr float PITCH_TOLERANCE = 5.0f;
+// Seconds between new plans of the way, and between tries of a use that brought nothing.
+constexpr double REPLAN_SECONDS = 1.0;
+constexpr double USE_RETRY_SECONDS = 2.0;
+constexpr int USE_ATTEMPTS = 3;
+// The finger the bot taps canvas buttons with; the joystick thumb is finger 0.
+constexpr int TAP_FINGER = 1;
+
+float YawOf(Vector3 direction) { return std::atan2(direction.x, direction.z) * RAD_TO_DEG; }
+
+float PitchOf(Vector3 direction) {
+    const float flat = std::sqrt(direction.x * direction.x + direction.z * direction.z);
+    return std::atan2(-direction.y, flat) * RAD_TO_DEG;
+}
+
+float FlatDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+std::string Format(const char* format, double a, double b = 0, double c = 0) {
+    char text[128];
+    std::snprintf(text, sizeof text, format, a, b, c);
+    return text;
+}
+
+std::string Point(Vector3 p) { return Format("(%.2f, %.2f, %.2f)", p.x, p.y, p.z); }
+
+const char* StateName(game::SingleDoor::STATE state) {
+    switch (state) {
+        case game::SingleDoor::STATE::Closed: return "closed";
+        case game::SingleDoor::STATE::Moving: return "moving";
+        case game::SingleDoor::STATE::Opened: return "open";
+    }
+    return "?";
+}
+
+}  // namespace
+
+std::string Leg::Describe() const {
+    switch (kind) {
+        case Kind::WaitFor: return "wait for '" + expect + "'";
+        case Kind::WalkTo: return "walk to " + target;
+        case Kind::Use: return "use " + target;
+        case Kind::Press: return "press '" + target + "'";
+        case Kind::Tap: return "tap " + target;
+    }
+    return "?";
+}
+
+Bot::Bot(Route routeToPlay, const MilestoneLog& log, Sink lineSink)
+    : route(std::move(routeToPlay)), milestones(log), sink(std::move(lineSink)) {
+    StartLeg(0);
+}
+
+void Bot::StartLeg(std::size_t index) {
+    leg = index;
+    legStart = Time::UnscaledTime();
+    milestonesAtLegStart = milestones.Reached().size();
+    actionDone = false;
+    attempts = 0;
+    lastAttempt = -1e9;
+    path = {};
+    pathPlanned = -1e9;
+    goalDistance = -1;
+}
+
+void Bot::FinishLeg() {
+    ReleaseAll();
+    if (leg + 1 < route.legs.size()) {
+        StartLeg(leg + 1);
+        return;
+    }
+    status = Status::Done;
+    sink("autoplay: route '" + route.name + "' ended where it should: " + std::to_string(route.legs.size()) + " legs, " +
+         Format("%.2f s of game time, ", Time::TimeSinceStart()) + std::to_string(Time::FrameCount()) + " frames");
+}
+
+bool Bot::Expected() const {
+    const Leg& current = route.legs[leg];
+    return current.expect.empty() || milestones.Find(current.expect, milestonesAtLegStart) != nullptr;
+}
+
+void Bot::BeforeFrame() {
+    if (Ended()) return;
+    if (pointerDown) LiftPointer();
+    const Leg& current = route.legs[leg];
+    if (Time::UnscaledTime() - legStart > current.timeout) {
+        Pose pose;
+        Fail(FindPose(pose) ? Describe(&pose) : Describe(nullptr));
+        return;
+    }
+    Pose pose;
+    const bool hasPlayer = FindPose(pose);
+    if (!actionDone) {
+        switch (current.kind) {
+            case Leg::Kind::WaitFor: actionDone = true; break;
+            case Leg::Kind::WalkTo: actionDone = hasPlayer && Walk(pose); break;
+            case Leg::Kind::Use: actionDone = hasPlayer && Use(pose); break;
+            case Leg::Kind::Press: actionDone = Press(); break;
+            case Leg::Kind::Tap: actionDone = Tap(); break;
+        }
+        if (!actionDone) return;
+        ReleaseAll();
+    }
+    if (Expected()) {
+        FinishLeg();
+        return;
+    }
+    // A use that brought nothing is tried again after a while, as a player would.
+    if (current.kind == Leg::Kind::Use && attempts < USE_ATTEMPTS && Time::UnscaledTime() - lastAttempt > USE_RETRY_SECONDS)
+        actionDone = false;
+}
+
+void Bot::RunStopped(const std::string& why) {
+    if (Ended()) return;
+    Pose pose;
+    Fail(why + "; " + (FindPose(pose) ? Describe(&pose) : Describe(nullptr)));
+}
+
+void Bot::Fail(const std::string& what) {
+    ReleaseAll();
+    status = Status::Stuck;
+    sink("autoplay: route '" + route.name + "' stuck on leg " + std::to_string(leg + 1) + " of " +
+         std::to_string(route.legs.size()) + " (" + route.legs[leg].Describe() + ") " +
+         Format("after %.1f s: ", Time::UnscaledTime() - legStart) + what);
+}
+
+bool Bot::FindPose(Pose& pose) {
+    if (!player) player = SceneManager::FindObjectOfType<game::Player>();
+    game::Player* found = player.Get();
+    if (!found || !found->Transform || !found->Camera) return false;
+    pose.feet = found->Transform->Position();
+    pose.eye = found->Camera->Position();
+    pose.yaw = YawOf(found->Transform->Forward());
+    pose.pitch = PitchOf(found->Camera->Forward());
+    return true;
+}
+
+bool Bot::TargetPoint(Vector3& point) const {
+    const Leg& current = route.legs[leg];
+    const SceneObject* target = SceneManager::ActiveScene().FindById(current.target);
+    if (!target) return false;
+    point = target->GetTransform().Position() + current.offset;
+    return true;
+}
+
+bool Bot::Walk(const Pose& pose) {
+    Vector3 goal;
+    if (!TargetPoint(goal)) return false;
+    goalDistance = FlatDistance(pose.feet, goal);
+    if (goalDistance < ARRIVAL_RADIUS) return true;
+    const double now = Time::UnscaledTime();
+    if (now - pathPlanned > REPLAN_SECONDS) {
+        pathPlanned = now;
+        const NavMesh* mesh = NavigationWorld::Mesh();
+        path = mesh ? mesh->FindPath(pose.feet, goal) : NavPath{};
+        // Without a way over the mesh the bot heads straight for the goal, as a player would.
+        if (path.Status == NavPathStatus::Invalid) path.Corners = {pose.feet, goal};
+    }
+    Vector3 next = goal;
+    for (std::size_t i = 1; i < path.Corners.size(); ++i) {
+        if (FlatDistance(pose.feet, path.Corners[i]) > CORNER_RADIUS) {
+            next = path.Corners[i];
+            break;
+        }
+    }
+    next.y = pose.eye.y;
+    const float error = DeltaAngle(pose.yaw, YawOf(next - pose.feet));
+    Face(pose, next, YAW_TOLERANCE, true);
+    Hold("w", std::fabs(error) < WALK_WHILE_TURNING);
+    return false;
+}
+
+bool Bot::Use(const Pose& pose) {
+    Vector3 point;
+    if (!TargetPoint(point)) return false;
+    Hold("w", false);
+    if (!Face(pose, point, YAW_TOLERANCE, false)) return false;
+    ScriptedInput::Tap("f");
+    ++attempts;
+    lastAttempt = Time::UnscaledTime();
+    return true;
+}
+
+bool Bot::Press() {
+    const Leg& current = route.legs[leg];
+    SceneObject* object = SceneManager::Find(current.target);
+    if (!object || !object->ActiveInHierarchy()) return false;
+    const Button* button = object->GetComponent<Button>();
+    const RectTransform* layout = object->GetComponent<RectTransform>();
+    if (!button || !layout || !button->IsInteractable()) return false;
+    PressPointer(layout->ScreenRect().Center());
+    return true;
+}
+
+bool Bot::Tap() {
+    ScriptedInput::Tap(route.legs[leg].target);
+    return true;
+}
+
+bool Bot::Face(const Pose& pose, Vector3 point, float yawTolerance, bool level) {
+    const Vector3 toPoint = point - pose.eye;
+    const float yawError = DeltaAngle(pose.yaw, YawOf(toPoint));
+    const float pitchError = (level ? 0.0f : PitchOf(toPoint)) - pose.pitch;
+    Hold("e", yawError > yawTolerance);
+    Hold("q", yawError < -yawTolerance);
+    Hold("r", pitchError > PITCH_TOLERANCE);
+    Hold("t", pitchError < -PITCH_TOLERANCE);
+    return std::fabs(yawError) <= yawTolerance && std::fabs(pitchError) <= PITCH_TOLERANCE;
+}
+
+void Bot::Hold(const std::string& key, bool down) {
+    bool& isDown = held[key];
+    if (isDown == down) return;
+    isDown = down;
+    if (down) ScriptedInput::Press(key); else ScriptedInput::Release(key);
+}
+
+void Bot::ReleaseAll() {
+    for (auto& [key, isDown] : held) {
+        if (!isDown) continue;
+        ScriptedInput::Release(key);
+        isDown = false;
+    }
+}
+
+// A press lasts one frame: down now, up before the next.
+void Bot::PressPointer(Vector2 point) {
+    if (Application::IsMobilePlatform()) {
+        ScriptedInput::FingerDown(TAP_FINGER, point);
+    } else {
+        ScriptedInput::MoveMouse(point);
+        ScriptedInput::PressMouseButton(0);
+    }
+    pointerDown = true;
+}
+
+void Bot::LiftPointer() {
+    if (Application::IsMobilePlatform()) ScriptedInput::FingerUp(TAP_FINGER); else ScriptedInput::ReleaseMouseButton(0);
+    pointerDown = false;
+}
+
+std::string Bot::Describe(const Pose* pose) const {
+    const Leg& current = route.legs[leg];
+    std::string seen;
+    if (!pose) {
+        seen = "no player in scene '" + SceneManager::ActiveScene().Name() + "'";
+    } else {
+        seen = "the player stands at " + Point(pose->feet) + Format(" facing %.0f degrees", Repeat360(pose->yaw));
+        Vector3 goal;
+        if (current.kind == Leg::Kind::WalkTo || current.kind == Leg::Kind::Use) {
+            if (TargetPoint(goal))
+                seen += Format(", %.1f m from ", FlatDistance(pose->feet, goal)) + current.target + " " + Point(goal);
+            else
+                seen += "; no object '" + current.target + "' in scene '" + SceneManager::ActiveScene().Name() + "'";
+        }
+        for (const game::SingleDoor* door : SceneManager::FindObjectsOfType<game::SingleDoor>()) {
+            const float distance = Vector3::Distance(door->GetTransform().Position(), pose->feet);
+            if (distance > 4.0f) continue;
+            seen += "; door " + door->Object().Id() + " " + StateName(door->State) + (door->IsLocked ? " and locked" : "") +
+                    Format(" %.1f m away", distance);
+        }
+    }
+    if (current.kind == Leg::Kind::Press) {
+        const SceneObject* object = SceneManager::Find(current.target);
+        seen += object ? (object->ActiveInHierarchy() ? "; the button shows" : "; the button is hidden") : "; no such button";
+    }
+    if (const auto* canvas = SceneManager::FindObjectOfType<game::UICanvas>(); canvas && canvas->Message && canvas->IsMessageShowing())
+        seen += "; the message line reads '" + canvas->Message->text + "'";
+    if (!current.expect.empty()) seen += "; still waiting for '" + current.expect + "'";
+    const auto& reached = milestones.Reached();
+    seen += reached.empty() ? "; no milestone yet" : "; last milestone '" + reached.back().text + "'";
+    return seen;
+}
+
+}  // namespace autoplay

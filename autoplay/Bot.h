@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "autoplay/MilestoneLog.h"
+#include "autoplay/Route.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/nav/NavPath.h"
+
+namespace game {
+class Player;
+}
+
+namespace autoplay {
+
+// The walkthrough player. Before each frame it looks at the scene (where the player stands and
+// faces, where its goal is, the navigation mesh between them, which buttons show) and answers
+// with input events only, the ones a player's keyboard, mouse or finger would send: it never
+// moves, calls or changes a game object. It follows its route leg by leg and writes a line
+// when the route ends where it should, or when a leg takes too long (where it got stuck and
+// what it saw).
+class Bot {
+public:
+    using Sink = std::function<void(const std::string& line)>;
+
+    Bot(Route route, const MilestoneLog& milestones, Sink sink);
+
+    // Just before each frame: reads the state the last frame left and posts this frame's input.
+    void BeforeFrame();
+    // The run is over before the route (a frame or time limit, the window closed): fails the
+    // route with `why` unless it had already ended.
+    void RunStopped(const std::string& why);
+
+    bool Ended() const { return status != Status::Playing; }
+    // 0 when the route ended where it should; 3 when it got stuck or the run stopped first.
+    int ExitStatus() const { return status == Status::Done ? 0 : 3; }
+
+    static constexpr int STUCK_EXIT = 3;
+
+private:
+    enum class Status { Playing, Done, Stuck };
+
+    struct Pose {
+        engine::Vector3 feet;
+        engine::Vector3 eye;
+        float yaw = 0;    // degrees, 0 faces +z, 90 faces +x
+        float pitch = 0;  // degrees, positive looks down
+    };
+
+    bool FindPose(Pose& pose);
+    bool TargetPoint(engine::Vector3& point) const;
+    void StartLeg(std::size_t index);
+    void FinishLeg();
+    void Fail(const std::string& what);
+    bool Expected() const;
+
+    // Leg work: true once the leg's own action is over (its milestone may still be due).
+    bool Walk(const Pose& pose);
+    bool Use(const Pose& pose);
+    bool Press();
+    bool Tap();
+
+    // Turns towards the point, holding the turn and look keys; true once facing it.
+    bool Face(const Pose& pose, engine::Vector3 point, float yawTolerance, bool level);
+    void Hold(const std::string& key, bool down);
+    void ReleaseAll();
+    void PressPointer(engine::Vector2 point);
+    void LiftPointer();
+
+    std::string Describe(const Pose* pose) const;
+
+    Route route;
+    const MilestoneLog& milestones;
+    Sink sink;
+    Status status = Status::Playing;
+
+    std::size_t leg = 0;
+    double legStart = 0;
+    std::size_t milestonesAtLegStart = 0;
+    bool actionDone = false;
+    int attempts = 0;
+    double lastAttempt = 0;
+    bool pointerDown = false;
+    engine::NavPath path;
+    double pathPlanned = -1;
+    float goalDistance = -1;
+
+    std::map<std::string, bool> held;
+    engine::Ref<game::Player> player;
+};
+
+}  // namespace autoplay

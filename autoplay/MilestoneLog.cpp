@@ -1,0 +1,148 @@
+#include "autoplay/MilestoneLog.h"
+
+#include <cstdio>
+
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "game/core/EventManager.h"
+#include "game/monsters/MonsterSpawner.h"
+#include "game/doors/SingleDoor.h"
+#include "game/player/Player.h"
+
+using namespace engine;
+using game::EventManager;
+
+namespace autoplay {
+
+namespace {
+
+// The tag every bus handler of the log is subscribed under, with the log as receiver.
+constexpr int TAG = 0x6d6c;
+
+std::string JoinIds(const std::vector<std::string>& ids) {
+    std::string joined;
+    for (const std::string& id : ids) joined += (joined.empty() ? "" : ", ") + id;
+    return joined.empty() ? "no message" : joined;
+}
+
+// A door goes by the id the level gave it ("door_ward", "door_double/left_door").
+std::string DoorName(const game::SingleDoor& door) {
+    const SceneObject& object = door.Object();
+    return object.Id().empty() ? object.Name() : object.Id();
+}
+
+}  // namespace
+
+MilestoneLog::MilestoneLog(Sink sink) : sink(std::move(sink)) {
+    EventManager::AutoSave.Subscribe(this, TAG, [this](std::int32_t index) { Add("checkpoint " + std::to_string(index) + " saved"); });
+    EventManager::FailedToOpenLockedDoor.Subscribe(
+        this, TAG, [this](const std::vector<std::string>& ids) { Add("locked door refused (" + JoinIds(ids) + ")"); });
+    EventManager::PlayerSpawn.Subscribe(this, TAG, [this] { Add("player placed"); });
+    EventManager::StartFloorDetected.Subscribe(this, TAG, [this](std::int32_t floor) { Add("start floor " + std::to_string(floor)); });
+    EventManager::OpenNote.Subscribe(this, TAG, [this](const std::string& note) { Add("note opened (" + note + ")"); });
+    EventManager::CloseNote.Subscribe(this, TAG, [this] { Add("note closed"); });
+    EventManager::PlayerHadSeenNote.Subscribe(this, TAG, [this] { Add("note read"); });
+    EventManager::PlayerGotKey.Subscribe(this, TAG, [this] { Add("key taken"); });
+    EventManager::OpenedLock.Subscribe(this, TAG, [this] { Add("padlock opened"); });
+    EventManager::ShowLock.Subscribe(this, TAG, [this] { Add("padlock view shown"); });
+    EventManager::PlayerUsedMonsterTrigger.Subscribe(this, TAG, [this](Transform*) { Add("monster called"); });
+    EventManager::PlayerEnteredFinalRoomCorridor.Subscribe(this, TAG, [this] { Add("final corridor"); });
+    EventManager::PlayerEnteredFinalRoom.Subscribe(this, TAG, [this] { Add("final room"); });
+    EventManager::PlayerHadSeenFinalMonster.Subscribe(this, TAG, [this] { Add("cut scene"); });
+    EventManager::GameFinished.Subscribe(this, TAG, [this] { Add("game finished"); });
+    EventManager::PlayerDeath.Subscribe(this, TAG, [this] { Add("player died"); });
+    EventManager::GamePaused.Subscribe(this, TAG, [this] { Add("game paused"); });
+    EventManager::GameUnpaused.Subscribe(this, TAG, [this] { Add("game resumed"); });
+}
+
+MilestoneLog::~MilestoneLog() {
+    EventManager::AutoSave.Unsubscribe(this, TAG);
+    EventManager::FailedToOpenLockedDoor.Unsubscribe(this, TAG);
+    EventManager::PlayerSpawn.Unsubscribe(this, TAG);
+    EventManager::StartFloorDetected.Unsubscribe(this, TAG);
+    EventManager::OpenNote.Unsubscribe(this, TAG);
+    EventManager::CloseNote.Unsubscribe(this, TAG);
+    EventManager::PlayerHadSeenNote.Unsubscribe(this, TAG);
+    EventManager::PlayerGotKey.Unsubscribe(this, TAG);
+    EventManager::OpenedLock.Unsubscribe(this, TAG);
+    EventManager::ShowLock.Unsubscribe(this, TAG);
+    EventManager::PlayerUsedMonsterTrigger.Unsubscribe(this, TAG);
+    EventManager::PlayerEnteredFinalRoomCorridor.Unsubscribe(this, TAG);
+    EventManager::PlayerEnteredFinalRoom.Unsubscribe(this, TAG);
+    EventManager::PlayerHadSeenFinalMonster.Unsubscribe(this, TAG);
+    EventManager::GameFinished.Unsubscribe(this, TAG);
+    EventManager::PlayerDeath.Unsubscribe(this, TAG);
+    EventManager::GamePaused.Unsubscribe(this, TAG);
+    EventManager::GameUnpaused.Unsubscribe(this, TAG);
+}
+
+std::string MilestoneLog::Line(const Milestone& milestone) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.2f", milestone.gameSeconds);
+    return "milestone " + std::string(time) + " s: " + milestone.text;
+}
+
+std::string MilestoneLog::EndState() {
+    char text[160];
+    std::snprintf(text, sizeof text, "scene %s at %.2f s", SceneManager::ActiveScene().Name().c_str(), Time::TimeSinceStart());
+    std::string state = text;
+    const game::Player* player = SceneManager::FindObjectOfType<game::Player>();
+    if (!player || !player->Transform) return state + ", no player";
+    const Vector3 at = player->Transform->Position();
+    const Vector3 forward = player->Transform->Forward();
+    std::snprintf(text, sizeof text, ", the player at (%.3f, %.3f, %.3f) facing (%.3f, %.3f), health %d", at.x, at.y, at.z,
+                  forward.x, forward.z, static_cast<int>(player->healthPoints));
+    return state + text;
+}
+
+void MilestoneLog::Add(std::string text) {
+    reached.push_back({Time::FrameCount(), Time::TimeSinceStart(), std::move(text)});
+    if (sink) sink(Line(reached.back()));
+}
+
+const MilestoneLog::Milestone* MilestoneLog::Find(const std::string& prefix, std::size_t from) const {
+    for (std::size_t i = from; i < reached.size(); ++i)
+        if (reached[i].text.starts_with(prefix)) return &reached[i];
+    return nullptr;
+}
+
+void MilestoneLog::Look() {
+    WatchScene();
+    WatchDoors();
+    WatchChase();
+}
+
+void MilestoneLog::WatchScene() {
+    const Scene& active = SceneManager::ActiveScene();
+    if (&active == scene && active.Name() == sceneName) return;
+    scene = &active;
+    sceneName = active.Name();
+    Add("scene " + sceneName + " loaded");
+    // The doors are the level's own: found once per scene, then only read.
+    doors.clear();
+    for (game::SingleDoor* door : SceneManager::FindObjectsOfType<game::SingleDoor>())
+        doors.push_back({door, DoorName(*door), static_cast<int>(door->State), door->IsLocked});
+}
+
+void MilestoneLog::WatchDoors() {
+    for (WatchedDoor& watched : doors) {
+        const game::SingleDoor* door = watched.door.Get();
+        if (!door) continue;
+        const int state = static_cast<int>(door->State);
+        if (state != watched.state && door->State != game::SingleDoor::STATE::Moving) {
+            Add("door " + watched.name + (door->State == game::SingleDoor::STATE::Opened ? " opened" : " closed"));
+            watched.state = state;
+        }
+        if (watched.locked && !door->IsLocked) Add("door " + watched.name + " unlocked");
+        watched.locked = door->IsLocked;
+    }
+}
+
+void MilestoneLog::WatchChase() {
+    const bool now = game::MonsterSpawner::IsMonsterEnabled();
+    if (now == chasing) return;
+    chasing = now;
+    Add(now ? "chase begun" : "chase escaped");
+}
+
+}  // namespace autoplay

@@ -1,0 +1,99 @@
+#include "autoplay/Routes.h"
+
+#include "engine/core/SceneManager.h"
+
+using engine::SceneManager;
+using engine::Vector3;
+using Kind = autoplay::Leg::Kind;
+
+namespace autoplay {
+
+namespace {
+
+Leg WaitFor(std::string milestone, float timeout = 20.0f) { return {Kind::WaitFor, {}, {}, std::move(milestone), timeout}; }
+Leg WalkTo(std::string target, Vector3 offset = {}, std::string expect = {}, float timeout = 30.0f) {
+    return {Kind::WalkTo, std::move(target), offset, std::move(expect), timeout};
+}
+Leg Use(std::string target, Vector3 aimOffset, std::string expect) {
+    return {Kind::Use, std::move(target), aimOffset, std::move(expect), 15.0f};
+}
+Leg Press(std::string button, std::string expect = {}) { return {Kind::Press, std::move(button), {}, std::move(expect), 10.0f}; }
+Leg Tap(std::string key, std::string expect) { return {Kind::Tap, std::move(key), {}, std::move(expect), 5.0f}; }
+
+// The door leaves' middle, at the height of the handle.
+constexpr Vector3 DOOR_HANDLE{0, 1.1f, 0};
+
+// The test ward: the closed door opens, the checkpoint saves, the jammed double door refuses;
+// then the pause panel with its settings, by the pointer and by Escape, and back to the start
+// through the door that stayed open.
+Route Ward() {
+    Route route{"ward", "the test ward: a door, a checkpoint, a jammed double door, the pause panel", "ward", {}, {}};
+    route.legs = {
+        WaitFor("scene ward loaded"),
+        WalkTo("door_ward", {0, 0, -1.2f}),
+        Use("door_ward", DOOR_HANDLE, "door door_ward opened"),
+        WalkTo("checkpoint_1_spawn", {}, "checkpoint 1 saved"),
+        WalkTo("door_double", {0, 0, -1.3f}),
+        Use("door_double", DOOR_HANDLE, "locked door refused (door_jammed)"),
+        Press("Pause Button", "game paused"),
+        Press("Settings Button"),
+        Press("Back Button"),
+        Press("Resume Button", "game resumed"),
+        Tap("escape", "game paused"),
+        Tap("escape", "game resumed"),
+        WalkTo("spawn"),
+    };
+    return route;
+}
+
+// A route of the hospital that is not written yet: listed, never run.
+Route Planned(std::string name, std::string summary, std::string missing) {
+    return {std::move(name), std::move(summary), "", {}, std::move(missing)};
+}
+
+std::string MissingScenes(std::initializer_list<const char*> scenes) {
+    std::string missing;
+    for (const char* scene : scenes)
+        if (!SceneManager::HasScene(scene)) missing += (missing.empty() ? "" : ", ") + std::string("'") + scene + "'";
+    return missing;
+}
+
+}  // namespace
+
+std::vector<Route> Routes::All() {
+    std::vector<Route> routes;
+    Route ward = Ward();
+    if (!SceneManager::HasScene(ward.startScene)) ward.missing = "the scene loader finds no scene 'ward' (the test ward)";
+    routes.push_back(std::move(ward));
+
+    const std::string scenes = MissingScenes({"boot", "main-menu", "hospital"});
+    const std::string why = scenes.empty() ? "its legs through the hospital are not written yet"
+                                           : "the scene loader finds no scene " + scenes + " yet";
+    routes.push_back(Planned("new-game", "from boot to the credits and back to the menu, English, desktop keys", why));
+    routes.push_back(Planned("new-game-phone", "the same in Russian in phone mode: joystick drags and taps", why));
+    routes.push_back(Planned("resume-1", "from the first checkpoint's save to the credits", why));
+    routes.push_back(Planned("resume-2", "from the second checkpoint's save to the credits", why));
+    routes.push_back(Planned("resume-3", "from the third checkpoint's save to the credits", why));
+    routes.push_back(Planned("chase", "a chase begun and escaped", why));
+    routes.push_back(Planned("death", "killed by the monster, restart, go on", why));
+    return routes;
+}
+
+const Route* Routes::Find(const std::vector<Route>& routes, const std::string& name) {
+    for (const Route& route : routes)
+        if (route.name == name) return &route;
+    return nullptr;
+}
+
+std::string Routes::Listing(const std::vector<Route>& routes) {
+    std::string listing = "routes (nightward --autoplay ROUTE):\n";
+    for (const Route& route : routes) {
+        std::string name = route.name;
+        name.resize(16, ' ');
+        listing += "  " + name + route.summary + "\n" + std::string(18, ' ') +
+                   (route.Available() ? "ready" : "not yet available: " + route.missing) + "\n";
+    }
+    return listing;
+}
+
+}  // namespace autoplay

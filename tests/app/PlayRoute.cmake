@@ -1,0 +1,24 @@
+# A route played by the bot from a fresh save folder, headless, with --record; it must end where
+# it should. Then the recording replayed with --replay: the two runs must reach the same
+# milestones at the same moments and end in the same state.
+#   cmake -DNIGHTWARD=<app> -DROUTE=<name> -DWORK=<folder> -P PlayRoute.cmake
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+execute_process(COMMAND "${NIGHTWARD}" --headless --autoplay ${ROUTE} --record "${WORK}/run.txt" --data-dir "${WORK}/played"
+    RESULT_VARIABLE played_status OUTPUT_VARIABLE played ERROR_VARIABLE played_log)
+if(NOT played_status EQUAL 0)
+    message(FATAL_ERROR "the route '${ROUTE}' did not end where it should (${played_status}):\n${played}${played_log}")
+endif()
+execute_process(COMMAND "${NIGHTWARD}" --headless --replay "${WORK}/run.txt" --data-dir "${WORK}/replayed"
+    RESULT_VARIABLE replayed_status OUTPUT_VARIABLE replayed ERROR_VARIABLE replayed_log)
+if(NOT replayed_status EQUAL 0)
+    message(FATAL_ERROR "the replay failed (${replayed_status}):\n${replayed}${replayed_log}")
+endif()
+foreach(run played replayed)
+    string(REGEX MATCHALL "(milestone|nightward: end state)[^\n]*" ${run}_lines "${${run}}")
+endforeach()
+if(NOT played_lines STREQUAL replayed_lines)
+    message(FATAL_ERROR "the replay went another way.\nplayed:\n${played}\nreplayed:\n${replayed}")
+endif()
+list(LENGTH played_lines count)
+message(STATUS "${played}the replay matched the run: ${count} lines")
