@@ -1,7 +1,13 @@
 #include "game/player/PlayerTypes.h"
 
 #include "engine/data/TypeRegistry.h"
+#include "game/player/InteractObject.h"
+#include "game/player/Key.h"
+#include "game/player/Note.h"
+#include "game/player/NotesEnabler.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerCaster.h"
+#include "game/player/ViewObject.h"
 #include "game/presentation/UICanvas.h"
 
 namespace game {
@@ -20,6 +26,27 @@ void RegisterPlayerTypes() {
         .Method("Unpause", &Player::Unpause)
         .Method("RestartGame", &Player::RestartGame)
         .Method("ToMenu", &Player::ToMenu);
+
+    // The casting finds the things it offers by these marks; the level puts them on the things.
+    engine::TypeRegistry::Register<PlayerCaster>("PlayerCaster")
+        .Field("Camera", &PlayerCaster::Camera)
+        .Field("UICanvas", &PlayerCaster::UICanvas)
+        .Field("Player", &PlayerCaster::Player)
+        .Method("CloseNote", &PlayerCaster::CloseNote);
+    engine::TypeRegistry::Register<Note>("Note").Field("NoteId", &Note::NoteId);
+    engine::TypeRegistry::Register<Key>("Key").Field("ID", &Key::ID);
+    engine::TypeRegistry::Register<ViewObject>("ViewObject").Field("MessageId", &ViewObject::MessageId);
+    engine::TypeRegistry::Register<InteractObject>("InteractObject")
+        .Field("ExaminableObject", &InteractObject::ExaminableObject);
+
+    engine::TypeRegistry::RegisterRecord<NotesEnabler::NoteInfo>("NoteInfo")
+        .Field("Id", &NotesEnabler::NoteInfo::Id)
+        .Field("RuSprite", &NotesEnabler::NoteInfo::RuSprite)
+        .Field("EnSprite", &NotesEnabler::NoteInfo::EnSprite);
+    engine::TypeRegistry::Register<NotesEnabler>("NotesEnabler")
+        .Field("Notes", &NotesEnabler::Notes)
+        .Field("NoteRenderer", &NotesEnabler::NoteRenderer)
+        .Method("CloseNote", &NotesEnabler::CloseNote);
 }
 
 }  // namespace game

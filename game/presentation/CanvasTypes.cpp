@@ -30,6 +30,7 @@ void RegisterCanvasTypes() {
         .Field("AutoSaveText", &UICanvas::AutoSaveText)
         .Field("CloseNoteButton", &UICanvas::CloseNoteButton)
         .Field("ContextKeyMarks", &UICanvas::ContextKeyMarks)
+        .Field("ContextCaptions", &UICanvas::ContextCaptions)
         .Method("OpenPausePanel", &UICanvas::OpenPausePanel)
         .Method("ClosePausePanel", &UICanvas::ClosePausePanel)
         .Method("HideUnlockButton", &UICanvas::HideUnlockButton)

@@ -330,6 +330,16 @@ namespace {
 
 std::size_t IndexOf(ContextButton which) { return static_cast<std::size_t>(which); }
 
+// The text ids of the context buttons' captions.
+const char* CaptionIdOf(ContextButton which) {
+    switch (which) {
+        case ContextButton::Unlock: return "button_unlock";
+        case ContextButton::Interaction: return "button_use";
+        case ContextButton::View: return "button_look";
+    }
+    return "";
+}
+
 const char* NameOf(ContextButton which) {
     switch (which) {
         case ContextButton::Unlock: return "Unlock";
@@ -358,7 +368,12 @@ ButtonOffer UICanvas::Offer(ContextButton which, std::function<void()> action, c
         return {};
     }
     std::uint64_t& showing = showings[IndexOf(which)];
-    if (!button->Object().ActiveSelf()) ++showing;
+    if (!button->Object().ActiveSelf()) {
+        ++showing;
+        if (IndexOf(which) < ContextCaptions.size()) {
+            if (engine::Text* caption = ContextCaptions[IndexOf(which)].Get()) caption->text = LocalizatonManager::Text(CaptionIdOf(which));
+        }
+    }
     if (replacing.listener != 0 && replacing.showing == showing) button->onClick.RemoveListener(replacing.listener);
     ButtonOffer made;
     if (action) made = {button->onClick.AddListener(std::move(action)), showing};

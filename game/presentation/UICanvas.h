@@ -70,6 +70,9 @@ public:
     // The small marks on the context buttons that name the desktop's use key; a phone shows
     // none (their objects carry their own platform switch).
     std::vector<engine::Ref<engine::Text>> ContextKeyMarks;
+    // The captions of the unlock, interaction and view buttons, in that order; each is set in
+    // the current language when its button comes up.
+    std::vector<engine::Ref<engine::Text>> ContextCaptions;
 
     // Writes the use key's current binding on every context button's mark.
     void SetContextKeyMark(const std::string& keyName);
