@@ -22,6 +22,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshFile.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
@@ -41,6 +42,7 @@ void RegisterLoaders() {
     Resources::RegisterLoader<Texture>({".png"}, [](const std::filesystem::path& file) {
         return Texture::Load(file.string());
     });
+    Resources::RegisterLoader<Mesh>({".mesh"}, [](const std::filesystem::path& file) { return MeshFile::Read(file.string()); });
 }
 
 void RegisterPhysics() {
@@ -60,7 +62,16 @@ void RegisterPhysics() {
         .Setter<float>("radius", [](CapsuleCollider& c, float value) { c.SetRadius(value); })
         .Setter<float>("height", [](CapsuleCollider& c, float value) { c.SetHeight(value); })
         .Setter<Vector3>("center", [](CapsuleCollider& c, Vector3 value) { c.SetCenter(value); });
-    TypeRegistry::Register<MeshCollider>("MeshCollider").Inherits<Collider>();
+    // "mesh": the triangles of a mesh resource (the level's merged walls and floors).
+    TypeRegistry::Register<MeshCollider>("MeshCollider")
+        .Inherits<Collider>()
+        .Setter<std::shared_ptr<Mesh>>("mesh", [](MeshCollider& c, std::shared_ptr<Mesh> mesh) {
+            if (!mesh) return;
+            auto triangles = std::make_shared<CollisionMesh>();
+            triangles->Vertices = mesh->Vertices;
+            triangles->Indices.assign(mesh->Triangles.begin(), mesh->Triangles.end());
+            c.SetMesh(std::move(triangles));
+        });
     TypeRegistry::Register<Rigidbody>("Rigidbody")
         .Setter<bool>("isKinematic", [](Rigidbody& r, bool value) { r.SetIsKinematic(value); })
         .Setter<bool>("useGravity", [](Rigidbody& r, bool value) { r.SetUseGravity(value); })
@@ -99,6 +110,7 @@ void RegisterRender() {
         .Field("ambientLight", &RenderSettings::AmbientLight);
     // Level files describe simple geometry by its size and a surface by colour and picture.
     TypeRegistry::Register<MeshFilter>("MeshFilter")
+        .Field("mesh", &MeshFilter::SharedMesh)
         .Setter<Vector3>("box", [](MeshFilter& f, Vector3 size) { f.SharedMesh = MeshBuilder::Box(size); })
         .Setter<Vector2>("plane", [](MeshFilter& f, Vector2 size) { f.SharedMesh = MeshBuilder::Plane(size.x, size.y); })
         .Setter<Vector2>("quad", [](MeshFilter& f, Vector2 size) { f.SharedMesh = MeshBuilder::Quad(size.x, size.y); });
@@ -144,6 +156,14 @@ void RegisterNavigation() {
             for (const Vector3& corner : box->Vertices) vertices.push_back(source.GetTransform().TransformPoint(corner));
             std::vector<int> triangles(box->Triangles.begin(), box->Triangles.end());
             source.SetGeometry(std::move(vertices), std::move(triangles));
+        })
+        // "mesh": a mesh resource's triangles, placed where the object stands.
+        .Setter<std::shared_ptr<Mesh>>("mesh", [](NavMeshSource& source, std::shared_ptr<Mesh> mesh) {
+            if (!mesh) return;
+            std::vector<Vector3> vertices;
+            vertices.reserve(mesh->Vertices.size());
+            for (const Vector3& corner : mesh->Vertices) vertices.push_back(source.GetTransform().TransformPoint(corner));
+            source.SetGeometry(std::move(vertices), std::vector<int>(mesh->Triangles.begin(), mesh->Triangles.end()));
         });
 }
 

@@ -1,6 +1,7 @@
 #include "game/rendering/FloorTypes.h"
 
 #include "engine/data/TypeRegistry.h"
+#include "game/rendering/CeilingLamp.h"
 #include "game/rendering/FloorRenderersController.h"
 #include "game/rendering/FloorRenderersTrigger.h"
 
@@ -20,6 +21,10 @@ void RegisterFloorTypes() {
         .Method("DisableFloor", &Controller::DisableFloor)
         .Method("StartFloorEnabling", &Controller::StartFloorEnabling)
         .Method("UpdateTriggers", &Controller::UpdateTriggers);
+
+    TypeRegistry::Register<CeilingLamp>("CeilingLamp")
+        .Field("Floor", &CeilingLamp::Floor)
+        .Field("Flickers", &CeilingLamp::Flickers);
 
     TypeRegistry::Register<FloorRenderersTrigger>("FloorRenderersTrigger")
         .Field("FloorToEnable", &FloorRenderersTrigger::FloorToEnable)

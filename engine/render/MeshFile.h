@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+// The level's merged meshes on disk (".mesh", made by the level generator). Little-endian:
+// the eight bytes "NWMESH01", the vertex count and the index count (32-bit unsigned), then per
+// vertex its position, normal (three floats each) and texture coordinate (two floats), then the
+// indices (32-bit unsigned, three per triangle).
+class MeshFile {
+public:
+    MeshFile() = delete;
+
+    // nullptr, after one log line naming the file and what is wrong, when the file is missing,
+    // cut short, not a mesh file, or holds an index outside its vertices.
+    static std::shared_ptr<Mesh> Read(const std::string& path);
+    // False, after a log line, when the file cannot be written.
+    static bool Write(const std::string& path, const Mesh& mesh);
+};
+
+}  // namespace engine

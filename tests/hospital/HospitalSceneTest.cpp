@@ -1,0 +1,153 @@
+// The hospital as it is played: it loads clean at every checkpoint, holds what the game looks
+// for by name, tag and layer, puts a resumed player where the route left them, and its
+// navigation mesh joins every floor.
+#include <cmath>
+#include <fstream>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Layers.h"
+#include "engine/data/Resources.h"
+#include "engine/nav/NavigationWorld.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/doors/SingleDoor.h"
+#include "game/persistence/AutoSaveTrigger.h"
+#include "game/player/Player.h"
+#include "game/rendering/CeilingLamp.h"
+#include "game/rendering/FloorRenderersController.h"
+#include "game/rendering/FloorRenderersTrigger.h"
+#include "tests/hospital/HospitalTest.h"
+
+using namespace engine;
+
+namespace {
+
+class HospitalScene : public test::HospitalTest {};
+
+TEST_F(HospitalScene, EachStartRunsAMinuteWithoutAProblemLine) {
+    for (const int checkpoint : {0, 1, 2, 3}) {
+        SCOPED_TRACE("checkpoint " + std::to_string(checkpoint));
+        Load(checkpoint);
+        EXPECT_EQ(ProblemLines(), "") << "loading";
+        Frames(60 * 60);
+        EXPECT_EQ(ProblemLines(), "") << "a minute of play";
+    }
+}
+
+TEST_F(HospitalScene, HoldsWhatTheGameFindsByNameTagAndLayer) {
+    Load(0);
+    SceneObject* exit = SceneManager::Find("wall_ark_1 (final door)");
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->Tag(), "FinalDoor");
+    EXPECT_NE(exit->GetComponent<game::SingleDoor>(), nullptr);
+    EXPECT_TRUE(exit->GetComponent<game::SingleDoor>()->IsLocked) << "the exit waits for its key";
+
+    const std::vector<std::pair<const char*, int>> layers = {{"Default", 0}, {"Ignore Raycast", 2}, {"Player", 9}, {"Doors", 10},
+                                                             {"LockPreview", 11}, {"FloorRenderersTrigger", 12},
+                                                             {"LinearMonsterTrigger", 13}, {"FinalRoomCorridor", 14}};
+    for (const auto& [name, number] : layers) EXPECT_EQ(Layers::NameToLayer(name), number) << name;
+
+    int floorVolumes = 0;
+    for (const game::FloorRenderersTrigger* volume : SceneManager::FindObjectsOfType<game::FloorRenderersTrigger>()) {
+        EXPECT_EQ(volume->Object().Layer(), Layers::NameToLayer("FloorRenderersTrigger")) << volume->Object().Name();
+        ++floorVolumes;
+    }
+    // Both ways between each pair of floors on the main stairs (3) and the service stairs (2).
+    EXPECT_EQ(floorVolumes, 2 * (3 + 2));
+}
+
+// Every text id the level's data names is in both languages' texts.
+TEST_F(HospitalScene, EveryTextIdOfTheLevelIsInBothLanguages) {
+    Load(0);
+    const std::optional<std::string> scene = Resources::ReadText("Scenes/hospital");
+    ASSERT_TRUE(scene);
+    std::set<std::string> ids;
+    const auto collect = [&ids](const nlohmann::json& value, const std::string& key, auto& self) -> void {
+        const bool namesIds = key.find("ID") != std::string::npos || key.find("Id") != std::string::npos;
+        if (value.is_string() && namesIds) ids.insert(value.get<std::string>());
+        if (value.is_array() || value.is_object()) {
+            for (auto it = value.begin(); it != value.end(); ++it) self(*it, value.is_object() ? it.key() : key, self);
+        }
+    };
+    collect(nlohmann::json::parse(*scene), "", collect);
+    ids.erase("");
+    ASSERT_FALSE(ids.empty());
+    for (const char* language : {"En", "Ru"}) {
+        const nlohmann::json texts = nlohmann::json::parse(*Resources::ReadText(std::string("Localization/") + language + "/Texts"));
+        std::string all = texts.dump();
+        for (const std::string& id : ids) EXPECT_NE(all.find("\"" + id + "\""), std::string::npos) << language << " has no text \"" << id << "\"";
+    }
+}
+
+// Where each start puts the player, which floor is drawn and lit, and what the route has opened.
+TEST_F(HospitalScene, EachCheckpointResumesOnItsFloorWithTheRouteOpened) {
+    struct Case {
+        int checkpoint, floor;
+        std::vector<const char*> unlocked, locked;
+        bool hasKey;
+    };
+    const std::vector<Case> cases = {
+        {0, 3, {}, {"f0_main_stair_door", "f2_main_stair_door"}, false},
+        {1, 1, {"f0_main_stair_door"}, {"f2_main_stair_door"}, false},
+        {2, 2, {"f0_main_stair_door", "f2_main_stair_door"}, {"door_padlock_store"}, false},
+        {3, 2, {"f0_main_stair_door", "f2_main_stair_door", "door_padlock_store"}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("checkpoint " + std::to_string(c.checkpoint));
+        Load(c.checkpoint);
+        Frames(30);
+        EXPECT_EQ(FloorOf(PlayerBody().Position().y), c.floor);
+        const auto* controller = game::FloorRenderersController::Instance();
+        ASSERT_NE(controller, nullptr);
+        for (int floor = 0; floor < 4; ++floor) {
+            int drawn = 0;
+            const auto renderers = controller->RenderersOfFloor(floor);
+            for (const MeshRenderer* renderer : renderers) drawn += renderer->Enabled() ? 1 : 0;
+            EXPECT_FALSE(renderers.empty());
+            EXPECT_EQ(drawn, floor == c.floor ? static_cast<int>(renderers.size()) : 0) << "floor " << floor;
+        }
+        for (const game::CeilingLamp* lamp : SceneManager::FindObjectsOfType<game::CeilingLamp>()) {
+            EXPECT_EQ(lamp->IsLit(), lamp->Floor < 0 || lamp->Floor == c.floor) << lamp->Object().Name();
+        }
+        const auto door = [](const char* id) { return SceneManager::Find(id) ? SceneManager::Find(id)->GetComponent<game::SingleDoor>() : nullptr; };
+        for (const char* id : c.unlocked) {
+            ASSERT_NE(door(id), nullptr) << id;
+            EXPECT_FALSE(door(id)->IsLocked) << id;
+        }
+        for (const char* id : c.locked) {
+            ASSERT_NE(door(id), nullptr) << id;
+            EXPECT_TRUE(door(id)->IsLocked) << id;
+        }
+        EXPECT_EQ(SceneManager::FindObjectOfType<game::Player>()->IsGotKey, c.hasKey);
+        int checkpointsLeft = 0;
+        for (const game::AutoSaveTrigger* checkpoint : SceneManager::FindObjectsOfType<game::AutoSaveTrigger>()) {
+            checkpointsLeft += checkpoint->Index > c.checkpoint ? 1 : 0;
+        }
+        EXPECT_EQ(checkpointsLeft, 3 - c.checkpoint) << "passed checkpoints are gone";
+        EXPECT_EQ(ProblemLines(), "");
+    }
+}
+
+// The chasing monster must be able to follow the player anywhere: the mesh joins the floors,
+// and every spot the game starts from or saves at lies on one connected mesh.
+TEST_F(HospitalScene, TheNavigationMeshJoinsEveryFloor) {
+    Load(0);
+    const NavMesh* mesh = NavigationWorld::Mesh();
+    ASSERT_NE(mesh, nullptr);
+    std::vector<std::string> from = {"New Game Spawn", "Checkpoint 1 Spawn", "Checkpoint 2 Spawn", "Checkpoint 3 Spawn"};
+    std::vector<std::string> to = {"Checkpoint 1", "Checkpoint 2", "Checkpoint 3"};
+    for (const std::string& start : from) {
+        for (const std::string& goal : to) {
+            const SceneObject* a = SceneManager::Find(start);
+            const SceneObject* b = SceneManager::Find(goal);
+            ASSERT_NE(a, nullptr) << start;
+            ASSERT_NE(b, nullptr) << goal;
+            const NavPath path = mesh->FindPath(a->GetTransform().Position(), b->GetTransform().Position());
+            EXPECT_EQ(path.Status, NavPathStatus::Complete) << start << " to " << goal;
+        }
+    }
+}
+
+}  // namespace

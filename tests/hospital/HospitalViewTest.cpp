@@ -1,0 +1,146 @@
+// The hospital through the real renderer: at fixed spots of each floor the picture is dark but
+// readable (neither black nor washed out, with some contrast), and the start message on the
+// canvas stands out from the scene. The pictures are kept in the build tree to be looked at.
+#include <cstdlib>
+
+#include "engine/core/Transform.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/math/Quaternion.h"
+#include "engine/render/GlRenderBackend.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderWindow.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/CanvasSystem.h"
+#include "game/presentation/UICanvas.h"
+#include "game/rendering/FloorRenderersController.h"
+#include "tests/hospital/HospitalTest.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int WIDTH = 640;
+constexpr int HEIGHT = 360;
+
+struct Spot {
+    const char* name;
+    int floor;
+    Vector3 position;  // of the player's feet
+    float yaw;
+};
+
+struct Brightness {
+    float mean = 0, spread = 0;  // luminance [0, 1]: average and standard deviation
+};
+
+Brightness Measure(const Image& image, int y0, int y1) {
+    double sum = 0, squares = 0;
+    int count = 0;
+    for (int y = y0; y < y1; y += 2) {
+        for (int x = 0; x < image.Width; x += 2, ++count) {
+            const Color c = image.PixelAt(x, y);
+            const double l = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+            sum += l;
+            squares += l * l;
+        }
+    }
+    const double mean = sum / count;
+    return {static_cast<float>(mean), static_cast<float>(std::sqrt(std::max(0.0, squares / count - mean * mean)))};
+}
+
+class HospitalView : public test::HospitalTest {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        window = RenderWindow::Create({"hospital views", WIDTH, HEIGHT, false, false, false}).release();
+    }
+    static void TearDownTestSuite() {
+        delete window;
+        window = nullptr;
+    }
+    void SetUp() override {
+        if (!window) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+    }
+    void TearDown() override {
+        CanvasSystem::Instance().SetOverlayTarget(nullptr);
+        renderer.reset();
+        HospitalTest::TearDown();
+    }
+    void StartRenderer() {
+        // The canvas lays itself out for the screen it is drawn on.
+        ScriptedInput::SetScreenSize(WIDTH, HEIGHT);
+        renderer = std::make_unique<Renderer>(std::make_unique<GlRenderBackend>());
+        CanvasSystem::Instance().SetOverlayTarget(&renderer->Overlay());
+    }
+    // The player stands at the spot, on that floor, with its lamps on.
+    Image Look(const Spot& spot) {
+        auto* controller = game::FloorRenderersController::Instance();
+        for (int floor = 0; floor < 4; ++floor) {
+            if (floor == spot.floor) controller->EnableFloor(floor); else controller->DisableFloor(floor);
+        }
+        game::FloorRenderersController::RaiseEnterOnFloor(spot.floor);
+        PlayerBody().SetPositionAndRotation(spot.position + Vector3{0, 4.0f * static_cast<float>(spot.floor), 0},
+                                            Quaternion::Euler(0, spot.yaw, 0));
+        Frames(20);
+        renderer->Render(WIDTH, HEIGHT);
+        Image pixels;
+        EXPECT_TRUE(renderer->ReadPixels(pixels));
+        pixels.SavePng(std::string(NIGHTWARD_HOSPITAL_VIEWS) + "/" + spot.name + ".png");
+        return pixels;
+    }
+
+    static RenderWindow* window;
+    std::unique_ptr<Renderer> renderer;
+};
+
+RenderWindow* HospitalView::window = nullptr;
+
+TEST_F(HospitalView, EveryFloorIsDarkButReadable) {
+    Load(0);
+    StartRenderer();
+    Frames(200);  // past the fade-in and the start message
+    const std::vector<Spot> spots = {
+        {"floor3_ward_306", 3, {44.0f, 0.05f, 9.0f}, 270}, {"floor3_corridor", 3, {38.0f, 0.05f, 10.0f}, 270},
+        {"floor3_ward_301", 3, {10.0f, 0.05f, 13.0f}, 0},  {"floor2_nurse_station", 2, {34.0f, 0.05f, 10.0f}, 0},
+        {"floor2_corridor", 2, {40.0f, 0.05f, 10.0f}, 270}, {"floor1_lobby", 1, {24.0f, 0.05f, 10.0f}, 20},
+        {"floor1_corridor", 1, {8.0f, 0.05f, 10.0f}, 90}, {"floor1_final_room", 1, {27.5f, 0.05f, 27.0f}, 270},
+        {"floor0_morgue", 0, {22.0f, 0.05f, 13.0f}, 10}, {"floor0_corridor", 0, {8.0f, 0.05f, 10.0f}, 90},
+        {"stairs_main", 2, {4.5f, 0.05f, 11.0f}, 180},
+    };
+    for (const Spot& spot : spots) {
+        SCOPED_TRACE(spot.name);
+        const Brightness b = Measure(Look(spot), 0, HEIGHT);
+        EXPECT_GT(b.mean, 0.02f) << "too dark to read";
+        EXPECT_LT(b.mean, 0.45f) << "washed out";
+        EXPECT_GT(b.spread, 0.02f) << "no contrast: a flat picture";
+    }
+}
+
+// The brightest pixel of the band where the message line sits, low on the screen.
+float BrightestOfMessageLine(const Image& pixels) {
+    float brightest = 0;
+    for (int y = HEIGHT * 78 / 100; y < HEIGHT * 92 / 100; ++y) {
+        for (int x = 0; x < WIDTH; ++x) {
+            const Color c = pixels.PixelAt(x, y);
+            brightest = std::max(brightest, 0.299f * c.r + 0.587f * c.g + 0.114f * c.b);
+        }
+    }
+    return brightest;
+}
+
+TEST_F(HospitalView, AMessageLineStandsOutOfTheDark) {
+    Load(0);
+    StartRenderer();
+    Frames(60 * 12);  // the start message has come and gone
+    const Spot corridor{"floor3_message_line", 3, {40.0f, 0.05f, 10.0f}, 270};
+    const float without = BrightestOfMessageLine(Look(corridor));
+    SceneManager::FindObjectOfType<game::UICanvas>()->ShowMessages({"Where am I? I have to get out of here."});
+    Frames(60);
+    ASSERT_TRUE(SceneManager::FindObjectOfType<game::UICanvas>()->Message);
+    EXPECT_EQ(SceneManager::FindObjectOfType<game::UICanvas>()->Message->text, "Where am I? I have to get out of here.");
+    const float with = BrightestOfMessageLine(Look(corridor));
+    EXPECT_GT(with, 0.75f) << "the letters are bright";
+    EXPECT_GT(with, without + 0.3f) << "and stand out from the lit floor behind them";
+}
+
+}  // namespace

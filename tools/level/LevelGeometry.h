@@ -1,0 +1,54 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/render/Mesh.h"
+
+namespace tools {
+
+// An axis-aligned box in world metres.
+struct Box {
+    engine::Vector3 min, max;
+};
+
+// Faces of a box that a mesh keeps; hidden faces (the underside of a floor slab, a wall's end
+// inside another wall) are left out of what is drawn but kept for what collides.
+enum Faces : unsigned {
+    FACE_XPOS = 1, FACE_XNEG = 2, FACE_YPOS = 4, FACE_YNEG = 8, FACE_ZPOS = 16, FACE_ZNEG = 32, FACE_ALL = 63
+};
+
+// Triangles collected for one mesh file. Texture coordinates are planar in world space,
+// `metresPerTile` metres to one repeat of the picture, so neighbouring boxes continue the same
+// tiles and no surface is stretched.
+class MeshBucket {
+public:
+    void AddBox(const Box& box, float metresPerTile, unsigned faces = FACE_ALL);
+    // A box turned by `yaw` degrees about the vertical axis through `pivot` (props placed at an angle).
+    void AddTurnedBox(const Box& box, engine::Vector3 pivot, float yawDegrees, float metresPerTile);
+    bool Empty() const { return mesh.Triangles.empty(); }
+    const engine::Mesh& Mesh() const { return mesh; }
+
+private:
+    void Face(engine::Vector3 center, engine::Vector3 normal, engine::Vector3 halfU, engine::Vector3 halfV, float metresPerTile);
+
+    engine::Mesh mesh;
+};
+
+// A wall between two heights along one axis, with openings (doors, gaps) cut into it.
+struct Opening {
+    float from, to;   // along the wall
+    float height;     // from the wall's foot
+};
+
+// The solid pieces of a wall running along x (alongX) or z, from `a` to `b`, whose thickness spans
+// [across0, across1], from `bottom` to `top`, minus the openings.
+std::vector<Box> CutWall(bool alongX, float a, float b, float across0, float across1, float bottom, float top,
+                         std::vector<Opening> openings);
+
+// One flight of solid steps between two heights, rising from `start` towards `direction`
+// (+1 or -1 along z); each step a box down to `baseY`.
+std::vector<Box> Flight(float x0, float x1, float startZ, int direction, float bottomY, float topY, int steps, float baseY);
+
+}  // namespace tools
