@@ -2,6 +2,7 @@
 
 #include "engine/types/EngineTypes.h"
 #include "game/doors/DoorTypes.h"
+#include "game/doors/PadlockTypes.h"
 #include "game/monsters/LinearMonsterTypes.h"
 #include "game/monsters/MonsterTypes.h"
 #include "game/persistence/PersistenceTypes.h"
@@ -18,6 +19,7 @@ namespace game {
 void RegisterGameTypes() {
     engine::RegisterEngineTypes();
     RegisterDoorTypes();
+    RegisterPadlockTypes();
     RegisterFloorTypes();
     RegisterLinearMonsterTypes();
     RegisterMonsterTypes();

@@ -122,6 +122,7 @@ void RegisterRender() {
         .Setter<Vector2>("tiling", [](MeshRenderer& r, Vector2 tiling) { OwnMaterial(r).Tiling = tiling; })
         .Setter<Color>("emission", [](MeshRenderer& r, Color color) { OwnMaterial(r).Emission = color; })
         .Setter<bool>("unlit", [](MeshRenderer& r, bool unlit) { OwnMaterial(r).Unlit = unlit; })
+        .Setter<bool>("transparent", [](MeshRenderer& r, bool transparent) { OwnMaterial(r).Transparent = transparent; })
         .Method("SetEnabled", &Component::SetEnabled);
     TypeRegistry::Register<SpriteRenderer>("SpriteRenderer").Method("SetEnabled", &Component::SetEnabled);
 }
