@@ -141,6 +141,7 @@ int RunWindow(const app::Options& options, app::PlaySession& session) {
             }
             ForwardWindowEvent(event, session, input);
         }
+        input.ApplyPointerCapture(window->Handle());
         const Uint64 now = SDL_GetPerformanceCounter();
         // A screenshot run steps a fixed 60th of a second, so frame N always shows the same moment.
         const float delta = options.screenshot.empty()

@@ -26,6 +26,13 @@ struct Axis {
 constexpr float AXIS_SENSITIVITY = 3.0f;
 constexpr float AXIS_GRAVITY = 3.0f;
 constexpr int MOUSE_BUTTONS = 3;
+constexpr std::array<std::string_view, 6> PAD_AXES{"left x", "left y", "right x", "right y", "left trigger", "right trigger"};
+
+int PadAxisIndex(std::string_view name) {
+    for (std::size_t i = 0; i < PAD_AXES.size(); ++i)
+        if (PAD_AXES[i] == name) return static_cast<int>(i);
+    return -1;
+}
 
 struct TrackedTouch {
     Touch touch;
@@ -49,6 +56,8 @@ struct InputState {
     std::vector<TrackedTouch> tracked;
     std::vector<Touch> touches;
     Vector2 mouse;
+    Vector2 mouseMotion;  // summed over this frame's events
+    std::array<float, PAD_AXES.size()> padAxes{};
     std::array<bool, MOUSE_BUTTONS> mouseHeld{};
     std::array<bool, MOUSE_BUTTONS> mouseHeldThisFrame{};
     std::array<bool, MOUSE_BUTTONS> mouseDown{};
@@ -163,6 +172,11 @@ void Apply(const InputEvent& event) {
             state.mouseHeld[event.index] = false;
             state.mouseUp[event.index] = true;
             break;
+        case InputEvent::Kind::MouseMotion: state.mouseMotion = state.mouseMotion + event.position; break;
+        case InputEvent::Kind::PadAxis:
+            if (const int axis = PadAxisIndex(event.key); axis >= 0)
+                state.padAxes[static_cast<std::size_t>(axis)] = std::clamp(event.position.x, -1.0f, 1.0f);
+            break;
         case InputEvent::Kind::ScreenSize:
             if (event.width > 0 && event.height > 0) {
                 state.screenWidth = event.width;
@@ -224,6 +238,7 @@ void Input::NewFrame(float unscaledDelta) {
     state.wentUp.clear();
     state.mouseDown.fill(false);
     state.mouseUp.fill(false);
+    state.mouseMotion = Vector2::Zero();
     CarryTouchesOver();
 
     // A source may post while we apply (it never does today); take the queue first.
@@ -299,6 +314,17 @@ Vector2 Input::MousePosition() { return State().mouse; }
 bool Input::GetMouseButton(int button) { return ValidButton(button) && State().mouseHeldThisFrame[button]; }
 bool Input::GetMouseButtonDown(int button) { return ValidButton(button) && State().mouseDown[button]; }
 bool Input::GetMouseButtonUp(int button) { return ValidButton(button) && State().mouseUp[button]; }
+
+Vector2 Input::MouseMotion() { return State().mouseMotion; }
+
+float Input::GetPadAxis(std::string_view name) {
+    const int axis = PadAxisIndex(name);
+    if (axis < 0) {
+        WarnOnce("controller axis", name);
+        return 0.0f;
+    }
+    return State().padAxes[static_cast<std::size_t>(axis)];
+}
 
 int Input::ScreenWidth() { return State().screenWidth; }
 int Input::ScreenHeight() { return State().screenHeight; }

@@ -54,6 +54,15 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
 
+    // How far the mouse moved since the previous frame, pixels (x right, y up), captured or not.
+    static Vector2 MouseMotion();
+
+    // A controller stick or trigger by name ("left x", "left y", "right x", "right y",
+    // "left trigger", "right trigger"): sticks in [-1, 1] with y up, triggers in [0, 1]; 0 with
+    // no controller. Several controllers share one set: the last one moved wins. An unknown
+    // name logs once and reads 0. Controller buttons are keys ("pad a", see KeyNames).
+    static float GetPadAxis(std::string_view name);
+
     // Pixels. Until a source reports the real size, a fixed 1280 x 720.
     static int ScreenWidth();
     static int ScreenHeight();

@@ -15,6 +15,13 @@ struct InputEvent {
         MouseMove, MouseButtonDown, MouseButtonUp,
         FingerDown, FingerMove, FingerUp, FingerCancel,
         ScreenSize,
+        // The mouse's own motion, in `position` (pixels, x right, y up): what it moved, wherever
+        // the pointer is and even while it is captured and stands still.
+        MouseMotion,
+        // A controller stick or trigger: its name in `key` ("left x", "left y", "right x",
+        // "right y", "left trigger", "right trigger"), its value in `position.x`: sticks in
+        // [-1, 1] with y positive up, triggers in [0, 1]. Controller buttons are keys.
+        PadAxis,
     };
 
     Kind kind = Kind::KeyDown;
@@ -36,6 +43,19 @@ struct InputEvent {
         event.kind = kind;
         event.index = index;
         event.position = position;
+        return event;
+    }
+    static InputEvent Motion(Vector2 moved) {
+        InputEvent event;
+        event.kind = Kind::MouseMotion;
+        event.position = moved;
+        return event;
+    }
+    static InputEvent Axis(std::string name, float value) {
+        InputEvent event;
+        event.kind = Kind::PadAxis;
+        event.key = std::move(name);
+        event.position = {value, 0.0f};
         return event;
     }
     static InputEvent ScreenSize(int width, int height) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/input/PointerCapture.h"
 
 namespace engine {
 
@@ -14,6 +15,9 @@ InputSystem::InputSystem() { Engine::AddSystem(this); }
 InputSystem::~InputSystem() { Engine::RemoveSystem(this); }
 
 void InputSystem::OnFrameStart(float unscaledDelta) { Input::NewFrame(unscaledDelta); }
-void InputSystem::OnReset() { Input::Reset(); }
+void InputSystem::OnReset() {
+    Input::Reset();
+    PointerCapture::Reset();
+}
 
 }  // namespace engine

@@ -35,6 +35,29 @@ constexpr std::array NAMED_KEYS{
     NamedKey{SDLK_KP_8, "[8]"}, NamedKey{SDLK_KP_9, "[9]"},
 };
 
+struct NamedButton {
+    SDL_GameControllerButton button;
+    std::string_view name;
+};
+
+constexpr std::array CONTROLLER_BUTTONS{
+    NamedButton{SDL_CONTROLLER_BUTTON_A, "pad a"},
+    NamedButton{SDL_CONTROLLER_BUTTON_B, "pad b"},
+    NamedButton{SDL_CONTROLLER_BUTTON_X, "pad x"},
+    NamedButton{SDL_CONTROLLER_BUTTON_Y, "pad y"},
+    NamedButton{SDL_CONTROLLER_BUTTON_BACK, "pad back"},
+    NamedButton{SDL_CONTROLLER_BUTTON_GUIDE, "pad guide"},
+    NamedButton{SDL_CONTROLLER_BUTTON_START, "pad start"},
+    NamedButton{SDL_CONTROLLER_BUTTON_LEFTSTICK, "pad left stick"},
+    NamedButton{SDL_CONTROLLER_BUTTON_RIGHTSTICK, "pad right stick"},
+    NamedButton{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "pad left shoulder"},
+    NamedButton{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "pad right shoulder"},
+    NamedButton{SDL_CONTROLLER_BUTTON_DPAD_UP, "pad up"},
+    NamedButton{SDL_CONTROLLER_BUTTON_DPAD_DOWN, "pad down"},
+    NamedButton{SDL_CONTROLLER_BUTTON_DPAD_LEFT, "pad left"},
+    NamedButton{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "pad right"},
+};
+
 constexpr std::string_view PUNCTUATION = "-=[];',./`\\";
 
 }  // namespace
@@ -52,7 +75,15 @@ bool KeyNames::IsKnown(std::string_view name) {
         const char c = lower[0];
         return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || PUNCTUATION.find(c) != std::string_view::npos;
     }
-    return std::any_of(NAMED_KEYS.begin(), NAMED_KEYS.end(), [&](const NamedKey& k) { return k.name == lower; });
+    return std::any_of(NAMED_KEYS.begin(), NAMED_KEYS.end(), [&](const NamedKey& k) { return k.name == lower; }) ||
+           std::any_of(CONTROLLER_BUTTONS.begin(), CONTROLLER_BUTTONS.end(),
+                       [&](const NamedButton& b) { return b.name == lower; });
+}
+
+std::string KeyNames::FromSdlControllerButton(SDL_GameControllerButton button) {
+    for (const NamedButton& named : CONTROLLER_BUTTONS)
+        if (named.button == button) return std::string(named.name);
+    return {};
 }
 
 std::string KeyNames::FromSdl(SDL_Keycode key) {

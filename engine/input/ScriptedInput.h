@@ -19,6 +19,10 @@ public:
     static void MoveMouse(Vector2 position);
     static void PressMouseButton(int button);
     static void ReleaseMouseButton(int button);
+    // The mouse's own motion (pixels, x right, y up), as a captured pointer reports it.
+    static void MoveMouseBy(Vector2 motion);
+    // A controller stick or trigger ("left x", "right y", ...); its buttons are keys ("pad a").
+    static void SetPadAxis(std::string_view axis, float value);
 
     static void FingerDown(int fingerId, Vector2 position);
     static void FingerMove(int fingerId, Vector2 position);

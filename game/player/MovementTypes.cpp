@@ -2,6 +2,7 @@
 
 #include "engine/data/TypeRegistry.h"
 #include "game/player/CameraShaking.h"
+#include "game/player/DesktopInput.h"
 #include "game/player/GlobalSettings.h"
 #include "game/player/KeyboardInput.h"
 #include "game/player/MovementInput.h"
@@ -17,6 +18,7 @@ void RegisterMovementTypes() {
 
     TypeRegistry::Register<MovementInput>("MovementInput");
     TypeRegistry::Register<KeyboardInput>("KeyboardInput").Inherits<MovementInput>();
+    TypeRegistry::Register<DesktopInput>("DesktopInput").Inherits<KeyboardInput>();
     TypeRegistry::Register<TouchScreenInput>("TouchScreenInput")
         .Inherits<MovementInput>()
         .Field("joystick", &TouchScreenInput::joystick)

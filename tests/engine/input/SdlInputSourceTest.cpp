@@ -175,5 +175,53 @@ TEST_F(SdlInputSourceTest, LosingFocusCancelsTheFingers) {
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
 }
 
+// The mouse's own motion reaches the game even when the pointer is captured and does not move,
+// in pixels with y up; a motion through a scaled display is scaled like positions.
+TEST_F(SdlInputSourceTest, MouseMotionIsSummedPerFrameWithYUp) {
+    source.SetWindowSize(1600, 1200, 800, 600);
+    SDL_Event event = MouseMotion(10, 10);
+    event.motion.xrel = 3;
+    event.motion.yrel = -2;  // up on the screen
+    source.HandleEvent(event);
+    source.HandleEvent(event);
+    Input::NewFrame(0.1f);
+    EXPECT_EQ(Input::MouseMotion(), Vector2(12.0f, 8.0f));
+    Input::NewFrame(0.1f);
+    EXPECT_EQ(Input::MouseMotion(), Vector2::Zero()) << "a frame without motion moved nothing";
+}
+
+// A controller plugged in while the game runs (SDL's virtual one, the real SDL path): its sticks
+// become axes with y up and a dead zone, its buttons keys, and unplugging it lets go of all.
+TEST_F(SdlInputSourceTest, AControllerPluggedInWalksLooksAndPressesUntilUnplugged) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) GTEST_SKIP() << SDL_GetError();
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    auto pump = [&] {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) source.HandleEvent(event);
+        Input::NewFrame(0.02f);
+    };
+    pump();
+    ASSERT_EQ(source.ControllerCount(), 1);
+    SDL_Joystick* joystick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+    ASSERT_NE(joystick, nullptr);
+
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, -32767);  // pushed up
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_RIGHTX, 2000);   // resting off centre
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+    pump();
+    EXPECT_FLOAT_EQ(Input::GetPadAxis("left y"), 1.0f);
+    EXPECT_FLOAT_EQ(Input::GetPadAxis("right x"), 0.0f) << "inside the dead zone";
+    EXPECT_TRUE(Input::GetKeyDown("pad a"));
+
+    SDL_JoystickDetachVirtual(device);
+    pump();
+    EXPECT_EQ(source.ControllerCount(), 0);
+    EXPECT_FLOAT_EQ(Input::GetPadAxis("left y"), 0.0f);
+    EXPECT_TRUE(Input::GetKeyUp("pad a"));
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 }  // namespace
 }  // namespace engine

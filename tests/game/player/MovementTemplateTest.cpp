@@ -1,4 +1,9 @@
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
 #include "engine/core/SceneManager.h"
+#include "engine/data/Preferences.h"
 #include "engine/data/SceneFile.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/BoxCollider.h"
@@ -9,7 +14,10 @@
 #include "engine/ui/UiTypes.h"
 #include "game/player/CameraShaking.h"
 #include "game/player/GlobalSettings.h"
-#include "game/player/KeyboardInput.h"
+#include "engine/core/Time.h"
+#include "engine/input/PointerCapture.h"
+#include "game/core/EventManager.h"
+#include "game/player/DesktopInput.h"
 #include "game/GameTypes.h"
 #include "game/player/MovementTypes.h"
 #include "game/player/PlayerCamera.h"
@@ -41,7 +49,7 @@ TEST_F(MovementTemplate, ThePlayerTemplateLoadsAndWalksForwardOnTheFloor) {
 
     auto* movement = player->GetComponent<game::PlayerMovement>();
     ASSERT_NE(movement, nullptr);
-    EXPECT_NE(dynamic_cast<game::KeyboardInput*>(movement->CurrentInput()), nullptr);
+    EXPECT_NE(dynamic_cast<game::DesktopInput*>(movement->CurrentInput()), nullptr);
     EXPECT_NE(player->GetComponent<game::TouchScreenInput>(), nullptr);
     ASSERT_NE(player->GetComponent<engine::Rigidbody>(), nullptr);
 
@@ -74,6 +82,92 @@ TEST_F(MovementTemplate, ThePlayerTemplateLoadsAndWalksForwardOnTheFloor) {
     EXPECT_NEAR(end.y, start.y, 0.05f);
     // The view has cleared by now and the overlay is hidden.
     EXPECT_FALSE(overlay.ActiveSelf());
+}
+
+float Yaw(const engine::SceneObject& player) {
+    const engine::Vector3 forward = player.GetTransform().Forward();
+    return std::atan2(forward.x, forward.z) * 180.0f / 3.14159265f;
+}
+
+// Positive: looking down, as the camera's pitch reads.
+float Pitch(const engine::Transform& camera) {
+    return -std::asin(std::clamp(camera.Forward().y, -1.0f, 1.0f)) * 180.0f / 3.14159265f;
+}
+
+// The mouse turns the real player at its rate per pixel, slow motion too; up looks up unless
+// inverted; under a pause or with player input off the pointer is let go and nothing turns.
+TEST_F(MovementTemplate, MouseLookTurnsByItsRateAndOnlyWhileThePlayerCanAct) {
+    engine::SceneObject* player = engine::SceneManager::Instantiate("Player", {0.0f, 0.0f, 0.0f}, engine::Quaternion::Identity());
+    ASSERT_NE(player, nullptr);
+    engine::Transform* camera = player->GetTransform().Find("Main Camera");
+    ASSERT_NE(camera, nullptr);
+    Seconds(0.2f);
+    EXPECT_TRUE(engine::PointerCapture::Wanted());
+
+    engine::ScriptedInput::MoveMouseBy({100.0f, 0.0f});
+    Seconds(0.1f);
+    EXPECT_NEAR(Yaw(*player), 100 * game::DesktopInput::MOUSE_DEGREES_PER_PIXEL, 0.01f);
+
+    // A pixel a frame is below the mover's threshold each step; it still turns, in small steps.
+    const float before = Yaw(*player);
+    for (int frame = 0; frame < 60; ++frame) {
+        engine::ScriptedInput::MoveMouseBy({1.0f, 0.0f});
+        Frames(1, 1.0f / 60.0f);
+    }
+    EXPECT_NEAR(Yaw(*player) - before, 60 * game::DesktopInput::MOUSE_DEGREES_PER_PIXEL, 0.5f);
+
+    engine::ScriptedInput::MoveMouseBy({0.0f, 50.0f});
+    Seconds(0.1f);
+    EXPECT_NEAR(Pitch(*camera), -50 * game::DesktopInput::MOUSE_DEGREES_PER_PIXEL, 0.05f) << "mouse up looks up";
+    engine::Preferences::SetInt(game::DesktopInput::INVERT_Y_KEY, 1);
+    engine::ScriptedInput::MoveMouseBy({0.0f, 50.0f});
+    Seconds(0.1f);
+    EXPECT_NEAR(Pitch(*camera), 0.0f, 0.05f) << "inverted, mouse up looks down";
+    engine::Preferences::DeleteKey(game::DesktopInput::INVERT_Y_KEY);
+
+    struct Case {
+        const char* what;
+        std::function<void()> stop;
+        std::function<void()> resume;
+    };
+    const Case cases[] = {
+        {"paused", [] { engine::Time::SetTimeScale(0.0f); }, [] { engine::Time::SetTimeScale(1.0f); }},
+        {"player input off", [] { game::EventManager::RaiseDisablePlayerInput(); },
+         [] { game::EventManager::RaiseEnablePlayerInput(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.stop();
+        const float yaw = Yaw(*player);
+        engine::ScriptedInput::MoveMouseBy({200.0f, 0.0f});
+        Seconds(0.2f);
+        EXPECT_FALSE(engine::PointerCapture::Wanted());
+        EXPECT_NEAR(Yaw(*player), yaw, 1e-3f);
+        c.resume();
+        Seconds(0.1f);
+        EXPECT_TRUE(engine::PointerCapture::Wanted());
+        EXPECT_NEAR(Yaw(*player), yaw, 1e-3f) << "motion made meanwhile is not saved up";
+    }
+}
+
+// A controller: the left stick walks, the right stick turns.
+TEST_F(MovementTemplate, ControllerSticksWalkAndLook) {
+    engine::SceneObject* player = engine::SceneManager::Instantiate("Player", {0.0f, 0.0f, 0.0f}, engine::Quaternion::Identity());
+    ASSERT_NE(player, nullptr);
+    Seconds(0.5f);
+    const engine::Vector3 start = player->GetTransform().Position();
+    engine::ScriptedInput::SetPadAxis("left y", 1.0f);
+    Seconds(1.0f);
+    engine::ScriptedInput::SetPadAxis("left y", 0.0f);
+    Seconds(0.1f);
+    EXPECT_NEAR(player->GetTransform().Position().z - start.z, game::PlayerMovement::NORMAL_SPEED, 0.1f);
+
+    engine::ScriptedInput::SetPadAxis("right x", 1.0f);
+    Seconds(0.5f);
+    engine::ScriptedInput::SetPadAxis("right x", 0.0f);
+    Seconds(0.1f);
+    // 70 degrees a second per unit at sensitivity 0.6, for half a second.
+    EXPECT_NEAR(Yaw(*player), game::DesktopInput::STICK_TURN * 42.0f * 0.5f, 1.5f);
 }
 
 }  // namespace
