@@ -26,6 +26,7 @@ constexpr KindName KIND_NAMES[] = {
     {Kind::MouseButtonUp, "mouse-up"},    {Kind::FingerDown, "finger-down"},
     {Kind::FingerMove, "finger-move"},    {Kind::FingerUp, "finger-up"},
     {Kind::FingerCancel, "finger-cancel"}, {Kind::ScreenSize, "screen"},
+    {Kind::MouseMotion, "mouse-motion"},  {Kind::PadAxis, "pad-axis"},
 };
 
 std::string_view NameOf(Kind kind) {
@@ -74,7 +75,10 @@ std::string InputRecording::FormatEvent(const InputEvent& event) {
     switch (event.kind) {
         case Kind::KeyDown:
         case Kind::KeyUp: return line + " " + event.key;
-        case Kind::MouseMove: return line + " " + Number(event.position.x) + " " + Number(event.position.y);
+        case Kind::MouseMove:
+        case Kind::MouseMotion: return line + " " + Number(event.position.x) + " " + Number(event.position.y);
+        // The axis name holds spaces ("left x"), so it goes last.
+        case Kind::PadAxis: return line + " " + Number(event.position.x) + " " + event.key;
         case Kind::MouseButtonDown:
         case Kind::MouseButtonUp:
         case Kind::FingerUp:
@@ -107,6 +111,21 @@ std::optional<InputEvent> InputRecording::ParseEvent(std::string_view text, std:
         }
         return InputEvent::Key(kind, KeyNames::Normalize(key));
     }
+    if (kind == Kind::PadAxis) {
+        const std::string_view valueWord = TakeWord(text);
+        float value = 0.0f;
+        if (!ParseFinite(valueWord, value)) {
+            error = "'" + std::string(valueWord) + "' is not a usable number for '" + std::string(name) + "'";
+            return std::nullopt;
+        }
+        const std::size_t start = text.find_first_not_of(' ');
+        const std::string axis = start == std::string_view::npos ? std::string() : std::string(text.substr(start));
+        if (axis.empty()) {
+            error = "'" + std::string(name) + "' needs an axis name after its value";
+            return std::nullopt;
+        }
+        return InputEvent::Axis(axis, value);
+    }
     std::vector<std::string_view> words;
     for (std::string_view word = TakeWord(text); !word.empty(); word = TakeWord(text)) words.push_back(word);
     const auto wrongCount = [&](std::size_t wanted) {
@@ -122,6 +141,7 @@ std::optional<InputEvent> InputRecording::ParseEvent(std::string_view text, std:
     event.kind = kind;
     switch (kind) {
         case Kind::MouseMove:
+        case Kind::MouseMotion:
             if (wrongCount(2)) return std::nullopt;
             if (!ParseFinite(words[0], event.position.x)) return bad(words[0]);
             if (!ParseFinite(words[1], event.position.y)) return bad(words[1]);

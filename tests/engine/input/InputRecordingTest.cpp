@@ -38,6 +38,9 @@ TEST(InputRecording, EveryEventKindComesBackExactly) {
         InputEvent::Pointer(Kind::FingerUp, 3),
         InputEvent::Pointer(Kind::FingerCancel, 1),
         InputEvent::ScreenSize(2560, 1440),
+        InputEvent::Motion({-3.5f, 0.25f}),
+        InputEvent::Axis("right x", -0.333333343f),
+        InputEvent::Key(Kind::KeyDown, "pad start"),
     };
     for (const InputEvent& event : events) {
         const std::string line = InputRecording::FormatEvent(event);
