@@ -10,6 +10,7 @@
 #include "app/LogFile.h"
 #include "app/Options.h"
 #include "app/PlaySession.h"
+#include "app/Startup.h"
 #include "autoplay/Routes.h"
 #include "app/DesktopKeys.h"
 #include "engine/audio/AudioService.h"
@@ -39,19 +40,6 @@ namespace {
 // The headless runner's frame: a fixed 60th of a second, so every run repeats exactly.
 constexpr float HEADLESS_FRAME = 1.0f / 60.0f;
 constexpr int HEADLESS_DEFAULT_FRAMES = 600;
-
-void ApplyOptions(const app::Options& options) {
-    Application::SetHeadless(options.headless);
-    if (!options.dataDir.empty()) Application::SetPersistentDataPath(options.dataDir);
-    if (options.platform == "mobile") Application::SetPlatform(RuntimePlatform::Android);
-    if (options.language == "ru") Application::SetSystemLanguage(SystemLanguage::Russian);
-    if (options.language == "en") Application::SetSystemLanguage(SystemLanguage::English);
-    if (!options.assets.empty()) {
-        std::vector<std::filesystem::path> roots{options.assets};
-        for (const auto& root : Resources::Roots()) roots.push_back(root);
-        Resources::SetRoots(roots);
-    }
-}
 
 bool Finished(const app::Options& options, std::int64_t frames) {
     if (options.frames && frames >= *options.frames) return true;
@@ -191,7 +179,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nightward: %s\n", error.c_str());
         return 2;
     }
-    ApplyOptions(*options);
+    app::ApplyOptions(*options);
     if (!app::StartLogFile(Application::StatePath() / "logs").empty()) {
         std::string commandLine;
         for (int i = 0; i < argc; ++i) commandLine += (i ? " " : "") + std::string(argv[i]);
@@ -200,12 +188,7 @@ int main(int argc, char** argv) {
         for (const auto& root : Resources::Roots()) roots += (roots.empty() ? "" : ", ") + root.string();
         Log::Debug("Assets from " + roots);
     }
-    InputSystem::Instance();
-    PhysicsSystem::Instance();
-    game::RegisterGameTypes();
-    app::RegisterDesktopKeys();
-    SceneFile::RegisterAll();
-    app::RegisterDemoScene();
+    app::RegisterGame();
     if (options->autoplay && options->route.empty()) {
         std::fputs(autoplay::Routes::Listing(autoplay::Routes::All()).c_str(), stdout);
         return 0;
