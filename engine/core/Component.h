@@ -10,6 +10,8 @@ namespace engine {
 
 class Collider;
 class SceneObject;
+template <class T>
+class ParticipantList;
 class Transform;
 
 // A piece of behaviour attached to a scene object. The engine calls its moments:
@@ -64,9 +66,17 @@ protected:
     virtual void OnTriggerEntered(Collider& /*other*/) {}
     virtual void OnTriggerLeft(Collider& /*other*/) {}
 
+    // For the engine's own kinds (renderers, lights, cameras, canvases): called as the
+    // component starts (just before OnEnabled) and stops (just before OnDisabled) taking part
+    // in frames, so they keep their system's list of participants without a scan. Game
+    // components use OnEnabled and OnDisabled.
+    virtual void OnLiveChanged(bool /*live*/) {}
+
 private:
     friend class SceneObject;
     friend class ComponentLifecycle;
+    template <class T>
+    friend class ParticipantList;
 
     SceneObject* owner = nullptr;
     std::uint64_t handle;
@@ -76,6 +86,8 @@ private:
     bool hadFirstFrame = false;
     bool destroyPending = false; // destroy requested; no more moments but the closing ones
     bool destroyed = false;      // OnDestroyed has run
+    std::uint64_t creationNumber = 0;     // order of OnCreated among all components
+    std::int32_t participantSlot = -1;    // place in its ParticipantList, -1 when in none
 };
 
 }  // namespace engine

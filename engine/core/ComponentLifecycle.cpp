@@ -13,6 +13,7 @@ namespace {
 
 struct LifecycleState {
     std::vector<Component*> created;
+    std::uint64_t createdCount = 0;
     int suspendDepth = 0;
     bool needsRemoval = false;
 };
@@ -23,6 +24,29 @@ LifecycleState& State() {
 }
 
 bool Working(const Component& component) { return component.IsActiveAndEnabled() && !component.IsDestroyed(); }
+
+}  // namespace
+
+void ComponentLifecycle::MarkCreated(Component& component) {
+    component.created = true;
+    component.creationNumber = ++State().createdCount;
+    State().created.push_back(&component);
+    component.OnCreated();
+}
+
+void ComponentLifecycle::GoLive(Component& component) {
+    component.live = true;
+    component.OnLiveChanged(true);
+    component.OnEnabled();
+}
+
+void ComponentLifecycle::StopLive(Component& component) {
+    component.live = false;
+    component.OnLiveChanged(false);
+    component.OnDisabled();
+}
+
+namespace {
 
 }  // namespace
 
@@ -39,12 +63,9 @@ const std::vector<Component*>& ComponentLifecycle::Created() { return State().cr
 
 void ComponentLifecycle::ComponentAttached(Component& component) {
     if (Suspended() || !component.owner->ActiveInHierarchy()) return;
-    component.created = true;
-    State().created.push_back(&component);
-    component.OnCreated();
+    MarkCreated(component);
     if (component.enabled && !component.live && !component.destroyPending && component.owner->ActiveInHierarchy()) {
-        component.live = true;
-        component.OnEnabled();
+        GoLive(component);
     }
 }
 
@@ -53,14 +74,9 @@ void ComponentLifecycle::ActivateObject(SceneObject& object) {
     for (std::size_t i = 0; i < object.components.size(); ++i) {
         Component& component = *object.components[i];
         if (component.destroyPending) continue;
-        if (!component.created) {
-            component.created = true;
-            State().created.push_back(&component);
-            component.OnCreated();
-        }
+        if (!component.created) MarkCreated(component);
         if (component.enabled && !component.live && !component.destroyPending && object.ActiveInHierarchy()) {
-            component.live = true;
-            component.OnEnabled();
+            GoLive(component);
         }
     }
 }
@@ -69,8 +85,7 @@ void ComponentLifecycle::DeactivateObject(SceneObject& object) {
     for (std::size_t i = 0; i < object.components.size(); ++i) {
         Component& component = *object.components[i];
         if (!component.live) continue;
-        component.live = false;
-        component.OnDisabled();
+        StopLive(component);
         SequenceScheduler::StopAll(&component);
     }
 }
@@ -93,11 +108,9 @@ void ComponentLifecycle::PropagateActivation(SceneObject& object, bool active) {
 void ComponentLifecycle::EnabledChanged(Component& component) {
     if (!component.created || Suspended()) return;
     if (component.enabled && !component.live && !component.destroyPending && component.owner->ActiveInHierarchy()) {
-        component.live = true;
-        component.OnEnabled();
+        GoLive(component);
     } else if (!component.enabled && component.live) {
-        component.live = false;
-        component.OnDisabled();
+        StopLive(component);
         SequenceScheduler::StopAll(&component);
     }
 }
@@ -145,10 +158,7 @@ void ComponentLifecycle::MarkDestroyPending(Component& component) { component.de
 void ComponentLifecycle::CloseComponent(Component& component) {
     if (component.destroyed) return;
     component.destroyPending = true;
-    if (component.live) {
-        component.live = false;
-        component.OnDisabled();
-    }
+    if (component.live) StopLive(component);
     SequenceScheduler::StopAll(&component);
     if (component.created) component.OnDestroyed();
     component.destroyed = true;

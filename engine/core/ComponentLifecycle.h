@@ -44,6 +44,13 @@ public:
 
     static void Clear();
     static const std::vector<Component*>& Created();
+
+private:
+    // The three places the created and live flags change, so every list that follows them
+    // hears of each change.
+    static void MarkCreated(Component& component);
+    static void GoLive(Component& component);
+    static void StopLive(Component& component);
 };
 
 }  // namespace engine

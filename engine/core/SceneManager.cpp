@@ -148,6 +148,7 @@ static void FlushDestroys() {
         ComponentLifecycle::RemoveDestroyed();
 
         for (Component* component : components) {
+            ++component->Object().componentsVersion;
             auto& list = component->Object().components;
             ForgetDelayed([component](const DelayedDestroy& d) { return d.component == component; });
             list.erase(std::remove_if(list.begin(), list.end(), [component](const auto& c) { return c.get() == component; }),

@@ -48,6 +48,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->owner = this;
     Component& attached = *component;
     components.push_back(std::move(component));
+    ++componentsVersion;
     ComponentLifecycle::ComponentAttached(attached);
 }
 

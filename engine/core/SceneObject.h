@@ -95,6 +95,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    // Bumped whenever a component is attached to or removed from this object, so a pointer to
+    // a sibling component found earlier is known to be still there while it is unchanged.
+    std::uint64_t ComponentsVersion() const { return componentsVersion; }
 
 private:
     friend class Transform;
@@ -123,6 +126,7 @@ private:
     int layer = 0;
     bool activeSelf = true;
     bool destroyPending = false;
+    std::uint64_t componentsVersion = 0;
     Transform transform;
     std::vector<std::unique_ptr<Component>> components;
 };

@@ -65,9 +65,12 @@ Vector3 Transform::LossyScale() const {
     return parent ? Vector3::Scale(parent->LossyScale(), localScale) : localScale;
 }
 
-Matrix4x4 Transform::LocalToWorldMatrix() const {
+const Matrix4x4& Transform::LocalToWorldMatrix() const {
+    if (worldMatrixVersion == version) return worldMatrix;
     const Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
-    return parent ? parent->LocalToWorldMatrix() * local : local;
+    worldMatrix = parent ? parent->LocalToWorldMatrix() * local : local;
+    worldMatrixVersion = version;
+    return worldMatrix;
 }
 
 void Transform::Rotate(Vector3 eulerDegrees, Space relativeTo) {

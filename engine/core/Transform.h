@@ -54,7 +54,8 @@ public:
     Vector3 InverseTransformDirection(Vector3 worldDirection) const {
         return Quaternion::Inverse(Rotation()) * worldDirection;
     }
-    Matrix4x4 LocalToWorldMatrix() const;
+    // Cached: recomputed only after this transform or one of its parents has moved.
+    const Matrix4x4& LocalToWorldMatrix() const;
     Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
 
     // Rotates by Euler degrees about this transform's own axes or the world's.
@@ -98,6 +99,8 @@ private:
     Quaternion localRotation;
     Vector3 localScale = Vector3::One();
     std::uint64_t version = 0;
+    mutable Matrix4x4 worldMatrix;
+    mutable std::uint64_t worldMatrixVersion = ~std::uint64_t{0};  // the version it was made at
 };
 
 }  // namespace engine

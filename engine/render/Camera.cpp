@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/RenderParticipants.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/CameraMath.h"
 
@@ -42,5 +43,7 @@ CameraRay Camera::ScreenPointToRay(Vector2 screenPoint, Vector2 screenSize) cons
     const Vector3 local{ndcX * tanHalf * (width / height), ndcY * tanHalf, 1.0f};
     return {transform.Position(), transform.TransformDirection(local).Normalized()};
 }
+
+void Camera::OnLiveChanged(bool live) { RenderParticipants::Cameras().Set(*this, live); }
 
 }  // namespace engine

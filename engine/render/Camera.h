@@ -42,6 +42,9 @@ public:
     // x, y in pixels from the bottom-left, z the distance in metres in front of the camera.
     Vector3 WorldToScreenPoint(Vector3 world, Vector2 screenSize) const;
     CameraRay ScreenPointToRay(Vector2 screenPoint, Vector2 screenSize) const;
+
+protected:
+    void OnLiveChanged(bool live) override;
 };
 
 }  // namespace engine

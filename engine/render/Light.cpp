@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/RenderParticipants.h"
 #include "engine/math/MathUtil.h"
 
 namespace engine {
@@ -19,5 +20,7 @@ LightItem Light::ToItem() const {
     item.InnerSpotAngle = Clamp(InnerSpotAngle, 0.0f, item.SpotAngle);
     return item;
 }
+
+void Light::OnLiveChanged(bool live) { RenderParticipants::Lights().Set(*this, live); }
 
 }  // namespace engine

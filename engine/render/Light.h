@@ -22,6 +22,9 @@ public:
 
     // The light as the renderer hands it to the shader.
     LightItem ToItem() const;
+
+protected:
+    void OnLiveChanged(bool live) override;
 };
 
 }  // namespace engine

@@ -31,6 +31,17 @@ void Mesh::RecalculateNormals() {
     ++version;
 }
 
+bool Mesh::IsValidAsMarked() const {
+    const Checked now{version, Vertices.size(), Normals.size(), Uv.size(), Triangles.size(), false};
+    if (checked.version == now.version && checked.vertices == now.vertices && checked.normals == now.normals &&
+        checked.uv == now.uv && checked.triangles == now.triangles) {
+        return checked.valid;
+    }
+    checked = now;
+    checked.valid = IsValid();
+    return checked.valid;
+}
+
 bool Mesh::IsValid() const {
     if (Triangles.size() % 3 != 0) return false;
     if (!Normals.empty() && Normals.size() != Vertices.size()) return false;

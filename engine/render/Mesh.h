@@ -37,11 +37,20 @@ public:
     // True when every index is inside the vertex list and the list is whole triangles; the
     // renderer skips meshes that are not, with a log line, instead of reading out of bounds.
     bool IsValid() const;
+    // IsValid, kept until the version (MarkChanged) or the length of an array changes: the
+    // renderer asks every frame, and draws a version's arrays as they were marked.
+    bool IsValidAsMarked() const;
 
 private:
     std::uint64_t id;
     std::uint64_t version = 1;
     Bounds bounds;
+    struct Checked {
+        std::uint64_t version = 0;
+        std::size_t vertices = 0, normals = 0, uv = 0, triangles = 0;
+        bool valid = false;
+    };
+    mutable Checked checked;
 };
 
 }  // namespace engine

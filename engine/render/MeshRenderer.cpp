@@ -7,7 +7,11 @@
 namespace engine {
 
 const Mesh* MeshRenderer::DrawnMesh() const {
-    const MeshFilter* filter = GetComponent<MeshFilter>();
+    const SceneObject& object = Object();
+    if (object.ComponentsVersion() != filterComponentsVersion || (filter && filter->IsDestroyed())) {
+        filter = GetComponent<MeshFilter>();
+        filterComponentsVersion = object.ComponentsVersion();
+    }
     if (!filter || !filter->SharedMesh) return nullptr;
     return filter->SharedMesh.get();
 }
@@ -15,7 +19,14 @@ const Mesh* MeshRenderer::DrawnMesh() const {
 Bounds MeshRenderer::WorldBounds() const {
     const Mesh* mesh = DrawnMesh();
     if (!mesh) return Bounds{};
-    return mesh->LocalBounds().Transformed(GetTransform().LocalToWorldMatrix());
+    const std::uint64_t transformVersion = GetTransform().Version();
+    if (mesh->Id() != boundsMeshId || mesh->Version() != boundsMeshVersion || transformVersion != boundsTransformVersion) {
+        worldBounds = mesh->LocalBounds().Transformed(GetTransform().LocalToWorldMatrix());
+        boundsMeshId = mesh->Id();
+        boundsMeshVersion = mesh->Version();
+        boundsTransformVersion = transformVersion;
+    }
+    return worldBounds;
 }
 
 bool MeshRenderer::BuildDrawItem(DrawItem& item, RenderFrame& /*frame*/) const {
@@ -24,7 +35,7 @@ bool MeshRenderer::BuildDrawItem(DrawItem& item, RenderFrame& /*frame*/) const {
     item.Geometry = mesh;
     item.Surface = SharedMaterial.get();
     item.LocalToWorld = GetTransform().LocalToWorldMatrix();
-    item.WorldBounds = mesh->LocalBounds().Transformed(item.LocalToWorld);
+    item.WorldBounds = WorldBounds();
     item.Source = this;
     return true;
 }

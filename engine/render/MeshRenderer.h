@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/render/Material.h"
@@ -24,6 +25,15 @@ public:
 
 private:
     const Mesh* DrawnMesh() const;
+
+    // The filter found last time (looked up again once it is gone) and the world box made
+    // for the transform and mesh versions it was made at.
+    mutable const MeshFilter* filter = nullptr;
+    mutable std::uint64_t filterComponentsVersion = ~std::uint64_t{0};
+    mutable Bounds worldBounds;
+    mutable std::uint64_t boundsMeshId = 0;
+    mutable std::uint64_t boundsMeshVersion = 0;
+    mutable std::uint64_t boundsTransformVersion = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/RenderParticipants.h"
+
 namespace engine {
 
 FogSettings RenderSettings::ToFog() const {
@@ -15,5 +17,7 @@ FogSettings RenderSettings::ToFog() const {
     fog.Density = std::max(0.0f, FogDensity);
     return fog;
 }
+
+void RenderSettings::OnLiveChanged(bool live) { RenderParticipants::Settings().Set(*this, live); }
 
 }  // namespace engine

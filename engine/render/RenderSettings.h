@@ -20,6 +20,9 @@ public:
     Color AmbientLight{0.2f, 0.2f, 0.2f, 1.0f};
 
     FogSettings ToFog() const;
+
+protected:
+    void OnLiveChanged(bool live) override;
 };
 
 }  // namespace engine

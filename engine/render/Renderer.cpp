@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/core/ComponentLifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraMath.h"
 #include "engine/render/Light.h"
 #include "engine/render/NullRenderBackend.h"
+#include "engine/render/RenderParticipants.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RendererComponent.h"
 
@@ -16,43 +16,24 @@ namespace engine {
 
 namespace {
 
-struct SceneContents {
-    std::vector<const Camera*> cameras;
-    std::vector<const RendererComponent*> renderers;
-    std::vector<const Light*> lights;
-    const RenderSettings* settings = nullptr;
-};
-
-// One walk over the live components; only enabled components on active objects count.
-SceneContents CollectScene() {
-    SceneContents contents;
+// The scene's settings: the first live one in the newest open scene, else the first live one.
+const RenderSettings* ChooseSettings() {
     const std::vector<Scene*> open = SceneManager::OpenScenes();
     const Scene* newest = open.empty() ? nullptr : open.back();
-    const RenderSettings* firstSettings = nullptr;
-    for (const Component* component : ComponentLifecycle::Created()) {
-        if (!component->IsActiveAndEnabled()) continue;
-        if (const auto* renderer = dynamic_cast<const RendererComponent*>(component)) {
-            contents.renderers.push_back(renderer);
-        } else if (const auto* camera = dynamic_cast<const Camera*>(component)) {
-            contents.cameras.push_back(camera);
-        } else if (const auto* light = dynamic_cast<const Light*>(component)) {
-            contents.lights.push_back(light);
-        } else if (const auto* settings = dynamic_cast<const RenderSettings*>(component)) {
-            if (!firstSettings) firstSettings = settings;
-            if (!contents.settings && settings->Object().OwnerScene() == newest) contents.settings = settings;
-        }
+    const std::vector<RenderSettings*>& all = RenderParticipants::Settings().Items();
+    for (const RenderSettings* settings : all) {
+        if (settings->Object().OwnerScene() == newest) return settings;
     }
-    if (!contents.settings) contents.settings = firstSettings;
-    std::stable_sort(contents.cameras.begin(), contents.cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->Depth < b->Depth; });
-    return contents;
+    return all.empty() ? nullptr : all.front();
 }
 
-struct BuiltItem {
-    DrawItem item;
-    int layer = 0;
-    bool transparent = false;
-};
+// Cameras in drawing order: ascending depth, equal depths in creation order.
+std::vector<const Camera*> CamerasInOrder() {
+    const std::vector<Camera*>& live = RenderParticipants::Cameras().Items();
+    std::vector<const Camera*> cameras(live.begin(), live.end());
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->Depth < b->Depth; });
+    return cameras;
+}
 
 }  // namespace
 
@@ -68,30 +49,46 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
     RenderFrame frame;
     frame.Width = std::max(width, 1);
     frame.Height = std::max(height, 1);
-    const SceneContents contents = CollectScene();
-
-    // Every renderer becomes a draw item once; cameras then pick from the same list.
-    std::vector<BuiltItem> items;
-    items.reserve(contents.renderers.size());
-    for (const RendererComponent* renderer : contents.renderers) {
-        BuiltItem built;
-        if (!renderer->BuildDrawItem(built.item, frame)) continue;
-        if (!built.item.Geometry->IsValid()) {
-            Log::Error("Renderer: skipping \"" + renderer->Object().Name() + "\": its mesh \"" +
-                       built.item.Geometry->Name + "\" has indices outside its vertices");
-            continue;
-        }
-        built.layer = renderer->Object().Layer();
-        built.transparent = renderer->IsTransparent();
-        items.push_back(std::move(built));
-    }
+    const std::vector<RendererComponent*>& renderers = RenderParticipants::Renderers().Items();
+    const RenderSettings* settings = ChooseSettings();
 
     std::vector<LightItem> lights;
-    lights.reserve(contents.lights.size());
-    for (const Light* light : contents.lights) lights.push_back(light->ToItem());
+    lights.reserve(RenderParticipants::Lights().Size());
+    for (const Light* light : RenderParticipants::Lights().Items()) lights.push_back(light->ToItem());
 
+    // A renderer becomes a draw item only once some camera sees it; later cameras reuse it.
+    constexpr int NOT_BUILT = -1, NOTHING_TO_DRAW = -2;
+    std::vector<int> itemOf(renderers.size(), NOT_BUILT);
+    std::vector<DrawItem> items;
+    const auto itemFor = [&](std::size_t index) -> const DrawItem* {
+        int& slot = itemOf[index];
+        if (slot == NOT_BUILT) {
+            const RendererComponent& renderer = *renderers[index];
+            DrawItem item;
+            slot = NOTHING_TO_DRAW;
+            if (!renderer.BuildDrawItem(item, frame)) return nullptr;
+            if (!item.Geometry->IsValidAsMarked()) {
+                Log::Error("Renderer: skipping \"" + renderer.Object().Name() + "\": its mesh \"" +
+                           item.Geometry->Name + "\" has indices outside its vertices");
+                return nullptr;
+            }
+            slot = static_cast<int>(items.size());
+            items.push_back(std::move(item));
+        }
+        return slot >= 0 ? &items[static_cast<std::size_t>(slot)] : nullptr;
+    };
+    // Every camera's picks are indices until all items are built: the item list may grow.
+    struct Pick {
+        std::size_t camera;
+        int item;
+        bool transparent;
+    };
+    std::vector<Pick> picks;
+
+    const std::vector<const Camera*> cameras = CamerasInOrder();
     const Vector2 screen{static_cast<float>(frame.Width), static_cast<float>(frame.Height)};
-    for (const Camera* camera : contents.cameras) {
+    for (std::size_t c = 0; c < cameras.size(); ++c) {
+        const Camera* camera = cameras[c];
         CameraPass pass;
         pass.Name = camera->Object().Name();
         pass.Source = camera;
@@ -105,15 +102,25 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
         pass.ViewportWidth = camera->Viewport.Width;
         pass.ViewportHeight = camera->Viewport.Height;
         pass.Lights = lights;
-        if (contents.settings) {
-            pass.Fog = contents.settings->ToFog();
-            pass.Ambient = contents.settings->AmbientLight;
+        if (settings) {
+            pass.Fog = settings->ToFog();
+            pass.Ambient = settings->AmbientLight;
         }
+        // Culled by layer and frustum before any draw item is made.
         const Frustum frustum(pass.Projection * pass.View);
-        for (const BuiltItem& built : items) {
-            if (!camera->DrawsLayer(built.layer) || !frustum.Intersects(built.item.WorldBounds)) continue;
-            (built.transparent ? pass.Transparent : pass.Opaque).push_back(built.item);
+        for (std::size_t r = 0; r < renderers.size(); ++r) {
+            const RendererComponent& renderer = *renderers[r];
+            if (!camera->DrawsLayer(renderer.Object().Layer()) || !frustum.Intersects(renderer.WorldBounds())) continue;
+            if (!itemFor(r)) continue;
+            picks.push_back({c, itemOf[r], renderer.IsTransparent()});
         }
+        frame.Cameras.push_back(std::move(pass));
+    }
+    for (const Pick& pick : picks) {
+        CameraPass& pass = frame.Cameras[pick.camera];
+        (pick.transparent ? pass.Transparent : pass.Opaque).push_back(items[static_cast<std::size_t>(pick.item)]);
+    }
+    for (CameraPass& pass : frame.Cameras) {
         const auto distance = [&pass](const DrawItem& item) {
             return (item.WorldBounds.Center() - pass.Position).SqrMagnitude();
         };
@@ -121,7 +128,6 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
                          [&](const DrawItem& a, const DrawItem& b) { return distance(a) < distance(b); });
         std::stable_sort(pass.Transparent.begin(), pass.Transparent.end(),
                          [&](const DrawItem& a, const DrawItem& b) { return distance(a) > distance(b); });
-        frame.Cameras.push_back(std::move(pass));
     }
     return frame;
 }

@@ -18,6 +18,9 @@ public:
     virtual bool BuildDrawItem(DrawItem& item, RenderFrame& frame) const = 0;
     // Drawn in the blended pass, after every opaque item.
     virtual bool IsTransparent() const = 0;
+
+protected:
+    void OnLiveChanged(bool live) override;
 };
 
 }  // namespace engine

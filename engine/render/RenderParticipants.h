@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/core/ParticipantList.h"
+
+namespace engine {
+
+class Camera;
+class Light;
+class RenderSettings;
+class RendererComponent;
+
+// What the renderer draws from: the live renderers, lights, cameras and scene settings, each
+// in creation order. The components enter and leave these lists themselves as they go live
+// and stop (enabled on an active object, disabled, deactivated, destroyed).
+class RenderParticipants {
+public:
+    static ParticipantList<RendererComponent>& Renderers();
+    static ParticipantList<Light>& Lights();
+    static ParticipantList<Camera>& Cameras();
+    static ParticipantList<RenderSettings>& Settings();
+};
+
+}  // namespace engine
