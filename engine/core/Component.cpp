@@ -9,6 +9,10 @@ Component::Component() : handle(Handles::Register(this)) {}
 
 Component::~Component() { Handles::Unregister(handle); }
 
+void Component::OnFrame() { ComponentLifecycle::HasNoWorkIn(*this, FRAME); }
+void Component::OnAfterFrame() { ComponentLifecycle::HasNoWorkIn(*this, AFTER_FRAME); }
+void Component::OnPhysicsStep() { ComponentLifecycle::HasNoWorkIn(*this, PHYSICS_STEP); }
+
 Transform& Component::GetTransform() const { return owner->GetTransform(); }
 
 void Component::SetEnabled(bool value) {

@@ -58,9 +58,11 @@ protected:
     virtual void OnCreated() {}
     virtual void OnEnabled() {}
     virtual void OnFirstFrame() {}
-    virtual void OnFrame() {}
-    virtual void OnAfterFrame() {}
-    virtual void OnPhysicsStep() {}
+    // The defaults tell the engine that this kind has no work in the phase, so a level full of
+    // components without it costs the phase nothing.
+    virtual void OnFrame();
+    virtual void OnAfterFrame();
+    virtual void OnPhysicsStep();
     virtual void OnDisabled() {}
     virtual void OnDestroyed() {}
     virtual void OnTriggerEntered(Collider& /*other*/) {}
@@ -88,6 +90,9 @@ private:
     bool destroyed = false;      // OnDestroyed has run
     std::uint64_t creationNumber = 0;     // order of OnCreated among all components
     std::int32_t participantSlot = -1;    // place in its ParticipantList, -1 when in none
+    static constexpr std::uint8_t PHYSICS_STEP = 1, FIRST_FRAME = 2, FRAME = 4, AFTER_FRAME = 8;
+    std::uint8_t phasesWanted = PHYSICS_STEP | FRAME | AFTER_FRAME;  // cleared by the default moments
+    std::uint8_t phasesListed = 0;        // the phase lists it is in
 };
 
 }  // namespace engine

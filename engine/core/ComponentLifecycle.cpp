@@ -11,9 +11,76 @@ namespace engine {
 
 namespace {
 
+bool Working(const Component& component) { return component.IsActiveAndEnabled() && !component.IsDestroyed(); }
+
+}  // namespace
+
+// The live components that have work in one phase, in creation order. A component joins when
+// it goes live (and, for the first-frame phase, has not had its first frame) and leaves at the
+// next walk once it is no longer live, has had its first frame, or turned out to keep the
+// phase's default (empty) moment. Destroyed components leave before they are freed.
+struct ComponentLifecycle::PhaseList {
+    std::vector<Component*> items;
+    std::uint64_t insertions = 0;
+    bool untidy = false;
+
+    void Join(Component& component, std::uint8_t bit) {
+        if (component.phasesListed & bit) return;
+        component.phasesListed |= bit;
+        const auto at = std::upper_bound(items.begin(), items.end(), component.creationNumber,
+                                         [](std::uint64_t number, const Component* c) { return number < c->creationNumber; });
+        items.insert(at, &component);
+        ++insertions;
+    }
+
+    template <class Stays>
+    void Tidy(std::uint8_t bit, Stays&& stays) {
+        if (!untidy) return;
+        untidy = false;
+        std::erase_if(items, [bit, &stays](Component* c) {
+            if (stays(*c)) return false;
+            c->phasesListed &= static_cast<std::uint8_t>(~bit);
+            return true;
+        });
+    }
+
+    // Calls `run` for every item created before the walk began, in creation order, as a walk
+    // over every created component would; a component switched on during the walk runs if its
+    // turn has not passed, one created during the walk waits for the next.
+    template <class Run>
+    void Walk(std::uint64_t newestAtStart, Run&& run) {
+        std::uint64_t seen = insertions;
+        std::uint64_t last = 0;
+        for (std::size_t i = 0; i < items.size();) {
+            Component& component = *items[i];
+            if (component.creationNumber > newestAtStart) break;
+            last = component.creationNumber;
+            run(component);
+            if (insertions != seen) {
+                seen = insertions;
+                i = static_cast<std::size_t>(
+                    std::upper_bound(items.begin(), items.end(), last,
+                                     [](std::uint64_t number, const Component* c) { return number < c->creationNumber; }) -
+                    items.begin());
+            } else {
+                ++i;
+            }
+        }
+    }
+
+    void Forget(std::uint8_t bit) {
+        for (Component* c : items) c->phasesListed &= static_cast<std::uint8_t>(~bit);
+        items.clear();
+        untidy = false;
+    }
+};
+
+namespace {
+
 struct LifecycleState {
     std::vector<Component*> created;
     std::uint64_t createdCount = 0;
+    ComponentLifecycle::PhaseList physicsStep, firstFrame, frame, afterFrame;
     int suspendDepth = 0;
     bool needsRemoval = false;
 };
@@ -22,8 +89,6 @@ LifecycleState& State() {
     static LifecycleState state;
     return state;
 }
-
-bool Working(const Component& component) { return component.IsActiveAndEnabled() && !component.IsDestroyed(); }
 
 }  // namespace
 
@@ -36,19 +101,30 @@ void ComponentLifecycle::MarkCreated(Component& component) {
 
 void ComponentLifecycle::GoLive(Component& component) {
     component.live = true;
+    LifecycleState& state = State();
+    if (component.phasesWanted & Component::PHYSICS_STEP) state.physicsStep.Join(component, Component::PHYSICS_STEP);
+    if (!component.hadFirstFrame) state.firstFrame.Join(component, Component::FIRST_FRAME);
+    if (component.phasesWanted & Component::FRAME) state.frame.Join(component, Component::FRAME);
+    if (component.phasesWanted & Component::AFTER_FRAME) state.afterFrame.Join(component, Component::AFTER_FRAME);
     component.OnLiveChanged(true);
     component.OnEnabled();
 }
 
 void ComponentLifecycle::StopLive(Component& component) {
     component.live = false;
+    LifecycleState& state = State();
+    state.physicsStep.untidy = state.firstFrame.untidy = state.frame.untidy = state.afterFrame.untidy = true;
     component.OnLiveChanged(false);
     component.OnDisabled();
 }
 
-namespace {
-
-}  // namespace
+void ComponentLifecycle::HasNoWorkIn(Component& component, std::uint8_t phase) {
+    component.phasesWanted &= static_cast<std::uint8_t>(~phase);
+    LifecycleState& state = State();
+    if (phase == Component::PHYSICS_STEP) state.physicsStep.untidy = true;
+    if (phase == Component::FRAME) state.frame.untidy = true;
+    if (phase == Component::AFTER_FRAME) state.afterFrame.untidy = true;
+}
 
 void ComponentLifecycle::Suspend() { ++State().suspendDepth; }
 
@@ -116,41 +192,38 @@ void ComponentLifecycle::EnabledChanged(Component& component) {
 }
 
 void ComponentLifecycle::RunPhysicsStep() {
-    auto& created = State().created;
-    const std::size_t count = created.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component& component = *created[i];
+    PhaseList& list = State().physicsStep;
+    list.Tidy(Component::PHYSICS_STEP, [](const Component& c) { return c.live && (c.phasesWanted & Component::PHYSICS_STEP); });
+    list.Walk(State().createdCount, [](Component& component) {
         if (Working(component) && component.hadFirstFrame) component.OnPhysicsStep();
-    }
+    });
 }
 
 void ComponentLifecycle::RunFirstFrames() {
-    auto& created = State().created;
-    const std::size_t count = created.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component& component = *created[i];
-        if (!Working(component) || component.hadFirstFrame) continue;
+    PhaseList& list = State().firstFrame;
+    list.Tidy(Component::FIRST_FRAME, [](const Component& c) { return c.live && !c.hadFirstFrame; });
+    list.Walk(State().createdCount, [&list](Component& component) {
+        if (!Working(component) || component.hadFirstFrame) return;
         component.hadFirstFrame = true;
+        list.untidy = true;
         component.OnFirstFrame();
-    }
+    });
 }
 
 void ComponentLifecycle::RunFrame() {
-    auto& created = State().created;
-    const std::size_t count = created.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component& component = *created[i];
+    PhaseList& list = State().frame;
+    list.Tidy(Component::FRAME, [](const Component& c) { return c.live && (c.phasesWanted & Component::FRAME); });
+    list.Walk(State().createdCount, [](Component& component) {
         if (Working(component) && component.hadFirstFrame) component.OnFrame();
-    }
+    });
 }
 
 void ComponentLifecycle::RunAfterFrame() {
-    auto& created = State().created;
-    const std::size_t count = created.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component& component = *created[i];
+    PhaseList& list = State().afterFrame;
+    list.Tidy(Component::AFTER_FRAME, [](const Component& c) { return c.live && (c.phasesWanted & Component::AFTER_FRAME); });
+    list.Walk(State().createdCount, [](Component& component) {
         if (Working(component) && component.hadFirstFrame) component.OnAfterFrame();
-    }
+    });
 }
 
 void ComponentLifecycle::MarkDestroyPending(Component& component) { component.destroyPending = true; }
@@ -170,9 +243,11 @@ void ComponentLifecycle::RemoveDestroyed() {
     LifecycleState& state = State();
     if (!state.needsRemoval) return;
     state.needsRemoval = false;
-    auto& created = state.created;
-    created.erase(std::remove_if(created.begin(), created.end(), [](Component* c) { return c->destroyed; }),
-                  created.end());
+    const auto destroyed = [](Component* c) { return c->destroyed; };
+    std::erase_if(state.created, destroyed);
+    for (PhaseList* list : {&state.physicsStep, &state.firstFrame, &state.frame, &state.afterFrame}) {
+        std::erase_if(list->items, destroyed);
+    }
 }
 
 void ComponentLifecycle::SendTriggerEntered(SceneObject& target, Collider& other) {
@@ -190,6 +265,11 @@ void ComponentLifecycle::SendTriggerLeft(SceneObject& target, Collider& other) {
 }
 
 void ComponentLifecycle::Clear() {
+    LifecycleState& state = State();
+    state.physicsStep.Forget(Component::PHYSICS_STEP);
+    state.firstFrame.Forget(Component::FIRST_FRAME);
+    state.frame.Forget(Component::FRAME);
+    state.afterFrame.Forget(Component::AFTER_FRAME);
     State().created.clear();
     State().suspendDepth = 0;
     State().needsRemoval = false;

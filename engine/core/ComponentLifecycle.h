@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -44,6 +45,11 @@ public:
 
     static void Clear();
     static const std::vector<Component*>& Created();
+
+    struct PhaseList;
+    // A component's default moment of that phase ran: it has no work there, so the phase
+    // stops calling it.
+    static void HasNoWorkIn(Component& component, std::uint8_t phase);
 
 private:
     // The three places the created and live flags change, so every list that follows them

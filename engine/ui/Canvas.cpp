@@ -11,6 +11,13 @@ namespace engine {
 // The first live canvas brings the system that routes pointers and draws canvases.
 void Canvas::OnEnabled() { CanvasSystem::Instance(); }
 
+ParticipantList<Canvas>& Canvas::Live() {
+    static ParticipantList<Canvas> list;
+    return list;
+}
+
+void Canvas::OnLiveChanged(bool live) { Live().Set(*this, live); }
+
 Vector2 Canvas::ScreenSize() {
     return {static_cast<float>(Input::ScreenWidth()), static_cast<float>(Input::ScreenHeight())};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/ParticipantList.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector2.h"
 #include "engine/render/Camera.h"
@@ -46,8 +47,12 @@ public:
     static UiRect CameraArea(const Camera& camera);
     static Vector2 ScreenSize();
 
+    // The live canvases, in creation order.
+    static ParticipantList<Canvas>& Live();
+
 protected:
     void OnEnabled() override;
+    void OnLiveChanged(bool live) override;
 };
 
 }  // namespace engine

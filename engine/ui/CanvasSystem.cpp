@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
-#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
@@ -86,8 +85,8 @@ void CanvasSystem::OnReset() { pointers.clear(); }
 
 std::vector<Canvas*> CanvasSystem::CanvasesInOrder() {
     std::vector<Canvas*> canvases;
-    for (Canvas* canvas : SceneManager::FindObjectsOfType<Canvas>()) {
-        if (canvas->IsActiveAndEnabled() && IsRootCanvas(*canvas)) canvases.push_back(canvas);
+    for (Canvas* canvas : Canvas::Live().Items()) {
+        if (!canvas->IsDestroyed() && IsRootCanvas(*canvas)) canvases.push_back(canvas);
     }
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });

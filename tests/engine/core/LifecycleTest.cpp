@@ -337,3 +337,59 @@ TEST_F(Lifecycle, ASceneChangeAskedForWhileASceneStartsFollowsIt) {
         EXPECT_EQ(SceneManager::Find("after"), nullptr);
     }
 }
+
+namespace {
+
+// In its frame, switches other components on or off, or adds one.
+class Switcher : public Probe {
+public:
+    using Probe::Probe;
+    std::vector<std::pair<Component*, bool>> switches;
+    bool addOne = false;
+
+protected:
+    void OnFrame() override {
+        Probe::OnFrame();
+        for (auto [target, on] : switches) target->SetEnabled(on);
+        switches.clear();
+        if (addOne) Object().AddComponent<Probe>(*journal, "added");
+        addOne = false;
+    }
+};
+
+// Has no work of its own in a frame: the default moments.
+class Quiet : public Component {};
+
+}  // namespace
+
+TEST_F(Lifecycle, AComponentSwitchedOnDuringTheFrameRunsIfItsTurnHasNotPassed) {
+    SceneObject& object = SceneManager::CreateObject("o");
+    Probe& early = object.AddComponent<Probe>(journal, "early");
+    Switcher& switcher = object.AddComponent<Switcher>(journal, "switcher");
+    Probe& late = object.AddComponent<Probe>(journal, "late");
+    object.AddComponent<Quiet>();
+    Engine::RunFrame(0.02f);
+    early.SetEnabled(false);
+    late.SetEnabled(false);
+    Engine::RunFrame(0.02f);
+
+    // The later one gets its frame at once; the earlier one's turn has gone; the added one
+    // waits for its first frame.
+    switcher.switches = {{&early, true}, {&late, true}};
+    switcher.addOne = true;
+    journal.clear();
+    Engine::RunFrame(0.02f);
+    const auto framesOf = [this](const std::string& name) { return std::count(journal.begin(), journal.end(), name + ":frame"); };
+    EXPECT_EQ(framesOf("early"), 0);
+    EXPECT_EQ(framesOf("late"), 1);
+    EXPECT_EQ(framesOf("added"), 0);
+
+    // Switched off and on again in one frame by a component before it: it still runs once.
+    // One switched off after its turn has had it.
+    switcher.switches = {{&late, false}, {&late, true}, {&early, false}};
+    journal.clear();
+    Engine::RunFrame(0.02f);
+    EXPECT_EQ(framesOf("late"), 1);
+    EXPECT_EQ(framesOf("early"), 1);
+    EXPECT_EQ(framesOf("added"), 1);
+}

@@ -66,6 +66,50 @@ TEST_F(HeadlessRenderer, DrawsOnlyLiveRenderersOnLayersTheCameraSeesAndInItsView
               (Names{"disabled", "on an unseen layer", "under an inactive parent", "visible"}));
 }
 
+TEST_F(HeadlessRenderer, WhatIsDrawnFollowsMovesOfParentsAndMeshesAndKeepsCreationOrder) {
+    AddCamera("Main", {0, 0, 0});
+    SceneObject& floor = SceneManager::CreateObject("floor");
+    std::vector<MeshRenderer*> renderers;
+    for (const char* name : {"a", "b", "c"}) {
+        renderers.push_back(&AddMesh(name, cube, {0, 0, 5}));
+        renderers.back()->GetTransform().SetParent(&floor.GetTransform());
+    }
+    const auto drawn = [this]() {
+        std::vector<std::string> names;
+        for (const RendererComponent* visible : renderer->Render(640, 360).Cameras[0].VisibleRenderers) {
+            names.push_back(visible->Object().Name());
+        }
+        return names;
+    };
+    ASSERT_EQ(drawn(), (Names{"a", "b", "c"}));
+
+    // Switched off and back on in another order, equally far renderers still draw in the order
+    // they were made.
+    for (MeshRenderer* r : renderers) r->SetEnabled(false);
+    for (int i : {2, 0, 1}) renderers[static_cast<std::size_t>(i)]->SetEnabled(true);
+    EXPECT_EQ(drawn(), (Names{"a", "b", "c"}));
+
+    // The parent turning round takes its children out of the view; turning back, in again.
+    floor.GetTransform().SetRotation(Quaternion::Euler({0, 180, 0}));
+    EXPECT_EQ(drawn(), Names{});
+    floor.GetTransform().SetRotation(Quaternion::Identity());
+    EXPECT_EQ(drawn(), (Names{"a", "b", "c"}));
+
+    // A mesh that grows into the view, and a filter given another mesh, are seen at once.
+    auto small = MeshBuilder::Box({1, 1, 1});
+    MeshRenderer& aside = AddMesh("aside", small, {9, 0, 5});
+    EXPECT_EQ(drawn().size(), 3u);
+    for (Vector3& vertex : small->Vertices) vertex = vertex * 12.0f;
+    small->MarkChanged();
+    EXPECT_EQ(drawn().size(), 4u);
+    aside.GetComponent<MeshFilter>()->SharedMesh = MeshBuilder::Box({1, 1, 1});
+    EXPECT_EQ(drawn().size(), 3u);
+    SceneManager::Destroy(aside.GetComponent<MeshFilter>());
+    Engine::RunFrame(0.02f);
+    aside.GetTransform().SetPosition({0, 0, 5});
+    EXPECT_EQ(drawn().size(), 3u);
+}
+
 TEST_F(HeadlessRenderer, CamerasDrawInDepthOrderAndDisabledCamerasNotAtAll) {
     AddCamera("padlock", {0, 0, 0}, 2).ClearFlags = CameraClearFlags::DepthOnly;
     AddCamera("main", {0, 0, 0}, 0);
