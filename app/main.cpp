@@ -86,6 +86,10 @@ int RunHeadless(const app::Options& options, app::PlaySession& session) {
 void ForwardWindowEvent(const SDL_Event& event, const app::PlaySession& session, SdlInputSource& input) {
     if (session.TakesLiveInput()) {
         input.HandleEvent(event);
+        // The level pauses itself when the player leaves the window (see PauseOnFocusLoss).
+        if (event.type == SDL_WINDOWEVENT &&
+            (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED))
+            Application::ReportFocusLost();
     } else if (session.TakesWindowSize() && event.type == SDL_WINDOWEVENT &&
                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         input.HandleEvent(event);

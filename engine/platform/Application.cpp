@@ -46,6 +46,7 @@ struct ApplicationState {
     std::vector<std::string> openedLinks;
     bool headless = false;
     bool quitRequested = false;
+    int focusLost = 0;
 };
 
 ApplicationState& State() {
@@ -159,6 +160,9 @@ std::filesystem::path Application::StatePath() {
     if (stateHome.empty() || stateHome.is_relative()) stateHome = HomeFolder() / ".local" / "state";
     return stateHome / "nightward";
 }
+
+void Application::ReportFocusLost() { ++State().focusLost; }
+int Application::FocusLostCount() { return State().focusLost; }
 
 void Application::SetPersistentDataPath(std::filesystem::path folder) {
     State().dataFolderOverride = std::move(folder);

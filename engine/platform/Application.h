@@ -52,6 +52,11 @@ public:
     static void SetHeadless(bool headless);
     static bool IsHeadless();
 
+    // The window lost the focus or was minimised (the desktop loop says so; headless runs never
+    // do). The game reads the count and compares it with the one it saw last.
+    static void ReportFocusLost();
+    static int FocusLostCount();
+
     // Asks the application loop to stop at the end of the frame.
     static void Quit();
     static bool QuitRequested();

@@ -1,6 +1,7 @@
 #include "game/presentation/CanvasTypes.h"
 
 #include "engine/data/TypeRegistry.h"
+#include "game/presentation/PauseOnFocusLoss.h"
 #include "game/presentation/PlatformOnly.h"
 #include "game/presentation/UICanvas.h"
 
@@ -36,6 +37,7 @@ void RegisterCanvasTypes() {
         .Method("HideUnlockButton", &UICanvas::HideUnlockButton)
         .Method("HideInteractionButton", &UICanvas::HideInteractionButton)
         .Method("HideViewButton", &UICanvas::HideViewButton);
+    engine::TypeRegistry::Register<PauseOnFocusLoss>("PauseOnFocusLoss");
     engine::TypeRegistry::Register<PlatformOnly>("PlatformOnly").Field("mobile", &PlatformOnly::mobile);
 }
 

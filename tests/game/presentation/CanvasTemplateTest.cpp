@@ -10,7 +10,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/data/SceneFile.h"
+#include "engine/platform/Application.h"
 #include "engine/render/OverlayBatch.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasSystem.h"
@@ -122,6 +124,40 @@ TEST_F(CanvasTemplateTest, DrawsTheSameWhicheverWayThePlayerFaces) {
             }
         }
     }
+}
+
+// A player who switches windows mid-level comes back to the pause panel, never to a game that
+// went on without them; a focus lost under an open panel or the death screen changes nothing,
+// and nothing unpauses by itself.
+TEST_F(CanvasTemplateTest, LosingTheWindowFocusPausesThroughThePauseButton) {
+    game::RegisterGameTypes();
+    engine::SceneFile::RegisterAll();
+    engine::SceneObject* body = engine::SceneManager::Instantiate("Player", {0, 0, 0}, engine::Quaternion::Identity());
+    ASSERT_NE(body, nullptr);
+    auto* canvas = body->GetComponentInChildren<game::UICanvas>();
+    ASSERT_NE(canvas, nullptr);
+    Seconds(0.5f);
+    int pauses = 0;
+    const auto counter = [&pauses] { ++pauses; };
+    game::EventManager::GamePaused.Subscribe(&pauses, 0, counter);
+
+    engine::Application::ReportFocusLost();
+    Frames(2);
+    EXPECT_EQ(pauses, 1);
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.0f);
+    EXPECT_TRUE(canvas->PausePanel->ActiveInHierarchy());
+
+    engine::Application::ReportFocusLost();  // lost again under the open pause panel
+    Seconds(1.0f);
+    EXPECT_EQ(pauses, 1);
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.0f) << "nothing unpauses by itself";
+
+    body->GetComponent<game::Player>()->Unpause();
+    canvas->DeathPanel->SetActive(true);
+    engine::Application::ReportFocusLost();
+    Frames(2);
+    EXPECT_EQ(pauses, 1) << "no pause over the death screen";
+    game::EventManager::GamePaused.Unsubscribe(&pauses, 0);
 }
 
 }  // namespace
