@@ -13,7 +13,7 @@ struct Options {
     std::optional<float> seconds;     // stop after this much game time
     std::string screenshot;           // write a PNG of frame `atFrame`
     int atFrame = 60;
-    std::string scene = "ward";
+    std::string scene = "boot";
     std::string assets;               // another assets root, searched first
     std::string dataDir;
     std::string language;             // "en" or "ru"

@@ -3,6 +3,7 @@
 #include "engine/types/EngineTypes.h"
 #include "game/doors/DoorTypes.h"
 #include "game/doors/PadlockTypes.h"
+#include "game/menus/MenuTypes.h"
 #include "game/monsters/LinearMonsterTypes.h"
 #include "game/monsters/MonsterTypes.h"
 #include "game/persistence/PersistenceTypes.h"
@@ -30,6 +31,7 @@ void RegisterGameTypes() {
     RegisterCanvasTypes();
     RegisterPersistenceTypes();
     RegisterTriggerTypes();
+    RegisterMenuTypes();
 }
 
 }  // namespace game

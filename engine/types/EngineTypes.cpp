@@ -30,6 +30,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UiTypes.h"
+#include "engine/platform/OfflineAdvertisingService.h"
 
 namespace engine {
 
@@ -178,6 +179,8 @@ void RegisterEngineTypes() {
     RegisterNavigation();
     AnimationTypes::Register();
     RegisterUiTypes();
+    // Advertising works offline unless a network's service was installed first.
+    if (!AdvertisingService::Instance()) AdvertisingService::Install(std::make_unique<OfflineAdvertisingService>());
 }
 
 void ResetEngineForTests() {

@@ -19,6 +19,7 @@
 #include "game/core/EventManager.h"
 #include "game/core/EventsExtensions.h"
 #include "game/doors/BaseDoor.h"
+#include "game/menus/AdmobController.h"
 #include "game/monsters/LinearMonsterTrigger.h"
 #include "game/monsters/MonsterSpawner.h"
 #include "game/persistence/AutoSaveTrigger.h"
@@ -186,6 +187,7 @@ void Player::Pause() {
     engine::Time::SetTimeScale(0.0f);
     engine::AudioListener::SetVolume(PAUSED_LISTENER_VOLUME);
     EventManager::RaiseGamePaused();
+    if (AdmobController* ads = AdmobController::Instance()) ads->ShowInterstitial();
 }
 
 void Player::Unpause() {

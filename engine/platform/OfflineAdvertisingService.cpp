@@ -1,0 +1,207 @@
+#include "engine/platform/OfflineAdvertisingService.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Application.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+SceneObject* FindByName(Transform& root, std::string_view name) {
+    for (Transform* child : root.Children()) {
+        if (child->Object().Name() == name) return &child->Object();
+        if (SceneObject* found = FindByName(*child, name)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// Loading, loaded, shown: each object serves one showing.
+class OfflineInterstitialAd final : public InterstitialAd, public std::enable_shared_from_this<OfflineInterstitialAd> {
+public:
+    OfflineInterstitialAd(OfflineAdvertisingService& owner, std::string unit) : service(owner), adUnitId(std::move(unit)) {}
+
+    void LoadAd(const AdRequest&) override {
+        if (state != State::Idle) return;
+        state = State::Loading;
+        loadSecondsLeft = OfflineAdvertisingService::LOAD_SECONDS;
+    }
+    bool IsLoaded() const override { return state == State::Loaded; }
+    void Show() override {
+        if (state != State::Loaded) return;
+        std::weak_ptr<OfflineInterstitialAd> self = weak_from_this();
+        const bool shown = service.ShowCard(OfflineAdvertisingService::CardKind::Interstitial, [this, self](bool) {
+            service.Post([self] {
+                if (auto ad = self.lock()) ad->OnAdClosed.Invoke();
+            });
+        });
+        if (shown) state = State::Shown;
+    }
+    void Destroy() override { state = State::Destroyed; }
+    const std::string& AdUnitId() const override { return adUnitId; }
+
+    void Advance(float seconds) {
+        if (state != State::Loading) return;
+        loadSecondsLeft -= seconds;
+        if (loadSecondsLeft <= 0.0f) state = State::Loaded;
+    }
+
+private:
+    enum class State { Idle, Loading, Loaded, Shown, Destroyed };
+    OfflineAdvertisingService& service;
+    std::string adUnitId;
+    State state = State::Idle;
+    float loadSecondsLeft = 0.0f;
+};
+
+// Loading, loaded, shown, and loading again when the game asks.
+class OfflineRewardedVideo final : public RewardBasedVideoAd {
+public:
+    explicit OfflineRewardedVideo(OfflineAdvertisingService& owner) : service(owner) {}
+
+    void LoadAd(const AdRequest&, std::string_view unit) override {
+        if (state == State::Loading || state == State::Loaded || state == State::Showing) return;
+        adUnitId = std::string(unit);
+        state = State::Loading;
+        loadSecondsLeft = OfflineAdvertisingService::LOAD_SECONDS;
+    }
+    bool IsLoaded() const override { return state == State::Loaded; }
+    void Show() override {
+        if (state != State::Loaded) return;
+        const bool shown = service.ShowCard(OfflineAdvertisingService::CardKind::RewardedVideo, [this](bool ranOut) {
+            state = State::Idle;
+            if (ranOut) service.Post([this] { OnAdRewarded.Invoke(); });
+            service.Post([this] { OnAdClosed.Invoke(); });
+        });
+        if (shown) state = State::Showing;
+    }
+    const std::string& AdUnitId() const override { return adUnitId; }
+
+    void Advance(float seconds) {
+        if (state != State::Loading) return;
+        loadSecondsLeft -= seconds;
+        if (loadSecondsLeft <= 0.0f) state = State::Loaded;
+    }
+
+private:
+    enum class State { Idle, Loading, Loaded, Showing };
+    OfflineAdvertisingService& service;
+    std::string adUnitId;
+    State state = State::Idle;
+    float loadSecondsLeft = 0.0f;
+};
+
+OfflineAdvertisingService::OfflineAdvertisingService() : rewardedVideo(std::make_unique<OfflineRewardedVideo>(*this)) {
+    Engine::AddSystem(this);
+}
+
+OfflineAdvertisingService::~OfflineAdvertisingService() { Engine::RemoveSystem(this); }
+
+void OfflineAdvertisingService::Initialize(std::string_view applicationId) { MarkInitialized(applicationId); }
+
+std::shared_ptr<InterstitialAd> OfflineAdvertisingService::CreateInterstitial(std::string_view adUnitId) {
+    auto ad = std::make_shared<OfflineInterstitialAd>(*this, std::string(adUnitId));
+    std::erase_if(interstitials, [](const auto& weak) { return weak.expired(); });
+    interstitials.push_back(ad);
+    return ad;
+}
+
+RewardBasedVideoAd& OfflineAdvertisingService::RewardBasedVideo() { return *rewardedVideo; }
+
+void OfflineAdvertisingService::OnFrameStart(float unscaledDelta) {
+    for (const auto& weak : interstitials) {
+        if (auto ad = weak.lock()) ad->Advance(unscaledDelta);
+    }
+    rewardedVideo->Advance(unscaledDelta);
+    AdvanceCard(unscaledDelta);
+    DeliverEvents();
+}
+
+void OfflineAdvertisingService::OnReset() {
+    interstitials.clear();
+    rewardedVideo = std::make_unique<OfflineRewardedVideo>(*this);
+    card = Card{};
+    ResetState();
+}
+
+SceneObject* OfflineAdvertisingService::CardCloseButton() const {
+    if (!card.active || !card.closeButton || !card.closeButton->ActiveSelf()) return nullptr;
+    return card.closeButton.Get();
+}
+
+bool OfflineAdvertisingService::ShowCard(CardKind kind, std::function<void(bool)> finished) {
+    if (card.active) return false;
+    card = Card{};
+    card.active = true;
+    card.kind = kind;
+    card.secondsLeft = kind == CardKind::Interstitial ? INTERSTITIAL_SECONDS : REWARDED_VIDEO_SECONDS;
+    card.finished = std::move(finished);
+    card.timeScaleBefore = Time::TimeScale();
+    Time::SetTimeScale(0.0f);
+
+    SceneObject* root = SceneManager::HasTemplate(CARD_TEMPLATE) ? SceneManager::Instantiate(CARD_TEMPLATE) : nullptr;
+    if (root) {
+        SceneManager::KeepAcrossLoads(*root);
+        card.root = root;
+        card.closeButton = FindByName(root->GetTransform(), "Close");
+        if (card.closeButton) {
+            if (auto* button = card.closeButton->GetComponent<Button>()) {
+                button->onClick.AddListener([this] { CloseCard(false); });
+            }
+        }
+    } else if (!missingTemplateLogged) {
+        missingTemplateLogged = true;
+        Log::Warning(std::string("OfflineAdvertisingService: no template \"") + CARD_TEMPLATE +
+                     "\"; advertisements run their time without a card");
+    }
+    RefreshCard();
+    return true;
+}
+
+void OfflineAdvertisingService::AdvanceCard(float seconds) {
+    if (!card.active) return;
+    card.secondsLeft = std::max(0.0f, card.secondsLeft - seconds);
+    if (card.secondsLeft <= 0.0f) {
+        // A rewarded video ends itself on its reward; an interstitial waits for its close button,
+        // except where nobody is there to press it (headless, or no card to press on).
+        const bool closesItself = card.kind == CardKind::RewardedVideo || Application::IsHeadless() || !card.closeButton;
+        if (closesItself) {
+            CloseCard(true);
+            return;
+        }
+    }
+    RefreshCard();
+}
+
+void OfflineAdvertisingService::RefreshCard() {
+    if (!card.root) return;
+    if (SceneObject* countdown = FindByName(card.root->GetTransform(), "Countdown")) {
+        if (auto* label = countdown->GetComponent<Text>()) {
+            label->text = card.secondsLeft > 0.0f ? std::to_string(static_cast<int>(std::ceil(card.secondsLeft))) : "";
+        }
+    }
+    const bool closable = card.kind == CardKind::RewardedVideo || card.secondsLeft <= 0.0f;
+    if (card.closeButton) card.closeButton->SetActive(closable);
+}
+
+void OfflineAdvertisingService::CloseCard(bool ranOut) {
+    if (!card.active) return;
+    Card closing = std::move(card);
+    card = Card{};
+    if (closing.root) SceneManager::Destroy(closing.root.Get());
+    // Give the game its time back, unless something else changed it meanwhile.
+    if (Time::TimeScale() == 0.0f) Time::SetTimeScale(closing.timeScaleBefore);
+    if (closing.finished) closing.finished(ranOut);
+}
+
+}  // namespace engine

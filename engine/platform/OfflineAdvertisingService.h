@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/AdvertisingService.h"
+
+namespace engine {
+
+class OfflineInterstitialAd;
+class OfflineRewardedVideo;
+
+// An advertising service that needs no network, so the whole advertising road of the game can
+// be played and tested on any machine. Loads finish after LOAD_SECONDS of real time. Showing
+// puts up a full-screen card (the template "AdvertisementCard": the game's own art, a countdown
+// and a close button) and stops the game's time under it:
+//   - an interstitial offers its close button once its countdown has run out;
+//   - a rewarded video can be closed at once, which earns nothing; when its countdown runs out
+//     the reward is granted and the card closes itself.
+// In a headless run an interstitial closes itself when its countdown runs out, so unattended
+// runs never stop on a card. Timers count real (unscaled) time, since the card stops the game's.
+class OfflineAdvertisingService final : public AdvertisingService, public EngineSystem {
+public:
+    static constexpr float LOAD_SECONDS = 1.0f;
+    static constexpr float INTERSTITIAL_SECONDS = 5.0f;
+    static constexpr float REWARDED_VIDEO_SECONDS = 15.0f;
+    static constexpr const char* CARD_TEMPLATE = "AdvertisementCard";
+
+    OfflineAdvertisingService();
+    ~OfflineAdvertisingService() override;
+
+    void Initialize(std::string_view applicationId) override;
+    std::shared_ptr<InterstitialAd> CreateInterstitial(std::string_view adUnitId) override;
+    RewardBasedVideoAd& RewardBasedVideo() override;
+
+    // Frame start: loads and countdowns advance, then queued events are delivered.
+    void OnFrameStart(float unscaledDelta) override;
+    void OnReset() override;
+
+    // A card is up (tests, and the app's keys, which leave the game alone under it).
+    bool IsShowingCard() const { return card.active; }
+    // Seconds left on the card's countdown; 0 without a card.
+    float CardSecondsLeft() const { return card.active ? card.secondsLeft : 0.0f; }
+    // The card's close button, while it is offered; nullptr otherwise.
+    SceneObject* CardCloseButton() const;
+
+private:
+    friend class OfflineInterstitialAd;
+    friend class OfflineRewardedVideo;
+
+    enum class CardKind { Interstitial, RewardedVideo };
+    struct Card {
+        bool active = false;
+        CardKind kind = CardKind::Interstitial;
+        float secondsLeft = 0.0f;
+        float timeScaleBefore = 1.0f;
+        Ref<SceneObject> root;
+        Ref<SceneObject> closeButton;
+        std::function<void(bool rewarded)> finished;
+    };
+
+    // Puts up a card; false when one is already up. `finished` runs when it goes, told whether
+    // the countdown ran out.
+    bool ShowCard(CardKind kind, std::function<void(bool ranOut)> finished);
+    void CloseCard(bool ranOut);
+    void AdvanceCard(float seconds);
+    void RefreshCard();
+
+    std::vector<std::weak_ptr<OfflineInterstitialAd>> interstitials;
+    std::unique_ptr<OfflineRewardedVideo> rewardedVideo;
+    Card card;
+    bool missingTemplateLogged = false;
+};
+
+}  // namespace engine

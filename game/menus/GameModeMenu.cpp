@@ -1,0 +1,71 @@
+#include "game/menus/GameModeMenu.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "game/menus/MainMenuController.h"
+#include "game/persistence/SaveLoadManager.h"
+#include "game/presentation/LocalizatonManager.h"
+
+namespace game {
+
+namespace {
+
+void SetCaption(const engine::Ref<engine::Button>& button, const std::string& text) {
+    if (!button) return;
+    if (auto* caption = button->Object().GetComponentInChildren<engine::Text>(true)) caption->text = text;
+}
+
+bool HasCheckpoint() {
+    const SaveLoadManager* saves = SaveLoadManager::Instance();
+    return saves && saves->IsLoaded && saves->savedData.autoSaveIndex > 0;
+}
+
+}  // namespace
+
+void GameModeMenu::OnCreated() {
+    if (!NewGame || !ContinueGame || !Back || !MenuController) {
+        engine::Log::Error("Null here: GameModeMenu on '" + Object().Name() +
+                           "' misses a part (NewGame, ContinueGame, Back, MenuController)");
+    }
+    if (NewGame) NewGame->onClick.AddListener(this, &GameModeMenu::OnNewGame);
+    if (ContinueGame) ContinueGame->onClick.AddListener(this, &GameModeMenu::OnContinueGame);
+    if (Back) Back->onClick.AddListener(this, &GameModeMenu::OnBackButtonClick);
+}
+
+void GameModeMenu::OnDestroyed() {
+    if (NewGame) NewGame->onClick.RemoveListener(this, &GameModeMenu::OnNewGame);
+    if (ContinueGame) ContinueGame->onClick.RemoveListener(this, &GameModeMenu::OnContinueGame);
+    if (Back) Back->onClick.RemoveListener(this, &GameModeMenu::OnBackButtonClick);
+}
+
+void GameModeMenu::OnNewGame() {
+    if (MenuController) MenuController->StartNewGame();
+}
+
+void GameModeMenu::OnContinueGame() {
+    if (MenuController) MenuController->ContinueGame();
+}
+
+void GameModeMenu::OnBackButtonClick() { Object().SetActive(false); }
+
+void GameModeMenu::OnEnabled() {
+    const bool canContinue = HasCheckpoint();
+    if (ContinueGame) {
+        ContinueGame->Object().SetActive(canContinue);
+        if (canContinue) SetCaption(ContinueGame, LocalizatonManager::Text("continue"));
+    }
+    SetCaption(NewGame, LocalizatonManager::Text("new_game"));
+    SetCaption(Back, LocalizatonManager::Text("back"));
+    if (CampaignText) CampaignText->text = LocalizatonManager::Text("campaign");
+}
+
+void GameModeMenu::OnDisabled() {
+    SetCaption(NewGame, "");
+    if (ContinueGame && ContinueGame->Object().ActiveSelf()) SetCaption(ContinueGame, "");
+    SetCaption(Back, "");
+    if (CampaignText) CampaignText->text.clear();
+    Disabled.Invoke();
+}
+
+}  // namespace game

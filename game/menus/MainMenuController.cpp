@@ -1,0 +1,154 @@
+#include "game/menus/MainMenuController.h"
+
+#include <string>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Log.h"
+#include "game/menus/AdmobController.h"
+#include "game/persistence/SaveLoadManager.h"
+#include "game/player/GlobalSettings.h"
+#include "game/presentation/LocalizatonManager.h"
+#include "game/presentation/SlideShowController.h"
+
+namespace game {
+
+namespace {
+
+// A menu started on its own runs before its save manager exists: no record reads as a game
+// that is not finished.
+bool IsGameFinished() {
+    const SaveLoadManager* saves = SaveLoadManager::Instance();
+    return saves && saves->IsLoaded && saves->savedData.isGameFinished;
+}
+
+void ResetSavedData() {
+    if (SaveLoadManager* saves = SaveLoadManager::Instance()) {
+        saves->ResetData();
+    } else {
+        engine::Log::Error("Null here: MainMenuController has no SaveLoadManager to reset the save data");
+    }
+}
+
+}  // namespace
+
+void MainMenuController::OnCreated() {
+    if (GlobalSettings* settings = GlobalSettings::Instance()) {
+        settings->CameraRotationSensivity = GlobalSettings::DEFAULT_SENSIVITY;
+    }
+    audioSource = GetComponent<engine::AudioSource>();
+    if (!audioSource) engine::Log::Error("Null here: MainMenuController on '" + Object().Name() + "' has no AudioSource");
+    if (!SlideShowController || !Loading || !FilledImage || !MainMenu || !Credits) {
+        engine::Log::Error("Null here: MainMenuController on '" + Object().Name() +
+                           "' misses a part (SlideShowController, Loading, FilledImage, MainMenu, Credits)");
+    }
+    if (!IsGameFinished()) {
+        OpenMenu();
+        return;
+    }
+    PlayMusic(EndSlideShowTheme);
+    if (SlideShowController) {
+        SlideShowController->SlideShowFinished.Subscribe(this, &MainMenuController::OnFinalSlideShowFinished);
+        SlideShowController->ShowFinalSlideShow();
+    }
+}
+
+void MainMenuController::OnDestroyed() {
+    if (!SlideShowController) return;
+    SlideShowController->SlideShowFinished.Unsubscribe(this, &MainMenuController::OnFinalSlideShowFinished);
+    SlideShowController->SlideShowFinished.Unsubscribe(this, &MainMenuController::LoadNewGameAfterSlideShow);
+}
+
+void MainMenuController::PlayMusic(const std::shared_ptr<engine::AudioClip>& clip) {
+    if (!audioSource) return;
+    audioSource->SetClip(clip);
+    audioSource->Play();
+}
+
+void MainMenuController::OpenMenu() {
+    PlayMusic(MenuTheme);
+    if (MainMenu) MainMenu->SetActive(true);
+}
+
+void MainMenuController::OnFinalSlideShowFinished() {
+    ResetSavedData();
+    if (Credits) Credits->SetActive(true);
+    if (SlideShowController) {
+        SlideShowController->SlideShowFinished.Unsubscribe(this, &MainMenuController::OnFinalSlideShowFinished);
+    }
+}
+
+void MainMenuController::StartNewGame() {
+    if (startingGame) return;
+    startingGame = true;
+    PlayMusic(StartSlideShowTheme);
+    ResetSavedData();
+    if (MainMenu) MainMenu->SetActive(false);
+    if (!SlideShowController) {
+        LoadNewGameAfterSlideShow();
+        return;
+    }
+    SlideShowController->SlideShowFinished.Subscribe(this, &MainMenuController::LoadNewGameAfterSlideShow);
+    SlideShowController->ShowStartSlideShow();
+}
+
+void MainMenuController::LoadNewGameAfterSlideShow() {
+    if (SlideShowController) {
+        SlideShowController->SlideShowFinished.Unsubscribe(this, &MainMenuController::LoadNewGameAfterSlideShow);
+    }
+    StartSequence("GameLoading", GameLoading());
+}
+
+void MainMenuController::ContinueGame() {
+    if (startingGame) return;
+    startingGame = true;
+    if (AdmobController* ads = AdmobController::Instance()) ads->ShowInterstitial();
+    if (MainMenu) MainMenu->SetActive(false);
+    StartSequence("GameLoading", GameLoading());
+}
+
+engine::Sequence MainMenuController::GameLoading() {
+    engine::AudioListener::SetVolume(0.0f);
+    if (loadingText) loadingText->text = LocalizatonManager::Text("loading");
+    if (AutosavingWarningText) AutosavingWarningText->text = LocalizatonManager::Text("autosaving_warning");
+    if (audioSource) audioSource->Stop();
+    if (FilledImage) FilledImage->fillAmount = 0.0f;
+    if (Loading) Loading->SetActive(true);
+    asyncGameLoading = engine::SceneManager::LoadSceneAsync(LEVEL_SCENE);
+    asyncGameLoading->allowSceneActivation = false;
+    StartSequence("UpdateLoadingProgressBar", UpdateLoadingProgressBar());
+    const std::shared_ptr<engine::AsyncSceneLoad> load = asyncGameLoading;
+    co_await engine::Until([load] { return load->isDone; });
+    if (load->failed) OnGameLoadingFailed();
+}
+
+engine::Sequence MainMenuController::UpdateLoadingProgressBar() {
+    co_await engine::NextFrame();
+    while (asyncGameLoading && !asyncGameLoading->isDone) {
+        const float progress = asyncGameLoading->progress;
+        if (FilledImage) FilledImage->fillAmount = progress + 0.1f;
+        if (progress > 0.89f) {
+            FinishGameLoading();
+            co_return;
+        }
+        co_await engine::NextFrame();
+    }
+}
+
+void MainMenuController::FinishGameLoading() {
+    if (asyncGameLoading) asyncGameLoading->allowSceneActivation = true;
+}
+
+// A level that cannot be built must not leave the player on the loading screen with the sound
+// off: the panel the game was started from comes back, with its music.
+void MainMenuController::OnGameLoadingFailed() {
+    engine::Log::Error(std::string("MainMenuController: the scene \"") + LEVEL_SCENE +
+                       "\" could not be loaded; back to the menu");
+    StopSequence("UpdateLoadingProgressBar");
+    asyncGameLoading.reset();
+    engine::AudioListener::SetVolume(1.0f);
+    if (Loading) Loading->SetActive(false);
+    PlayMusic(MenuTheme);
+    startingGame = false;
+}
+
+}  // namespace game
