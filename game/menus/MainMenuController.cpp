@@ -117,7 +117,8 @@ engine::Sequence MainMenuController::GameLoading() {
     asyncGameLoading->allowSceneActivation = false;
     StartSequence("UpdateLoadingProgressBar", UpdateLoadingProgressBar());
     const std::shared_ptr<engine::AsyncSceneLoad> load = asyncGameLoading;
-    co_await engine::Until([load] { return load->isDone; });
+    // A loop, not Until with a captured pointer: g++ 12 can destroy a co_await temporary twice.
+    while (!load->isDone) co_await engine::NextFrame();
     if (load->failed) OnGameLoadingFailed();
 }
 

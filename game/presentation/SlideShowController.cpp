@@ -102,6 +102,8 @@ void SlideShowController::SetCaptionAlpha(float alpha) {
     if (TextCanvasGroup) TextCanvasGroup->alpha = alpha;
 }
 
+// Handles and numbers are made before each co_await: g++ 12 can destroy a non-trivial temporary
+// of a co_await expression twice.
 engine::Sequence SlideShowController::SlideShowCoroutine(SlideShow show) {
     if (SkipButton) {
         SkipButton->Object().SetActive(true);
@@ -113,7 +115,8 @@ engine::Sequence SlideShowController::SlideShowCoroutine(SlideShow show) {
     SetImageColor(emptyColor);
     SetCaptionAlpha(0.0f);
     for (SlideShowElement& element : show.Elements) {
-        co_await StartSequence("ShowSlideShowElement", ShowSlideShowElement(std::move(element)));
+        const engine::SequenceHandle slide = StartSequence("ShowSlideShowElement", ShowSlideShowElement(std::move(element)));
+        co_await slide;
     }
     FinishShow();
 }
@@ -124,12 +127,15 @@ engine::Sequence SlideShowController::ShowSlideShowElement(SlideShowElement elem
         // No picture: an image without a sprite would be a white rectangle.
         Image->SetEnabled(element.image != nullptr);
     }
-    co_await StartSequence("ShowImageCoroutine", ShowImageCoroutine());
+    const engine::SequenceHandle showImage = StartSequence("ShowImageCoroutine", ShowImageCoroutine());
+    co_await showImage;
     for (const std::string& caption : element.texts) {
         if (Text) Text->text = caption;
-        co_await StartSequence("TextCoroutine", TextCoroutine());
+        const engine::SequenceHandle fade = StartSequence("TextCoroutine", TextCoroutine());
+        co_await fade;
     }
-    co_await StartSequence("HideImageCoroutine", HideImageCoroutine());
+    const engine::SequenceHandle hideImage = StartSequence("HideImageCoroutine", HideImageCoroutine());
+    co_await hideImage;
 }
 
 engine::Sequence SlideShowController::ShowImageCoroutine() {
@@ -160,7 +166,8 @@ engine::Sequence SlideShowController::TextCoroutine() {
         co_await engine::NextFrame();
     } while (t < FADE_SECONDS);
     SetCaptionAlpha(1.0f);
-    co_await engine::Seconds(HoldSecondsFor(Text ? Text->text : std::string{}));
+    const float hold = HoldSecondsFor(Text ? std::string_view(Text->text) : std::string_view());
+    co_await engine::Seconds(hold);
     t = 0.0f;
     do {
         SetCaptionAlpha(1.0f - std::clamp(t, 0.0f, 1.0f));

@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/GameTypes.h"
 #include "game/core/EventManager.h"
+#include "game/menus/MenuTypes.h"
 #include "game/player/MovementTypes.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerTypes.h"
@@ -35,6 +36,7 @@ TEST_F(CanvasTemplateTest, BuildsWithEveryPartWired) {
     game::RegisterPlayerTypes();
     game::RegisterMovementTypes();  // the joystick
     game::RegisterCanvasTypes();
+    game::RegisterMenuTypes();  // the settings panel and the buttons' sounds
     engine::SceneFile::RegisterAll();
     ASSERT_TRUE(engine::SceneManager::HasTemplate("InGameCanvas"));
 
@@ -61,7 +63,7 @@ TEST_F(CanvasTemplateTest, BuildsWithEveryPartWired) {
     ASSERT_TRUE(canvas->PausePanel && canvas->Settings && canvas->SettingsBack && canvas->ToSettings);
     ASSERT_TRUE(canvas->Message && canvas->Message->GetComponent<engine::CanvasGroup>());
 
-    // Pause, over to the settings, and back: the back button's own data closes the settings.
+    // Pause, over to the settings, and back: the settings panel closes itself on its back button.
     player.Pause();
     EXPECT_TRUE(canvas->PausePanel->ActiveSelf());
     EXPECT_EQ(canvas->BackButtonText->text, "Resume");
