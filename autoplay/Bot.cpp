@@ -216,6 +216,16 @@ bool Bot::Use(const Pose& pose) {
 }
 
 bool Bot::Press() {
+    // An advertisement card covers every button: close it once it offers its close button, as a
+    // player would, and wait for it until then.
+    if (const SceneObject* card = SceneManager::Find("AdvertisementCard")) {
+        const SceneObject* close = SceneManager::Find("Close");
+        const RectTransform* closeLayout = close ? close->GetComponent<RectTransform>() : nullptr;
+        if (closeLayout && close->GetTransform().IsChildOf(card->GetTransform())) {
+            PressPointer(closeLayout->ScreenRect().Center());
+        }
+        return false;
+    }
     const Leg& current = route.legs[leg];
     SceneObject* object = SceneManager::Find(current.target);
     if (!object || !object->ActiveInHierarchy()) return false;
