@@ -31,6 +31,7 @@ const char* UsageText() {
            "  --platform desktop|mobile   mobile runs the touch interface (mouse acts as a finger)\n"
            "  --size WxH           window size (default 1280x720)\n"
            "  --fullscreen         start in fullscreen (F11 toggles)\n"
+           "  --fps                show the frame rate in the top left corner\n"
            "  --seed N             the random seed (a replay takes the recorded one)\n"
            "  --record FILE        write every input event with its frame, the seed and every frame's time\n"
            "  --replay FILE        play a recording back (its scene, platform and language too) and stop at its end\n"
@@ -63,6 +64,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             options.headless = true;
         } else if (flag == "--fullscreen") {
             options.fullscreen = true;
+        } else if (flag == "--fps") {
+            options.fps = true;
         } else if (flag == "--frames" || flag == "--at-frame") {
             int number = 0;
             if (!value(text)) return std::nullopt;

@@ -21,6 +21,7 @@ struct Options {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    bool fps = false;                 // show the frame rate in a corner
     bool help = false;
     bool version = false;
     std::optional<std::uint64_t> seed;  // the random seed (default: the engine's own)

@@ -39,6 +39,8 @@ namespace {
 
 // The headless runner's frame: a fixed 60th of a second, so every run repeats exactly.
 constexpr float HEADLESS_FRAME = 1.0f / 60.0f;
+// The frame counter that --fps shows: a canvas of its own, from the assets.
+constexpr const char* FPS_COUNTER_TEMPLATE = "FPSCounter";
 constexpr int HEADLESS_DEFAULT_FRAMES = 600;
 
 bool Finished(const app::Options& options, std::int64_t frames) {
@@ -204,6 +206,10 @@ int main(int argc, char** argv) {
     if (!SceneManager::LoadScene(options->scene)) {
         std::fprintf(stderr, "nightward: the scene '%s' could not be loaded (see above)\n", options->scene.c_str());
         return 1;
+    }
+    // The counter lives across scene loads, over every canvas of every scene.
+    if (options->fps) {
+        if (SceneObject* counter = SceneManager::Instantiate(FPS_COUNTER_TEMPLATE)) SceneManager::KeepAcrossLoads(*counter);
     }
     const int status = options->headless ? RunHeadless(*options, session) : RunWindow(*options, session);
     Preferences::Save();

@@ -13,6 +13,7 @@
 #include "game/presentation/CanvasTypes.h"
 #include "game/presentation/LocalizationTypes.h"
 #include "game/rendering/FloorTypes.h"
+#include "game/rendering/RenderingUtilityTypes.h"
 #include "game/triggers/TriggerTypes.h"
 
 namespace game {
@@ -22,6 +23,7 @@ void RegisterGameTypes() {
     RegisterDoorTypes();
     RegisterPadlockTypes();
     RegisterFloorTypes();
+    RegisterRenderingUtilityTypes();
     RegisterLinearMonsterTypes();
     RegisterMonsterTypes();
     RegisterLocalizationTypes();

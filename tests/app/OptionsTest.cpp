@@ -15,7 +15,7 @@ TEST(Options, ReadsEveryFlag) {
     std::string error;
     const auto options = Parse({"--headless", "--frames", "30", "--seconds", "2.5", "--scene", "hospital", "--lang", "ru",
                                 "--platform", "mobile", "--data-dir", "/tmp/x", "--assets", "mods", "--screenshot",
-                                "shot.png", "--at-frame", "12", "--size", "800x600"},
+                                "shot.png", "--at-frame", "12", "--size", "800x600", "--fps"},
                                error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->headless);
@@ -30,6 +30,7 @@ TEST(Options, ReadsEveryFlag) {
     EXPECT_EQ(options->atFrame, 12);
     EXPECT_EQ(options->width, 800);
     EXPECT_EQ(options->height, 600);
+    EXPECT_TRUE(options->fps);
 }
 
 TEST(Options, RefusesBadInputWithAReason) {
