@@ -1,13 +1,15 @@
 #include "app/DesktopKeys.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 #include "engine/core/SceneManager.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/input/Input.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
-#include "engine/render/Camera.h"
-#include "game/doors/BaseDoor.h"
-#include "game/doors/CommodeDoor.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/player/Player.h"
 #include "game/presentation/UICanvas.h"
 
@@ -17,25 +19,65 @@ namespace app {
 
 namespace {
 
+bool Shown(const Ref<SceneObject>& object) { return object && object->ActiveInHierarchy(); }
+
+// The use key's taps go through the canvas as a finger's would, under a pointer id of their
+// own so that they never end a press of the mouse or of a finger.
+constexpr int USE_KEY_POINTER_ID = -100;
+
+void TapAt(Vector2 screenPoint) {
+    CanvasSystem& canvases = CanvasSystem::Instance();
+    canvases.PointerDown(USE_KEY_POINTER_ID, screenPoint);
+    canvases.PointerUp(USE_KEY_POINTER_ID, screenPoint);
+}
+
+// A tap in the middle of the button: whatever covers it (the pause or death panel) takes the
+// tap instead, and a button that is not interactable does nothing, exactly as for a finger.
+void TapButton(const Button* button) {
+    if (button == nullptr) return;
+    const RectTransform* rect = button->Object().GetComponent<RectTransform>();
+    if (rect == nullptr) return;
+    TapAt(rect->ScreenRect().Center());
+}
+
 class UseKey : public Component {
 public:
-    float Reach = 2.5f;  // metres
+    // The key's name as the input knows it.
+    std::string Key = "f";
 
 protected:
     void OnFrame() override {
-        if (!Input::GetKeyDown("f")) return;
-        const Camera* camera = SceneManager::FindObjectOfType<Camera>();
-        if (!camera) return;
-        const Transform& eye = camera->GetTransform();
-        RaycastHit hit;
-        if (!Physics::Raycast(eye.Position(), eye.Forward(), hit, Reach)) return;
-        SceneObject& target = hit.Collider->Object();
-        if (auto* cabinet = target.GetComponentInParent<game::CommodeDoor>()) {
-            cabinet->InteractWith();
-        } else if (auto* door = target.GetComponentInParent<game::BaseDoor>()) {
-            door->InteractWith();
+        game::UICanvas* canvas = SceneManager::FindObjectOfType<game::UICanvas>();
+        if (canvas == nullptr) return;
+        MarkButtons(*canvas);
+        if (!Input::GetKeyDown(Key)) return;
+        // An open note has one button: the one that closes it.
+        if (Shown(canvas->CloseNoteButton)) {
+            TapButton(canvas->CloseNoteButton->GetComponent<Button>());
+            return;
         }
+        // The padlock's view turns the ring whose button is under the pointer, as a tap there.
+        const game::Player* player = SceneManager::FindObjectOfType<game::Player>();
+        if (player != nullptr && player->IsLockShowed()) {
+            TapAt(Input::MousePosition());
+            return;
+        }
+        TapButton(canvas->ShownContextButton());
     }
+
+private:
+    // Each canvas is told the key once; a new level brings a new canvas.
+    void MarkButtons(game::UICanvas& canvas) {
+        if (marked == &canvas && markedKey == Key) return;
+        std::string name = Key;
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+        canvas.SetContextKeyMark(name);
+        marked = &canvas;
+        markedKey = Key;
+    }
+
+    Ref<game::UICanvas> marked;
+    std::string markedKey;
 };
 
 class PauseKey : public Component {
@@ -45,13 +87,18 @@ protected:
         if (!Input::GetKeyDown("escape")) return;
         const game::UICanvas* canvas = SceneManager::FindObjectOfType<game::UICanvas>();
         if (!canvas) return;
-        const auto shown = [](const Ref<SceneObject>& panel) { return panel && panel->ActiveInHierarchy(); };
         // The death panel covers the screen: the mouse reaches nothing below it, nor does Escape.
-        if (shown(canvas->DeathPanel)) return;
-        if (shown(canvas->Settings)) {
+        if (Shown(canvas->DeathPanel)) return;
+        if (Shown(canvas->Settings)) {
             if (canvas->SettingsBack) canvas->SettingsBack->Press();
-        } else if (shown(canvas->PausePanel)) {
+        } else if (Shown(canvas->PausePanel)) {
             if (auto* player = SceneManager::FindObjectOfType<game::Player>()) player->Unpause();
+        } else if (Shown(canvas->CloseNoteButton)) {
+            // Escape leaves a note as it leaves any close-up: the pause button is hidden meanwhile.
+            TapButton(canvas->CloseNoteButton->GetComponent<Button>());
+        } else if (const auto* player = SceneManager::FindObjectOfType<game::Player>(); player && player->IsLockShowed()) {
+            // The padlock's view is closed by the unlock button.
+            TapButton(canvas->Unlock.Get());
         } else if (canvas->PauseButton && canvas->PauseButton->IsInteractable()) {
             canvas->PauseButton->Press();
         }
@@ -61,7 +108,7 @@ protected:
 }  // namespace
 
 void RegisterDesktopKeys() {
-    TypeRegistry::Register<UseKey>("UseKey").Field("Reach", &UseKey::Reach);
+    TypeRegistry::Register<UseKey>("UseKey").Field("Key", &UseKey::Key);
     TypeRegistry::Register<PauseKey>("PauseKey");
 }
 

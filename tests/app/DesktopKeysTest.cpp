@@ -1,0 +1,132 @@
+// The desktop's use key and Escape in a level with the real player: each taps the button a
+// finger would, and nothing a finger could not reach.
+#include <string>
+
+#include "app/DesktopKeys.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
+#include "game/doors/SingleDoor.h"
+#include "game/player/PlayerCaster.h"
+#include "tests/game/player/InteractionLevel.h"
+
+namespace {
+
+using game::ContextButton;
+
+constexpr const char* KEYS = R"({"id": "keys", "name": "Desktop Keys", "components": [{"type": "UseKey"}, {"type": "PauseKey"}]})";
+constexpr const char* EXIT_DOOR = R"x({"id": "exit", "template": "Door", "name": "wall_ark_1 (final door)", "tag": "FinalDoor",
+   "position": [0, 0, 2.0], "set": {"SingleDoor.IsLocked": true}})x";
+
+class DesktopKeysTest : public test::InteractionLevel {
+protected:
+    void SetUp() override {
+        InteractionLevel::SetUp();
+        app::RegisterDesktopKeys();
+    }
+    void Tap(const char* key) {
+        engine::ScriptedInput::Tap(key);
+        Frames(1);
+    }
+    game::SingleDoor& ExitDoor() const {
+        return *engine::SceneManager::Find("wall_ark_1 (final door)")->GetComponent<game::SingleDoor>();
+    }
+};
+
+TEST_F(DesktopKeysTest, TheUseKeyTapsTheShownButtonUnlockFirstAndNothingUnderThePausePanel) {
+    LoadLevel(std::string(KEYS) + ",\n" + EXIT_DOOR);
+    player->IsGotKey = true;
+    Face(180.0f);  // the door offered before the key was held is offered anew after a look away
+    Seconds(0.2f);
+    Face(0.0f);
+    Seconds(0.2f);
+    ASSERT_TRUE(Shown(ContextButton::Unlock));
+    for (const auto& mark : canvas->ContextKeyMarks) {
+        ASSERT_TRUE(mark);
+        EXPECT_EQ(mark->text, "F");
+    }
+    EXPECT_TRUE(canvas->ContextKeyMarks.front()->Object().ActiveInHierarchy());
+
+    Tap("f");
+    EXPECT_FALSE(ExitDoor().IsLocked);
+    Seconds(0.2f);
+    ASSERT_TRUE(Shown(ContextButton::Interaction));
+
+    // Paused, the pause panel covers the buttons: the key reaches them no more than a finger.
+    Tap("escape");
+    ASSERT_TRUE(canvas->PausePanel->ActiveSelf());
+    Tap("f");
+    Tap("escape");
+    ASSERT_FALSE(canvas->PausePanel->ActiveSelf());
+    EXPECT_EQ(ExitDoor().State, game::SingleDoor::STATE::Closed);
+    Tap("f");
+    Seconds(2.0f);
+    EXPECT_EQ(ExitDoor().State, game::SingleDoor::STATE::Opened);
+}
+
+TEST_F(DesktopKeysTest, WhileANoteIsOpenTheUseKeyAndEscapeOnlyCloseIt) {
+    for (const char* closing : {"f", "escape"}) {
+        SCOPED_TRACE(closing);
+        LoadLevel(std::string(KEYS) + ",\n" + R"({"id": "notes", "template": "NoteViewer"})" + ",\n" +
+                  Slab("note", 1.5f, "", R"({"type": "Note", "NoteId": "note_1"})"));
+        auto* caster = player->Object().GetComponent<game::PlayerCaster>();
+        Seconds(0.3f);
+        Tap("f");
+        ASSERT_TRUE(caster->IsReadingNote());
+        Seconds(0.5f);
+        Tap(closing);
+        EXPECT_FALSE(caster->IsReadingNote());
+        EXPECT_FALSE(canvas->CloseNoteButton->ActiveSelf());
+        EXPECT_FALSE(canvas->PausePanel->ActiveSelf());
+    }
+}
+
+TEST_F(DesktopKeysTest, InThePadlocksViewTheUseKeyTapsUnderThePointerAndEscapeClosesTheView) {
+    LoadLevel(std::string(KEYS) + ",\n" + Slab("padlock", 1.5f, R"(, "layer": "LockPreview")"));
+    // A ring's button on a canvas of its own, as the padlock's view has them.
+    engine::SceneObject& ringCanvas = engine::SceneManager::CreateObject("Ring Canvas");
+    ringCanvas.AddComponent<engine::RectTransform>();
+    ringCanvas.AddComponent<engine::Canvas>().sortingOrder = 20;
+    engine::SceneObject& ring = engine::SceneManager::CreateObject("Ring", &ringCanvas.GetTransform());
+    auto& ringRect = ring.AddComponent<engine::RectTransform>();
+    ringRect.sizeDelta = {120, 120};
+    ring.AddComponent<engine::UiImage>();
+    int turns = 0;
+    ring.AddComponent<engine::Button>().onClick.AddListener([&turns] { ++turns; });
+    int hides = 0;
+    game::EventManager::HideLock.Subscribe(this, 1, [&hides] { ++hides; });
+
+    Seconds(1.1f);
+    Tap("f");
+    ASSERT_TRUE(player->IsLockShowed());
+    engine::ScriptedInput::MoveMouse(ringRect.ScreenRect().Center());
+    Tap("f");
+    Tap("f");
+    EXPECT_EQ(turns, 2);
+    EXPECT_TRUE(player->IsLockShowed());
+    engine::ScriptedInput::MoveMouse({5, 5});
+    Tap("f");
+    EXPECT_EQ(turns, 2);
+    EXPECT_TRUE(player->IsLockShowed()) << "a tap beside the rings closes nothing";
+
+    Tap("escape");
+    EXPECT_EQ(hides, 1);
+    EXPECT_FALSE(player->IsLockShowed());
+    EXPECT_FALSE(canvas->PausePanel->ActiveSelf());
+    game::EventManager::HideLock.Unsubscribe(this, 1);
+}
+
+TEST_F(DesktopKeysTest, APhoneShowsNoKeyMarks) {
+    engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+    LoadLevel(std::string(KEYS) + ",\n" + EXIT_DOOR);
+    Seconds(0.2f);
+    ASSERT_TRUE(Shown(ContextButton::Interaction));
+    for (const auto& mark : canvas->ContextKeyMarks) {
+        ASSERT_TRUE(mark);
+        EXPECT_FALSE(mark->Object().ActiveInHierarchy());
+    }
+}
+
+}  // namespace
