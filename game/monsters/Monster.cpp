@@ -172,6 +172,12 @@ bool Monster::IsAgentEnabled() const {
     return walker && walker->Enabled();
 }
 
+bool Monster::IsAttacking() const {
+    const engine::ClipAnimation* clips = animation.Get();
+    const engine::AnimationClip* current = clips ? clips->CurrentClip() : nullptr;
+    return current && current->Name() == ConvertAnimationStateToString(AnimationType::ATTACK);
+}
+
 void Monster::Destroy() { engine::SceneManager::Destroy(&Object()); }
 
 void Monster::OnPlayerDeath() {

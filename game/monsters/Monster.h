@@ -57,6 +57,9 @@ public:
 
     bool IsStepping() const { return IsSequenceRunning(STEPS_SEQUENCE); }
     bool IsAgentEnabled() const;
+    bool IsAttacking() const;
+    // Out and after the player: walking (chasing or searching) or striking. Not when parked or frozen.
+    bool IsHunting() const { return IsAgentEnabled() || IsAttacking(); }
 
 protected:
     void OnCreated() override;

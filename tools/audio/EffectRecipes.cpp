@@ -274,6 +274,53 @@ Signal MonsterStep(Rng& rng) {
     return out;
 }
 
+// A throat that rattles: a low buzz of glottal pulses (a creak train through low resonances)
+// under breath noise, both shaped by `envelope` seconds of swell.
+Signal ThroatRattle(Rng& rng, double seconds, double rateFrom, double rateTo, double formant) {
+    Signal s(1, seconds);
+    Signal buzz = Synth::Creak(rng, seconds, {rateFrom, rateTo, rateFrom * 0.9}, {formant * 0.45, formant, formant * 2.3}, 0.6);
+    s.Mix(buzz, 0.0, 0.9f);
+    Signal air = Synth::NoiseBurst(rng, seconds, seconds * 0.35, seconds * 0.9, Kind::BandPass, formant * 1.6, 1.2);
+    Synth::Tremolo(air, rateFrom * 0.5, 0.55);
+    s.Mix(air, 0.0, 0.7f);
+    s.FadeIn(seconds * 0.3);
+    s.FadeOut(seconds * 0.4);
+    return s;
+}
+
+// The monster's breathing while it hunts: a long wet inhale through the teeth, then a rattling
+// exhale, looped. Heard before the monster is seen, so it carries low and rough.
+Signal MonsterBreath(Rng& rng) {
+    const double loop = 3.4;
+    Signal s(1, loop + 0.3);
+    Signal inhale = Synth::NoiseBurst(rng, 1.3, 0.9, 0.5, Kind::BandPass, 1900, 1.6);
+    Synth::Sweep(inhale, Kind::BandPass, 900, 2600, 2.0);
+    Synth::Tremolo(inhale, 19.0, 0.35);
+    s.Mix(inhale, 0.05, 0.55f);
+    s.Mix(ThroatRattle(rng, 1.2, 34, 26, 380), 0.15, 0.35f);
+    s.Mix(ThroatRattle(rng, 1.8, 27, 19, 300), 1.45, 1.0f);
+    Signal exhale = Synth::NoiseBurst(rng, 1.7, 0.08, 1.2, Kind::LowPass, 700, 0.9);
+    s.Mix(exhale, 1.45, 0.6f);
+    s.Saturate(1.6f);
+    s = Room(s, 0.5f, 0.5f, 0.18f, 0.3);
+    s.Resize(loop + 0.3);
+    s.MakeLoop(loop, 0.3);
+    return s;
+}
+
+// A growl as it closes in and as it strikes: the rattle pitched up into a snarl and down again.
+Signal MonsterGrowl(Rng& rng, double pitch) {
+    Signal s(1, 2.0);
+    s.Mix(ThroatRattle(rng, 1.6, 42 * pitch, 24 * pitch, 420 * pitch), 0.0, 1.0f);
+    Signal snarl = Synth::NoiseBurst(rng, 1.2, 0.15, 0.9, Kind::BandPass, 800, 3.0);
+    Synth::Sweep(snarl, Kind::BandPass, 500 * pitch, 1500 * pitch, 4.0);
+    Synth::Tremolo(snarl, 31.0 * pitch, 0.85);
+    s.Mix(snarl, 0.1, 0.6f);
+    s.Mix(Synth::Thump(70 * pitch, 38 * pitch, 1.2, 0.9, 0.08), 0.05, 0.5f);
+    s.Saturate(2.4f);
+    return Room(s, 0.6f, 0.45f, 0.22f, 0.4);
+}
+
 Signal MonsterHit(Rng& rng, double pitch, double sweepTo) {
     Signal s(1, 0.7);
     Signal whoosh = Synth::NoiseBurst(rng, 0.16, 0.12, 0.05, Kind::BandPass, 600, 1.0);
@@ -464,6 +511,10 @@ void EffectRecipes::Add(std::vector<SoundEntry>& e) {
     add("Audio/Sounds/Padlock/padlock_spin", "effects-b", 0.9f, PadlockSpin);
     add("Audio/Sounds/Padlock/padlock_interact", "effects-b", 0.9f, PadlockInteract);
     add("Audio/Sounds/monster-step", "effects-b", 0.9f, MonsterStep);
+    add("Audio/Sounds/Monster/monster-breath", "effects-c", 0.9f, MonsterBreath);
+    add("Audio/Sounds/Monster/monster-growl_1", "effects-c", 0.9f, [](Rng& rng) { return MonsterGrowl(rng, 1.0); });
+    add("Audio/Sounds/Monster/monster-growl_2", "effects-c", 0.9f, [](Rng& rng) { return MonsterGrowl(rng, 0.82); });
+    add("Audio/Sounds/Monster/monster-growl_3", "effects-c", 0.9f, [](Rng& rng) { return MonsterGrowl(rng, 1.2); });
     add("Audio/Sounds/Monster-hit-sounds/monster_hit_1", "effects-b", 0.9f,
         [](Rng& rng) { return MonsterHit(rng, 1.0, 2600); });
     add("Audio/Sounds/Monster-hit-sounds/monster_hit_2", "effects-b", 0.9f,
