@@ -43,6 +43,29 @@ int NavMesh::PolygonCount() const {
     return count;
 }
 
+std::vector<dtPolyRef> NavMesh::GatePolygons(const NavGateVolume& gate) const {
+    std::vector<dtPolyRef> found;
+    const dtNavMesh& detour = *mesh;
+    for (int i = 0; i < detour.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = detour.getTile(i);
+        if (tile == nullptr || tile->header == nullptr) continue;
+        const dtPolyRef base = detour.getPolyRefBase(tile);
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const dtPoly& poly = tile->polys[p];
+            if (poly.getArea() != NAV_AREA_GATE || poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+            Vector3 centre;
+            for (int v = 0; v < poly.vertCount; ++v) centre = centre + FromRaw(&tile->verts[poly.verts[v] * 3]);
+            centre = centre / static_cast<float>(poly.vertCount);
+            if (gate.Contains(centre)) found.push_back(base | static_cast<dtPolyRef>(p));
+        }
+    }
+    return found;
+}
+
+void NavMesh::SetPolygonsWalkable(const std::vector<dtPolyRef>& polygons, bool walkable) {
+    for (dtPolyRef polygon : polygons) mesh->setPolyFlags(polygon, walkable ? NAV_POLYGON_WALKABLE : 0);
+}
+
 bool NavMesh::Locate(Vector3 point, dtPolyRef& polygon, Vector3& onMesh) const {
     polygon = 0;
     if (!query || !std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return false;

@@ -17,6 +17,21 @@ namespace engine {
 
 void DetourMeshDeleter::operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
 
+bool NavGateVolume::Contains(Vector3 point) const {
+    if (point.y < MinY || point.y > MaxY) return false;
+    // Inside a convex quad: on the same side of all four edges.
+    int positive = 0;
+    int negative = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Vector3& a = Corners[i];
+        const Vector3& b = Corners[(i + 1) % 4];
+        const float side = (b.x - a.x) * (point.z - a.z) - (b.z - a.z) * (point.x - a.x);
+        if (side > 0.0f) ++positive;
+        if (side < 0.0f) ++negative;
+    }
+    return positive == 0 || negative == 0;
+}
+
 void NavMeshGeometry::Append(const std::vector<Vector3>& vertices, const std::vector<int>& triangles,
                              bool obstacleOnly) {
     const int offset = static_cast<int>(Vertices.size());
@@ -180,7 +195,8 @@ struct TileData {
 
 // One tile through the whole Recast pipeline; empty when the tile holds no floor.
 TileData BuildTile(rcContext& context, const CleanGeometry& clean, const std::vector<int>& triangleIds,
-                   const NavMeshBuildSettings& s, const TileGrid& grid, int tileX, int tileZ, int maxPolygons) {
+                   const NavMeshBuildSettings& s, const TileGrid& grid, int tileX, int tileZ, int maxPolygons,
+                   const std::vector<NavGateVolume>& gates) {
     if (triangleIds.empty()) return {};
 
     rcConfig config{};
@@ -239,6 +255,15 @@ TileData BuildTile(rcContext& context, const CleanGeometry& clean, const std::ve
     }
     solid.reset();
     if (!rcErodeWalkableArea(&context, config.walkableRadius, *compact)) return {};
+    for (const NavGateVolume& gate : gates) {
+        float corners[12];
+        for (int i = 0; i < 4; ++i) {
+            corners[i * 3] = gate.Corners[i].x;
+            corners[i * 3 + 1] = gate.MinY;
+            corners[i * 3 + 2] = gate.Corners[i].z;
+        }
+        rcMarkConvexPolyArea(&context, corners, 4, gate.MinY, gate.MaxY, NAV_AREA_GATE, *compact);
+    }
     if (!rcBuildDistanceField(&context, *compact)) return {};
     if (!rcBuildRegions(&context, *compact, config.borderSize, config.minRegionArea, config.mergeRegionArea)) return {};
 
@@ -262,7 +287,8 @@ TileData BuildTile(rcContext& context, const CleanGeometry& clean, const std::ve
         return {};
     }
     for (int i = 0; i < polygons->npolys; ++i) {
-        polygons->flags[i] = polygons->areas[i] == RC_WALKABLE_AREA ? NAV_POLYGON_WALKABLE : 0;
+        const unsigned char area = polygons->areas[i];
+        polygons->flags[i] = area == RC_WALKABLE_AREA || area == NAV_AREA_GATE ? NAV_POLYGON_WALKABLE : 0;
     }
 
     dtNavMeshCreateParams params{};
@@ -379,7 +405,7 @@ DetourMeshPointer NavMeshBuilder::Build(const NavMeshGeometry& geometry, const N
     for (int z = 0; z < grid.Rows; ++z) {
         for (int x = 0; x < grid.Columns; ++x) {
             const auto& ids = bins[static_cast<size_t>(z) * static_cast<size_t>(grid.Columns) + static_cast<size_t>(x)];
-            TileData tile = BuildTile(context, clean, ids, settings, grid, x, z, maxPolygons);
+            TileData tile = BuildTile(context, clean, ids, settings, grid, x, z, maxPolygons, geometry.Gates);
             if (tile.Data == nullptr) continue;
             if (dtStatusFailed(mesh->addTile(tile.Data, tile.Size, DT_TILE_FREE_DATA, 0, nullptr))) {
                 dtFree(tile.Data);

@@ -20,10 +20,23 @@ using DetourMeshPointer = std::unique_ptr<dtNavMesh, DetourMeshDeleter>;
 // index triples into Vertices. A triangle whose face points up (cross(b - a, c - a).y > 0) and
 // is no steeper than the agent's slope becomes floor; every other triangle only blocks (walls,
 // ceilings, the underside of stairs). Triangles with ObstacleOnly set never become floor.
+// A doorway's volume: the floor inside it becomes polygons of its own (area NAV_AREA_GATE) that
+// can be switched off while the door is shut. Footprint corners in order round the box, world
+// space; only their x and z count, MinY and MaxY bound it vertically.
+struct NavGateVolume {
+    Vector3 Corners[4];
+    float MinY = 0.0f;
+    float MaxY = 0.0f;
+
+    // The point lies inside the footprint (x, z) and between the heights.
+    bool Contains(Vector3 point) const;
+};
+
 struct NavMeshGeometry {
     std::vector<Vector3> Vertices;
     std::vector<int> Triangles;
     std::vector<bool> ObstacleOnly;  // one flag a triangle, or empty for none
+    std::vector<NavGateVolume> Gates;
 
     // Appends another piece of geometry (its indices are shifted onto the joined vertex list).
     void Append(const std::vector<Vector3>& vertices, const std::vector<int>& triangles, bool obstacleOnly);

@@ -1,11 +1,13 @@
 #include "engine/nav/NavigationWorld.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/nav/NavMeshGate.h"
 #include "engine/nav/NavMeshSource.h"
 
 namespace engine {
@@ -27,6 +29,20 @@ void NavigationWorld::SourcesChanged() { Instance().sourcesChanged = true; }
 void NavigationWorld::Replace(std::unique_ptr<NavMesh> next) {
     mesh = std::move(next);
     ++generation;
+    if (mesh) {
+        for (NavMeshGate* gate : gates) gate->Bind(*mesh);
+    }
+}
+
+void NavigationWorld::AddGate(NavMeshGate& gate) {
+    Instance().gates.push_back(&gate);
+    SourcesChanged();
+}
+
+void NavigationWorld::RemoveGate(NavMeshGate& gate) {
+    std::vector<NavMeshGate*>& gates = Instance().gates;
+    gates.erase(std::remove(gates.begin(), gates.end(), &gate), gates.end());
+    SourcesChanged();
 }
 
 bool NavigationWorld::Build(const std::vector<Vector3>& vertices, const std::vector<int>& triangles,
@@ -66,6 +82,9 @@ bool NavigationWorld::BuildFromScene() {
         }
         if (!source->Triangles.empty()) ++sources;
     }
+    for (NavMeshGate* gate : Instance().gates) {
+        if (gate->Object().ActiveInHierarchy()) geometry.Gates.push_back(gate->Volume());
+    }
     if (sources == 0) {
         Instance().sourcesChanged = false;
         if (Mesh() != nullptr) Clear();
@@ -87,6 +106,7 @@ void NavigationWorld::OnFrameStart(float /*unscaledDelta*/) {
 
 void NavigationWorld::OnReset() {
     settings = {};
+    gates.clear();
     Clear();
 }
 

@@ -16,6 +16,8 @@ namespace engine {
 // NavMeshSource objects at the start of the first frame after they appear (so a scene load
 // builds it before any agent moves) and dropped when they are gone; it can also be built
 // directly from triangles. Engine::ResetForTests clears it.
+class NavMeshGate;
+
 class NavigationWorld : public EngineSystem {
 public:
     // The settings the next build uses.
@@ -38,6 +40,9 @@ public:
 
     // Sources call this when they appear, go or change shape: the mesh is rebuilt next frame.
     static void SourcesChanged();
+    // Gates register while they exist; every build marks their doorways and binds them.
+    static void AddGate(NavMeshGate& gate);
+    static void RemoveGate(NavMeshGate& gate);
 
 private:
     NavigationWorld();
@@ -50,6 +55,7 @@ private:
 
     NavMeshBuildSettings settings;
     std::unique_ptr<NavMesh> mesh;
+    std::vector<NavMeshGate*> gates;
     std::uint64_t generation = 0;
     NavMeshBuildReport lastBuild;
     bool sourcesChanged = false;

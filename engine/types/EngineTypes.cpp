@@ -10,6 +10,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshGate.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -149,6 +150,9 @@ void RegisterNavigation() {
         .Field("acceleration", &NavMeshAgent::Acceleration)
         .Field("angularSpeed", &NavMeshAgent::AngularSpeed)
         .Field("stoppingDistance", &NavMeshAgent::StoppingDistance);
+    TypeRegistry::Register<NavMeshGate>("NavMeshGate")
+        .Field("size", &NavMeshGate::Size)
+        .Field("center", &NavMeshGate::Center);
     // "box": the object's box of that size, placed where the object stands, as level geometry.
     TypeRegistry::Register<NavMeshSource>("NavMeshSource")
         .Field("walkable", &NavMeshSource::Walkable)

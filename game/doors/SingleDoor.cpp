@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Resources.h"
+#include "engine/nav/NavMeshGate.h"
 #include "game/core/EventManager.h"
 #include "game/doors/DoorDressing.h"
 #include "game/monsters/MonsterSpawner.h"
@@ -68,6 +69,13 @@ void SingleDoor::OnCreated() {
 
     DoorDressing::DressBoxes(GetTransform());
     if (DoorPivot) DoorDressing::DressBoxes(*DoorPivot);
+    navigationGate = GetComponent<engine::NavMeshGate>();
+    UpdateNavigationGate();
+}
+
+void SingleDoor::UpdateNavigationGate() {
+    // Shut, the doorway is gone from the monster's mesh; from the first moment of opening it is back.
+    if (engine::NavMeshGate* gate = navigationGate.Get()) gate->SetOpen(State != STATE::Closed);
 }
 
 void SingleDoor::OnEnabled() {
@@ -144,6 +152,7 @@ void SingleDoor::PlaySwingSound(const std::shared_ptr<engine::AudioClip>& clip) 
 
 void SingleDoor::StartMovement(DoorTransitionInfo& transitionInfo, float seconds) {
     State = STATE::Moving;
+    UpdateNavigationGate();
     transitionInfo.timeToRotate = seconds;
     runningTransitionInfo = transitionInfo;
     StartSequence("DoorMovement", DoorMovement(transitionInfo));
@@ -160,6 +169,7 @@ engine::Sequence SingleDoor::DoorMovement(DoorTransitionInfo transitionInfo) {
         co_await engine::NextFrame();
     }
     State = transitionInfo.finishState;
+    UpdateNavigationGate();
     if (transitionInfo.finishState == STATE::Opened) {
         Opened.Invoke();
     } else {

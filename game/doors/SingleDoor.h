@@ -12,6 +12,7 @@
 namespace engine {
 class AudioClip;
 class AudioSource;
+class NavMeshGate;
 class Transform;
 }  // namespace engine
 
@@ -61,11 +62,14 @@ private:
     void StartMovement(DoorTransitionInfo& transitionInfo, float seconds);
     engine::Sequence DoorMovement(DoorTransitionInfo transitionInfo);
     void SetPivotRotation(engine::Quaternion rotation);
+    void UpdateNavigationGate();
 
     std::shared_ptr<engine::AudioClip> openingSound;
     std::shared_ptr<engine::AudioClip> closingSound;
     std::shared_ptr<engine::AudioClip> fastClosingSound;
     engine::Ref<engine::AudioSource> audioSource;
+    // The doorway on the navigation mesh, when the door's object has one: shut while the door is.
+    engine::Ref<engine::NavMeshGate> navigationGate;
     DoorTransitionInfo closingTransitionInfo;
     DoorTransitionInfo openingTransitionInfo;
     // The swing under way, kept so that a door whose object was switched off mid-swing finishes

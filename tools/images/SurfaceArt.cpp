@@ -53,6 +53,22 @@ bool Plaster(Canvas& c) {
     });
 }
 
+bool MonsterSkin(Canvas& c) {
+    // Dead, grey-yellow skin stretched thin: bruised blotches, dark veins branching under it and
+    // grime in the creases.
+    const TileNoise blotch(size, 5, 31), vein(size, 8, 32), veinFine(size, 20, 33), pore(size, 96, 34), grime(size, 3, 35);
+    const Color3 skin{0.58, 0.55, 0.46}, bruise{0.34, 0.27, 0.3}, veinColor{0.2, 0.17, 0.2};
+    return Shade(c, [&](int x, int y) {
+        const double b = blotch.Sample(x, y, 4), p = pore.Sample(x, y, 2), g = grime.Sample(x, y, 4);
+        Color3 col = Mix(skin, bruise, std::clamp((b - 0.5) * 2.4, 0.0, 0.85));
+        // Veins: where the noise crosses its middle, a thin dark line.
+        const double v = std::abs(vein.Sample(x, y, 3) - 0.5), vf = std::abs(veinFine.Sample(x, y, 2) - 0.5);
+        if (v < 0.018) col = Mix(col, veinColor, 1.0 - v / 0.018);
+        else if (vf < 0.01) col = Mix(col, veinColor, 0.6 * (1.0 - vf / 0.01));
+        return Scale(col, 0.8 + 0.25 * p - 0.5 * std::max(0.0, g - 0.45));
+    });
+}
+
 bool HospitalFloor(Canvas& c) {
     // Large linoleum tiles, four to a texture, with flecks and worn dirt.
     const TileNoise dirt(size, 4, 21), fleck(size, 128, 22), tone(size, 4, 23);
@@ -134,6 +150,7 @@ void SurfaceArt::Add(std::vector<ImageEntry>& e) {
     e.push_back({"Textures/morgue_tiles", "textures", size, size, false, MorgueTiles});
     e.push_back({"Textures/door", "textures", size, size, false, DoorSurface});
     e.push_back({"Textures/metal", "textures", size, size, false, Metal});
+    e.push_back({"Textures/Monster/skin", "textures", size, size, false, MonsterSkin});
 }
 
 }  // namespace tools

@@ -98,7 +98,12 @@ MeshWriter Torso() {
             double scale = 1.0;
             const double front = std::sin(angle);  // +1 at the chest, -1 at the back
             // Ribs standing out through the skin over the chest and flanks.
-            if (y > 0.36 && y < 0.74 && front > -0.4) scale += 0.07 * std::pow(std::max(0.0, std::sin(y * 2.0 * PI / 0.055)), 3.0);
+            // They sweep down towards the breastbone and fade at its middle.
+            const double ribY = y + 0.05 * std::max(0.0, front);
+            const double sternum = 1.0 - 0.7 * std::exp(-std::pow(angle - 0.5 * PI, 2.0) / 0.03);
+            if (y > 0.36 && y < 0.74 && front > -0.5) {
+                scale += 0.1 * sternum * std::pow(std::max(0.0, std::sin(ribY * 2.0 * PI / 0.06)), 6.0);
+            }
             // A sunken belly under the ribs.
             if (y > 0.12 && y < 0.36 && front > 0.2) scale -= 0.18 * front * std::sin((y - 0.12) / 0.24 * PI);
             // The spine's knuckles down the back.
@@ -112,52 +117,71 @@ MeshWriter Torso() {
 }
 
 MeshWriter Skull() {
-    // Too long front to back, narrow, with a brow over deep sockets: rings along +z.
+    // A narrow head far too tall for its width, a flat face at the front: rings along +z.
     const std::vector<std::array<double, 4>> profile = {// z, half width, half height, centre height
-                                                        {-0.15, 0.03, 0.035, 0.12}, {-0.11, 0.085, 0.095, 0.12},
-                                                        {-0.03, 0.105, 0.12, 0.13},  {0.06, 0.095, 0.11, 0.125},
-                                                        {0.12, 0.085, 0.085, 0.11},  {0.17, 0.07, 0.06, 0.075},
-                                                        {0.22, 0.05, 0.04, 0.05},    {0.25, 0.03, 0.025, 0.04}};
+                                                        {-0.13, 0.025, 0.05, 0.16}, {-0.10, 0.07, 0.15, 0.15},
+                                                        {-0.04, 0.09, 0.2, 0.14},   {0.03, 0.088, 0.19, 0.13},
+                                                        {0.08, 0.08, 0.16, 0.11},   {0.115, 0.07, 0.13, 0.1},
+                                                        {0.13, 0.05, 0.09, 0.1}};
     std::vector<Ring> rings;
-    const int count = 30;
+    const int count = 26;
     for (int i = 0; i <= count; ++i) {
         const double z = Lerp(profile.front()[0], profile.back()[0], static_cast<double>(i) / count);
         std::size_t k = 0;
         while (k + 2 < profile.size() && z > profile[k + 1][0]) ++k;
         const double t = (z - profile[k][0]) / (profile[k + 1][0] - profile[k][0]);
         rings.push_back({{0.0, Lerp(profile[k][3], profile[k + 1][3], t), z}, Lerp(profile[k][1], profile[k + 1][1], t),
-                         Lerp(profile[k][2], profile[k + 1][2], t), 0.015});
+                         Lerp(profile[k][2], profile[k + 1][2], t), 0.02});
     }
     const double front = profile.front()[0];
     const double length = profile.back()[0] - front;
     return Loft(
-        rings, 22, true,
+        rings, 24, true,
         [front, length](double angle, double t) {
             const double z = front + t * length;
             double scale = 1.0;
-            // Eye sockets: deep pits up and to each side, under a ridge of brow.
-            for (double eyeAngle : {0.35 * PI, 0.65 * PI}) {
-                const double d = std::pow(angle - eyeAngle, 2.0) / 0.05 + std::pow(z - 0.14, 2.0) / 0.0012;
-                scale -= 0.32 * std::exp(-d);
-                scale += 0.1 * std::exp(-(std::pow(angle - eyeAngle, 2.0) / 0.08 + std::pow(z - 0.105, 2.0) / 0.0006));
+            // Hollow temples and cheeks down both sides of the face.
+            for (double side : {0.0, PI, 2.0 * PI}) {
+                scale -= 0.16 * std::exp(-(std::pow(angle - side, 2.0) / 0.12 + std::pow(z - 0.07, 2.0) / 0.002));
             }
-            // Hollow cheeks under the sockets.
-            for (double cheek : {0.1 * PI, 0.9 * PI}) scale -= 0.2 * std::exp(-(std::pow(angle - cheek, 2.0) / 0.05 + std::pow(z - 0.15, 2.0) / 0.003));
+            // A ridge of brow over where the eyes sit.
+            scale += 0.06 * std::exp(-(std::pow(angle - 0.5 * PI, 2.0) / 0.5 + std::pow(z - 0.1, 2.0) / 0.0008));
             return scale;
         },
         202);
 }
 
 MeshWriter Jaw() {
-    // A long lower jaw hanging from under the skull, open: rings along +z.
+    // A long lower jaw that hangs far down from under the face: rings along +z, dropping.
     std::vector<Ring> rings;
     const int count = 14;
     for (int i = 0; i <= count; ++i) {
         const double t = static_cast<double>(i) / count;
-        rings.push_back({{0.0, -0.02 - 0.03 * t, Lerp(-0.02, 0.27, t)}, Lerp(0.075, 0.028, t), Lerp(0.028, 0.018, t), 0.03});
+        rings.push_back({{0.0, -0.02 - 0.16 * t, Lerp(-0.05, 0.12, t)}, Lerp(0.07, 0.03, t), Lerp(0.03, 0.02, t), 0.04});
     }
     return Loft(rings, 12, true, NoBump, 303);
 }
+
+// Two flattened pits on the face: black, so the eyes inside them seem to float.
+MeshWriter Ellipsoid(Point centre, Point radius, std::uint64_t seed) {
+    std::vector<Ring> rings;
+    const int count = 8;
+    for (int i = 0; i <= count; ++i) {
+        const double a = PI * i / count;
+        const double r = std::max(0.02, std::sin(a));
+        rings.push_back({{centre[0], centre[1] - radius[1] * std::cos(a), centre[2]}, radius[0] * r, radius[2] * r, 0.05});
+    }
+    return Loft(rings, 12, false, NoBump, seed);
+}
+
+MeshWriter Sockets() {
+    MeshWriter sockets = Ellipsoid({-0.038, 0.15, 0.122}, {0.034, 0.05, 0.02}, 901);
+    sockets.Append(Ellipsoid({0.036, 0.14, 0.122}, {0.03, 0.056, 0.02}, 902));
+    return sockets;
+}
+
+// The inside of the mouth between face and jaw, dark and wet.
+MeshWriter Mouth() { return Ellipsoid({0.0, -0.06, 0.05}, {0.05, 0.09, 0.06}, 903); }
 
 // A row of needle teeth along an arc; `up` points them up (lower jaw) or down (upper jaw).
 MeshWriter Teeth(double baseY, double zFrom, double zTo, double widthFrom, double widthTo, bool up, std::uint64_t seed) {
@@ -189,8 +213,8 @@ MeshWriter Eye() {
     const int count = 8;
     for (int i = 0; i <= count; ++i) {
         const double a = PI * i / count;
-        const double r = std::max(0.0005, 0.014 * std::sin(a));
-        rings.push_back({{0.0, -0.014 * std::cos(a), 0.0}, r, r, 0.0});
+        const double r = std::max(0.0005, 0.006 * std::sin(a));
+        rings.push_back({{0.0, -0.006 * std::cos(a), 0.0}, r, r, 0.0});
     }
     return Loft(rings, 10, false, NoBump, 404);
 }
@@ -388,9 +412,11 @@ void MonsterArt::Add(std::vector<MeshEntry>& entries) {
     mesh("Torso", Torso);
     mesh("Skull", Skull);
     mesh("Jaw", Jaw);
-    mesh("UpperTeeth", [] { return Teeth(0.045, 0.07, 0.235, 0.055, 0.022, false, 701); });
-    mesh("LowerTeeth", [] { return Teeth(-0.005, 0.04, 0.25, 0.05, 0.02, true, 702); });
+    mesh("UpperTeeth", [] { return Teeth(0.005, 0.0, 0.13, 0.055, 0.03, false, 701); });
+    mesh("LowerTeeth", [] { return Teeth(-0.04, -0.02, 0.11, 0.05, 0.025, true, 702); });
     mesh("Eye", Eye);
+    mesh("Sockets", Sockets);
+    mesh("Mouth", Mouth);
     mesh("UpperArm", [] { return Limb(UPPER_ARM, {{0.0, 0.05}, {0.1, 0.042}, {0.55, 0.03}, {0.9, 0.042}, {1.0, 0.036}}, 0.05, 801); });
     mesh("Forearm", Forearm);
     mesh("Thigh", [] { return Limb(THIGH, {{0.0, 0.068}, {0.3, 0.05}, {0.85, 0.036}, {0.95, 0.05}, {1.0, 0.045}}, 0.05, 802); });
