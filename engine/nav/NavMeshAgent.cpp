@@ -104,6 +104,7 @@ void NavMeshAgent::Plan() {
     NavMesh* mesh = NavigationWorld::Mesh();
     if (mesh == nullptr || !placed) return;
     const Vector3 from = surfacePosition;
+    plannedGateVersion = NavigationWorld::GateVersion();
     const NavMesh::Corridor route = mesh->PlanCorridor(corridor.getFirstPoly(), from, destination);
     if (route.Status == NavPathStatus::Invalid) {
         corridor.reset(corridor.getFirstPoly(), &from.x);
@@ -148,7 +149,8 @@ bool NavMeshAgent::SetDestination(Vector3 target) {
     }
     reportedBadDestination = false;
     const bool unchanged = hasDestination && Vector3::Distance(target, destination) < 1e-4f &&
-                           pathStatus != NavPathStatus::Invalid && PlacementCurrent();
+                           pathStatus != NavPathStatus::Invalid && PlacementCurrent() &&
+                           plannedGateVersion == NavigationWorld::GateVersion();
     destination = target;
     hasDestination = true;
     if (mesh == nullptr) return false;
@@ -193,6 +195,8 @@ void NavMeshAgent::OnFrame() {
         Halt();
         if (!Place(true)) return;
         if (hasDestination) Plan();
+    } else if (hasDestination && plannedGateVersion != NavigationWorld::GateVersion()) {
+        Plan();
     }
     const float deltaTime = Time::DeltaTime();
     if (pathStatus == NavPathStatus::Invalid || stopped || deltaTime <= 0.0f) {

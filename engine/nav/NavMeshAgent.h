@@ -89,6 +89,8 @@ private:
     bool hasDestination = false;
     NavPathStatus pathStatus = NavPathStatus::Invalid;
     std::vector<Vector3> corners;
+    // The gates' state the path was planned with: a door opening or shutting since means a new plan.
+    std::uint64_t plannedGateVersion = 0;
 
     float currentSpeed = 0.0f;
     Vector3 velocity;

@@ -19,9 +19,12 @@ NavGateVolume NavMeshGate::Volume() const {
 }
 
 void NavMeshGate::SetOpen(bool value) {
+    if (open == value) return;
     open = value;
     NavMesh* mesh = NavigationWorld::Mesh();
-    if (mesh != nullptr && mesh == boundTo) mesh->SetPolygonsWalkable(polygons, open);
+    if (mesh == nullptr || mesh != boundTo) return;
+    mesh->SetPolygonsWalkable(polygons, open);
+    NavigationWorld::GateSwitched();
 }
 
 void NavMeshGate::Bind(NavMesh& mesh) {

@@ -19,7 +19,8 @@ class NavMesh;
 // their object and close it while they are shut.
 class NavMeshGate : public Component {
 public:
-    Vector3 Size{1.0f, 2.2f, 0.6f};   // metres
+    // Metres. Tall enough to reach a little below the floor of the doorway, where the mesh lies.
+    Vector3 Size{1.0f, 2.4f, 0.6f};
     Vector3 Center{0.0f, 1.1f, 0.0f};  // metres, in the object's space
 
     bool IsOpen() const { return open; }

@@ -34,6 +34,9 @@ void NavigationWorld::Replace(std::unique_ptr<NavMesh> next) {
     }
 }
 
+std::uint64_t NavigationWorld::GateVersion() { return Instance().gateVersion; }
+void NavigationWorld::GateSwitched() { ++Instance().gateVersion; }
+
 void NavigationWorld::AddGate(NavMeshGate& gate) {
     Instance().gates.push_back(&gate);
     SourcesChanged();
@@ -53,9 +56,14 @@ bool NavigationWorld::Build(const std::vector<Vector3>& vertices, const std::vec
     return Build(geometry, buildSettings);
 }
 
-bool NavigationWorld::Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& buildSettings) {
+bool NavigationWorld::Build(const NavMeshGeometry& level, const NavMeshBuildSettings& buildSettings) {
     NavigationWorld& world = Instance();
     world.sourcesChanged = false;
+    // Every doorway of a gate that stands in the level is built as polygons of its own.
+    NavMeshGeometry geometry = level;
+    for (NavMeshGate* gate : world.gates) {
+        if (gate->Object().ActiveInHierarchy()) geometry.Gates.push_back(gate->Volume());
+    }
     DetourMeshPointer built = NavMeshBuilder::Build(geometry, buildSettings, &world.lastBuild);
     if (!built) {
         world.Replace(nullptr);
@@ -81,9 +89,6 @@ bool NavigationWorld::BuildFromScene() {
                        " indices is not a whole number of triangles; the trailing ones are ignored");
         }
         if (!source->Triangles.empty()) ++sources;
-    }
-    for (NavMeshGate* gate : Instance().gates) {
-        if (gate->Object().ActiveInHierarchy()) geometry.Gates.push_back(gate->Volume());
     }
     if (sources == 0) {
         Instance().sourcesChanged = false;

@@ -43,6 +43,9 @@ public:
     // Gates register while they exist; every build marks their doorways and binds them.
     static void AddGate(NavMeshGate& gate);
     static void RemoveGate(NavMeshGate& gate);
+    // Changes whenever a gate opens or shuts, so agents know to plan their paths again.
+    static std::uint64_t GateVersion();
+    static void GateSwitched();
 
 private:
     NavigationWorld();
@@ -57,6 +60,7 @@ private:
     std::unique_ptr<NavMesh> mesh;
     std::vector<NavMeshGate*> gates;
     std::uint64_t generation = 0;
+    std::uint64_t gateVersion = 0;
     NavMeshBuildReport lastBuild;
     bool sourcesChanged = false;
 };
