@@ -9,6 +9,7 @@
 
 #include "engine/core/Layers.h"
 #include "engine/data/Resources.h"
+#include "engine/nav/NavMeshGate.h"
 #include "engine/nav/NavigationWorld.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -131,11 +132,13 @@ TEST_F(HospitalScene, EachCheckpointResumesOnItsFloorWithTheRouteOpened) {
 }
 
 // The chasing monster must be able to follow the player anywhere: the mesh joins the floors,
-// and every spot the game starts from or saves at lies on one connected mesh.
+// and every spot the game starts from or saves at lies on one connected mesh once the doors on
+// the way are open (a shut door takes its doorway off the mesh).
 TEST_F(HospitalScene, TheNavigationMeshJoinsEveryFloor) {
     Load(0);
     const NavMesh* mesh = NavigationWorld::Mesh();
     ASSERT_NE(mesh, nullptr);
+    for (engine::NavMeshGate* gate : SceneManager::FindObjectsOfType<engine::NavMeshGate>()) gate->SetOpen(true);
     std::vector<std::string> from = {"New Game Spawn", "Checkpoint 1 Spawn", "Checkpoint 2 Spawn", "Checkpoint 3 Spawn"};
     std::vector<std::string> to = {"Checkpoint 1", "Checkpoint 2", "Checkpoint 3"};
     for (const std::string& start : from) {
