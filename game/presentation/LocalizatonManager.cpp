@@ -100,20 +100,19 @@ void LocalizatonManager::LoadLocalizedTexts() {
     const std::string path = "Localization/" + std::string(LanguageName(CurrentLanguage)) + "/Texts";
     // A missing or broken resource leaves every text empty but still counts as loaded: the boot
     // scene waits for IsLoaded, and a game without texts is better than one that never starts.
-    std::optional<nlohmann::json> texts = ReadTexts(path);
+    const std::optional<std::string> content = engine::Resources::ReadText(path);
+    if (!content) {
+        engine::Log::Error("LocalizatonManager: text resource \"" + path + "\" is missing; every text is empty");
+    }
+    std::optional<nlohmann::json> texts = content ? ParseTexts(*content, path) : std::nullopt;
     textsBroken = !texts.has_value();
     LocalizedTexts = std::move(texts).value_or(nlohmann::json::object());
     IsLoaded = true;
 }
 
-std::optional<nlohmann::json> LocalizatonManager::ReadTexts(const std::string& path) const {
-    const std::optional<std::string> content = engine::Resources::ReadText(path);
-    if (!content) {
-        engine::Log::Error("LocalizatonManager: text resource \"" + path + "\" is missing; every text is empty");
-        return std::nullopt;
-    }
+std::optional<nlohmann::json> LocalizatonManager::ParseTexts(std::string_view content, const std::string& path) {
     std::string whereItFails;
-    std::optional<nlohmann::json> parsed = engine::ParseJsonText(*content, whereItFails);
+    std::optional<nlohmann::json> parsed = engine::ParseJsonText(content, whereItFails);
     if (!parsed) {
         engine::Log::Error("LocalizatonManager: text resource \"" + path + "\" is not valid JSON at " + whereItFails +
                            "; every text is empty");

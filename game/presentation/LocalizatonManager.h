@@ -59,14 +59,16 @@ public:
     // The text of `id`; empty when the id is missing or its value is not a text.
     std::string GetText(std::string_view id) const;
 
+    // The "Texts" object of the content of the text resource at `path`, or nothing (one log
+    // line naming `path`) when it cannot be used.
+    static std::optional<nlohmann::json> ParseTexts(std::string_view content, const std::string& path);
+
 protected:
     void OnCreated() override;
 
 private:
     void LoadLocalizedTexts();
     void DetectLanguage();
-    // The "Texts" object of a text resource, or nothing (logged) when it cannot be used.
-    std::optional<nlohmann::json> ReadTexts(const std::string& path) const;
 
     // True while every text is empty because the resource could not be used (already logged).
     bool textsBroken = false;
