@@ -15,6 +15,7 @@ targets=("$@")
 jobs="${FUZZ_JOBS:-1}"
 
 cd "$here"
+command -v clang++-14 >/dev/null || { echo "fuzz: needs clang 14 with libFuzzer (apt-get install clang-14)"; exit 2; }
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --parallel "$(nproc)"
 
