@@ -35,6 +35,7 @@ const char* UsageText() {
            "  --seed N             the random seed (a replay takes the recorded one)\n"
            "  --record FILE        write every input event with its frame, the seed and every frame's time\n"
            "  --replay FILE        play a recording back (its scene, platform and language too) and stop at its end\n"
+           "  --monkey             a careless player: random keys, clicks, drags and pauses from --seed (soak runs)\n"
            "  --autoplay [ROUTE]   the walkthrough bot plays ROUTE; without a name, lists the routes\n"
            "  --version            print the version and stop\n"
            "  --help\n"
@@ -94,6 +95,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                 return std::nullopt;
             }
             options.seed = number;
+        } else if (flag == "--monkey") {
+            options.monkey = true;
         } else if (flag == "--autoplay") {
             options.autoplay = true;
             // The route's name is optional: without one the routes are listed.
@@ -134,6 +137,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             error = "unknown option '" + std::string(flag) + "'";
             return std::nullopt;
         }
+    }
+    if (options.monkey && (options.autoplay || !options.replay.empty())) {
+        error = "--monkey drives the game itself: give it without --autoplay and --replay";
+        return std::nullopt;
     }
     if (options.autoplay && !options.replay.empty()) {
         error = "--autoplay and --replay both drive the game: give one of them";

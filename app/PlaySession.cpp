@@ -4,6 +4,7 @@
 
 #include "autoplay/Routes.h"
 #include "engine/core/Random.h"
+#include "engine/input/Input.h"
 
 using namespace engine;
 
@@ -51,6 +52,13 @@ bool PlaySession::Start(Options& options, std::string& error) {
         milestones = std::make_unique<autoplay::MilestoneLog>(PrintLine);
     }
     if (recording) replayer = std::make_unique<InputReplayer>(std::move(*recording));
+    if (options.monkey) {
+        // The monkey's own stream of choices, from the run's seed: the same seed, the same run.
+        const bool headless = options.headless;
+        monkey = std::make_unique<Monkey>(start.seed, options.platform == "mobile",
+                                          headless ? Input::DEFAULT_SCREEN_WIDTH : options.width,
+                                          headless ? Input::DEFAULT_SCREEN_HEIGHT : options.height);
+    }
 
     if (!options.record.empty()) {
         start.scene = options.scene;
@@ -69,6 +77,7 @@ std::optional<float> PlaySession::BeforeFrame(float liveFrameTime) {
     if (replayer) frameTime = replayer->BeginFrame();
     if (bot) bot->BeforeFrame();
     if (bot && bot->Ended()) return std::nullopt;
+    if (monkey) monkey->BeforeFrame();
     if (recorder) recorder->BeginFrame(frameTime);
     return frameTime;
 }
@@ -82,6 +91,7 @@ bool PlaySession::Finished() const { return (replayer && replayer->Finished()) |
 int PlaySession::Finish(bool stoppedEarly) {
     if (bot && stoppedEarly) bot->RunStopped("the run stopped before the route's end");
     if (recorder) recorder->Close();
+    if (monkey) PrintLine(monkey->Summary());
     if (milestones) PrintLine("nightward: end state: " + autoplay::MilestoneLog::EndState());
     return bot ? bot->ExitStatus() : 0;
 }

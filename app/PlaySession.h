@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/Monkey.h"
 #include "app/Options.h"
 #include "autoplay/Bot.h"
 #include "autoplay/MilestoneLog.h"
@@ -13,7 +14,7 @@
 namespace app {
 
 // Who drives a run besides the window: the input recorder, the replayer of a recording, the
-// walkthrough bot, and the milestone log that says how far any of them got. The frame loops
+// walkthrough bot, the monkey of soak runs, and the milestone log that says how far any of them got. The frame loops
 // of main ask it for each frame's time and tell it when each frame has run.
 class PlaySession {
 public:
@@ -27,9 +28,9 @@ public:
 
     // Live input from the window reaches the game only when nobody else drives it; under the
     // bot the window's size still counts (its buttons are pressed where they show).
-    bool TakesLiveInput() const { return !replayer && !bot; }
+    bool TakesLiveInput() const { return !replayer && !bot && !monkey; }
     bool TakesWindowSize() const { return !replayer; }
-    bool Driven() const { return replayer || bot; }
+    bool Driven() const { return replayer || bot || monkey; }
 
     // Just before a frame: this frame's events are posted; returns the time to run it with
     // (the recorded one under replay, else `liveFrameTime`), or nothing when the run is over
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<engine::InputRecorder> recorder;
     std::unique_ptr<autoplay::MilestoneLog> milestones;
     std::unique_ptr<autoplay::Bot> bot;
+    std::unique_ptr<Monkey> monkey;
     bool looked = false;
 };
 

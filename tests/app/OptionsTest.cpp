@@ -39,6 +39,7 @@ TEST(Options, RefusesBadInputWithAReason) {
         {"--size", "big"}, {"--size", "10x10"}, {"--seconds", "soon"}, {"--seconds", "nan"}, {"--seconds", "inf"},
         {"--at-frame", "0"}, {"--wat"}, {"--seed", "-1"}, {"--record"},
         {"--autoplay", "ward", "--replay", "run.txt"}, {"--record", "run.txt", "--replay", "run.txt"},
+        {"--monkey", "--autoplay", "ward"}, {"--monkey", "--replay", "run.txt"},
     };
     for (const auto& args : cases) {
         std::string error;
@@ -65,4 +66,8 @@ TEST(Options, ReadsTheDriversOfARun) {
     options = Parse({"--replay", "run.txt"}, error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->replay, "run.txt");
+    options = Parse({"--monkey", "--seed", "7", "--record", "soak.txt"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->monkey);
+    EXPECT_EQ(options->seed, 7u);
 }
