@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <string_view>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -43,6 +45,8 @@ std::unique_ptr<RenderWindow> RenderWindow::Create(const Settings& settings) {
     SDL_GL_SetSwapInterval(settings.VerticalSync ? 1 : 0);
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     result->deviceName = renderer ? renderer : "unknown";
+    const char* driver = SDL_GetCurrentVideoDriver();
+    result->finishEachFrame = driver && std::string_view(driver) == "offscreen";
     return result;
 }
 
@@ -64,6 +68,9 @@ int RenderWindow::Height() const {
     return height;
 }
 
-void RenderWindow::Present() { SDL_GL_SwapWindow(window); }
+void RenderWindow::Present() {
+    SDL_GL_SwapWindow(window);
+    if (finishEachFrame) glFinish();
+}
 
 }  // namespace engine

@@ -31,7 +31,10 @@ public:
     // The drawable size in pixels (differs from the window size on high-density screens).
     int Width() const;
     int Height() const;
+    // Shows the frame. Without a display to pace the swap (the offscreen driver) it also waits
+    // for the frame to be drawn, so frames cannot pile up undrawn and a frame count is honest.
     void Present();
+    bool FinishesEachFrame() const { return finishEachFrame; }
     SDL_Window* Handle() const { return window; }
     // The GL_RENDERER string ("llvmpipe ..." under Mesa's software rasterizer).
     const std::string& DeviceName() const { return deviceName; }
@@ -42,6 +45,7 @@ private:
     SDL_Window* window = nullptr;
     void* context = nullptr;
     std::string deviceName;
+    bool finishEachFrame = false;
 };
 
 }  // namespace engine
