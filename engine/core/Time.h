@@ -27,7 +27,10 @@ public:
 
     // A frame longer than this is taken as this long (a stall must not fire a burst of steps).
     static constexpr float MAX_FRAME_DELTA = 1.0f / 3.0f;
-    static constexpr int MAX_PHYSICS_STEPS_PER_FRAME = 10;
+    // Enough steps for the longest frame at normal speed, so at any frame rate physics keeps
+    // up with the game's clock (a walk covers the same ground at 3 fps as at 60); only time
+    // sped up beyond 1 can still drop steps after a stall.
+    static constexpr int MAX_PHYSICS_STEPS_PER_FRAME = 17;
 
 private:
     friend class Engine;

@@ -84,6 +84,11 @@ TEST_F(Lifecycle, FrameRunsItsPhasesInOrder) {
     journal.clear();
     Engine::RunFrame(5.0f);  // a stall counts as a third of a second
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "p:physics"), Time::MAX_PHYSICS_STEPS_PER_FRAME);
+
+    // At 3 frames a second physics keeps up with the clock: 3 s of frames, 150 steps.
+    journal.clear();
+    for (int frame = 0; frame < 9; ++frame) Engine::RunFrame(1.0f / 3.0f);
+    EXPECT_NEAR(static_cast<double>(std::count(journal.begin(), journal.end(), "p:physics")), 150.0, 1.0);
 }
 
 TEST_F(Lifecycle, DestroyRunsAtTheEndOfTheFrameOrAfterADelay) {
