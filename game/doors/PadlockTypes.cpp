@@ -6,6 +6,7 @@
 #include "game/doors/CombiLockScript.h"
 #include "game/doors/CombinationController.h"
 #include "game/doors/LockCamera.h"
+#include "game/doors/RaycastManager_Padlock.h"
 #include "game/doors/SingleDoor.h"
 
 namespace game {
@@ -31,6 +32,11 @@ void RegisterPadlockTypes() {
     TypeRegistry::Register<LockCamera>("LockCamera")
         .Field("Lock", &LockCamera::Lock)
         .Field("LockPreview", &LockCamera::LockPreview);
+    TypeRegistry::Register<RaycastManager_Padlock>("RaycastManager_Padlock")
+        .Field("rayLength", &RaycastManager_Padlock::rayLength)
+        .Field("layerMaskInteract", &RaycastManager_Padlock::layerMaskInteract)
+        .Field("cHNormal", &RaycastManager_Padlock::cHNormal)
+        .Field("cHHighlight", &RaycastManager_Padlock::cHHighlight);
 }
 
 }  // namespace game

@@ -8,10 +8,12 @@
 #include "engine/audio/AudioService.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "game/core/EventManager.h"
 #include "game/doors/CombinationController.h"
+#include "game/doors/RaycastManager_Padlock.h"
 #include "game/doors/SingleDoor.h"
 #include "tests/game/FixtureSceneTest.h"
 
@@ -156,9 +158,9 @@ TEST_F(PadlockTest, ThePlayersUnlockButtonOpensAndClosesTheView) {
 }
 
 
-using PadlockFaultsTest = FixtureSceneTest;
+using PadlockPartsTest = FixtureSceneTest;
 
-TEST_F(PadlockFaultsTest, AMisplacedControllerAndALooseRingSayWhatIsWrong) {
+TEST_F(PadlockPartsTest, AMisplacedControllerAndALooseRingSayWhatIsWrong) {
     Load("padlock-faults");
     EXPECT_EQ(engine::Log::CapturedCount("the CombinationController on 'Inner Controller' must sit on the Lock 'Misplaced View'"), 1);
 
@@ -167,6 +169,65 @@ TEST_F(PadlockFaultsTest, AMisplacedControllerAndALooseRingSayWhatIsWrong) {
     Get<engine::Button>("Loose Button").Press();
     EXPECT_EQ(engine::Log::CapturedCount("Null here: the padlock ring 'Loose Ring' has no CombinationController"), 1);
     EXPECT_EQ(Named("Loose Ring").GetTransform().LocalRotation(), before);
+}
+
+TEST_F(PadlockPartsTest, TheCrosshairPicksOnlyTaggedThingsAndEOpensTheirExaminableObject) {
+    Load("padlock-crosshair");
+    engine::Transform& eye = Named("Close-up Eye").GetTransform();
+    const SceneObject& normal = Named("Crosshair Normal");
+    const SceneObject& highlight = Named("Crosshair Highlight");
+    const SceneObject& examined = Named("Examined Padlock");
+    auto look = [&eye](engine::Vector3 at) {
+        eye.LookAt(at);
+        Frames(1);
+    };
+
+    look({0, 0, 3});
+    EXPECT_TRUE(highlight.ActiveSelf());
+    EXPECT_FALSE(normal.ActiveSelf());
+    look({4, 0, 3});  // an untagged thing leaves the crosshair as it was
+    EXPECT_TRUE(highlight.ActiveSelf());
+    engine::ScriptedInput::Tap("e");
+    Frames(1);
+    EXPECT_FALSE(examined.ActiveSelf());
+    look({0, 10, 3});
+    EXPECT_TRUE(normal.ActiveSelf());
+    EXPECT_FALSE(highlight.ActiveSelf());
+
+    look({-4, 0, 3});
+    engine::ScriptedInput::Tap("e");
+    Frames(1);
+    EXPECT_EQ(engine::Log::CapturedCount("Null here: 'Bare Lock' has no InteractObject"), 1);
+
+    look({0, 0, 3});
+    engine::ScriptedInput::Tap("e");
+    Frames(1);
+    EXPECT_TRUE(examined.ActiveSelf());
+    EXPECT_FALSE(Get<game::RaycastManager_Padlock>("Close-up Eye").Enabled()) << "one look is all it gives";
+}
+
+TEST_F(PadlockPartsTest, ARingDrivesOnlyItsFirstRowAndStartsItsDigitsAtOne) {
+    Load("padlock-crosshair");
+    const auto& controller = Get<CombinationController>("Bench Lock");
+    struct Case {
+        const char* ring;
+        int presses;
+        std::string rows;  // the four rows after them
+    };
+    const Case cases[] = {
+        {"Two Rows", 1, "1611"},  // from 5 to 6, written to row 2 only
+        {"No Row", 1, "1611"},    // turns and sounds, changes no row
+        {"Zero", 2, "1612"},      // a ring set to 0 shows 1, then 2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ring);
+        const std::string ring = std::string(c.ring) + " Ring";
+        const engine::Quaternion before = Named(ring).GetTransform().LocalRotation();
+        for (int press = 0; press < c.presses; ++press) Get<engine::Button>(std::string(c.ring) + " Button").Press();
+        Frames(1);
+        EXPECT_EQ(controller.CurrentCombination(), c.rows);
+        EXPECT_NEAR(engine::Quaternion::Angle(before, Named(ring).GetTransform().LocalRotation()), 40.0f * c.presses, 0.05f);
+    }
 }
 
 }  // namespace
