@@ -4,7 +4,9 @@
 #include "engine/anim/ClipAnimation.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavigationWorld.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneManager.h"
@@ -18,6 +20,7 @@
 
 namespace {
 
+using engine::NavPathStatus;
 using engine::Vector3;
 using game::Monster;
 using game::MonsterSpawner;
@@ -99,6 +102,17 @@ TEST_F(MonsterLevelTest, TheTemplateLoadsWholeAndCanBeOutrun) {
         EXPECT_LE(d[axis] + ds[axis] / 2, v[axis] + vs[axis] / 2) << axis;
         EXPECT_GE(d[axis] - ds[axis] / 2, v[axis] - vs[axis] / 2) << axis;
     }
+}
+
+TEST_F(MonsterLevelTest, NoPlayerCanReachTheHidePointOrBeSeenFromIt) {
+    const engine::NavPath path =
+        engine::NavigationWorld::Mesh()->FindPath(Named("Player").GetTransform().Position(), HIDE_POINT);
+    ASSERT_EQ(path.Status, NavPathStatus::Partial);
+    // The nearest the player gets lies beyond every corner of the monster's vision volume.
+    auto& vision = Get<engine::BoxCollider>("Vision Zone");
+    const Vector3 reach = vision.GetTransform().LocalPosition() + vision.Size() * 0.5f;
+    const float farthestSeen = Vector3(reach.x, 0, std::max(reach.z, vision.Size().z - reach.z)).Magnitude();
+    EXPECT_GT(Flat(path.Corners.back(), HIDE_POINT), farthestSeen + 1.0f);
 }
 
 TEST_F(MonsterLevelTest, CalledOutUpstairsItComesDownTheStairsAndTwoBlowsKill) {
