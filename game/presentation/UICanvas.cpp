@@ -368,11 +368,12 @@ ButtonOffer UICanvas::Offer(ContextButton which, std::function<void()> action, c
         return {};
     }
     std::uint64_t& showing = showings[IndexOf(which)];
+    // Coming up from hidden: a new showing, with its caption in the language of now.
     if (!button->Object().ActiveSelf()) {
         ++showing;
-        if (IndexOf(which) < ContextCaptions.size()) {
-            if (engine::Text* caption = ContextCaptions[IndexOf(which)].Get()) caption->text = LocalizatonManager::Text(CaptionIdOf(which));
-        }
+        const std::size_t index = IndexOf(which);
+        engine::Text* caption = index < ContextCaptions.size() ? ContextCaptions[index].Get() : nullptr;
+        if (caption != nullptr) caption->text = LocalizatonManager::Text(CaptionIdOf(which));
     }
     if (replacing.listener != 0 && replacing.showing == showing) button->onClick.RemoveListener(replacing.listener);
     ButtonOffer made;

@@ -67,8 +67,9 @@ public:
     engine::Ref<engine::Text> BackButtonText;
     engine::Ref<engine::Text> AutoSaveText;
     engine::Ref<engine::SceneObject> CloseNoteButton;
-    // The small marks on the context buttons that name the desktop's use key; a phone shows
-    // none (their objects carry their own platform switch).
+    // The small marks on the context buttons (and on the close-note button, which the use key
+    // presses while a note is open) that name the desktop's use key; a phone shows none (their
+    // objects carry their own platform switch).
     std::vector<engine::Ref<engine::Text>> ContextKeyMarks;
     // The captions of the unlock, interaction and view buttons, in that order; each is set in
     // the current language when its button comes up.
