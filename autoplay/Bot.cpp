@@ -26,6 +26,8 @@ namespace {
 
 // How near the bot walks to a goal before it counts as there, metres on the floor.
 constexpr float ARRIVAL_RADIUS = 0.35f;
+// How far above or below the goal the feet may be (a floor is 4 m, a stair step a fraction).
+constexpr float ARRIVAL_HEIGHT = 1.0f;
 // A corner this near is passed; the bot steers for the next one.
 constexpr float CORNER_RADIUS = 0.3f;
 // Turning further than this off the way, the bot stops walking and turns on the spot.
@@ -72,7 +74,8 @@ const char* StateName(game::SingleDoor::STATE state) {
 std::string Leg::Describe() const {
     switch (kind) {
         case Kind::WaitFor: return "wait for '" + expect + "'";
-        case Kind::WalkTo: return "walk to " + target;
+        case Kind::WalkTo:
+        case Kind::WalkStraight: return "walk to " + target + (offset == Vector3{} ? "" : " " + Point(offset));
         case Kind::Use: return "use " + target;
         case Kind::Press: return "press '" + target + "'";
         case Kind::Tap: return "tap " + target;
@@ -88,7 +91,6 @@ Bot::Bot(Route routeToPlay, const MilestoneLog& log, Sink lineSink)
 void Bot::StartLeg(std::size_t index) {
     leg = index;
     legStart = Time::UnscaledTime();
-    milestonesAtLegStart = milestones.Reached().size();
     actionDone = false;
     attempts = 0;
     lastAttempt = -1e9;
@@ -99,6 +101,10 @@ void Bot::StartLeg(std::size_t index) {
 
 void Bot::FinishLeg() {
     ReleaseAll();
+    // The milestone this leg waited for is used up; later legs look at what came after it.
+    const Leg& current = route.legs[leg];
+    if (const MilestoneLog::Milestone* reached = current.expect.empty() ? nullptr : milestones.Find(current.expect, searchFrom))
+        searchFrom = static_cast<std::size_t>(reached - milestones.Reached().data()) + 1;
     if (leg + 1 < route.legs.size()) {
         StartLeg(leg + 1);
         return;
@@ -110,7 +116,7 @@ void Bot::FinishLeg() {
 
 bool Bot::Expected() const {
     const Leg& current = route.legs[leg];
-    return current.expect.empty() || milestones.Find(current.expect, milestonesAtLegStart) != nullptr;
+    return current.expect.empty() || milestones.Find(current.expect, searchFrom) != nullptr;
 }
 
 void Bot::BeforeFrame() {
@@ -122,12 +128,20 @@ void Bot::BeforeFrame() {
         Fail(FindPose(pose) ? Describe(&pose) : Describe(nullptr));
         return;
     }
+    // A walk towards a milestone (a checkpoint's volume) is over once the milestone is reached:
+    // the volume may well be gone by then.
+    const bool walking = current.kind == Leg::Kind::WalkTo || current.kind == Leg::Kind::WalkStraight;
+    if (walking && !current.expect.empty() && Expected()) {
+        FinishLeg();
+        return;
+    }
     Pose pose;
     const bool hasPlayer = FindPose(pose);
     if (!actionDone) {
         switch (current.kind) {
             case Leg::Kind::WaitFor: actionDone = true; break;
-            case Leg::Kind::WalkTo: actionDone = hasPlayer && Walk(pose); break;
+            case Leg::Kind::WalkTo:
+            case Leg::Kind::WalkStraight: actionDone = hasPlayer && Walk(pose); break;
             case Leg::Kind::Use: actionDone = hasPlayer && Use(pose); break;
             case Leg::Kind::Press: actionDone = Press(); break;
             case Leg::Kind::Tap: actionDone = Tap(); break;
@@ -178,21 +192,23 @@ bool Bot::TargetPoint(Vector3& point) const {
 }
 
 bool Bot::Walk(const Pose& pose) {
+    const Leg& current = route.legs[leg];
     Vector3 goal;
     if (!TargetPoint(goal)) return false;
     goalDistance = FlatDistance(pose.feet, goal);
-    if (goalDistance < ARRIVAL_RADIUS) return true;
+    // Floors lie on one footprint: the goal's floor counts as much as its place on it.
+    if (goalDistance < ARRIVAL_RADIUS && std::fabs(pose.feet.y - goal.y) < ARRIVAL_HEIGHT) return true;
     const double now = Time::UnscaledTime();
     if (now - pathPlanned > REPLAN_SECONDS) {
         pathPlanned = now;
-        const NavMesh* mesh = NavigationWorld::Mesh();
+        const NavMesh* mesh = current.kind == Leg::Kind::WalkTo ? NavigationWorld::Mesh() : nullptr;
         path = mesh ? mesh->FindPath(pose.feet, goal) : NavPath{};
         // Without a way over the mesh the bot heads straight for the goal, as a player would.
         if (path.Status == NavPathStatus::Invalid) path.Corners = {pose.feet, goal};
     }
     Vector3 next = goal;
     for (std::size_t i = 1; i < path.Corners.size(); ++i) {
-        if (FlatDistance(pose.feet, path.Corners[i]) > CORNER_RADIUS) {
+        if (FlatDistance(pose.feet, path.Corners[i]) > CORNER_RADIUS || std::fabs(pose.feet.y - path.Corners[i].y) > ARRIVAL_HEIGHT) {
             next = path.Corners[i];
             break;
         }
@@ -291,11 +307,16 @@ std::string Bot::Describe(const Pose* pose) const {
     } else {
         seen = "the player stands at " + Point(pose->feet) + Format(" facing %.0f degrees", Repeat360(pose->yaw));
         Vector3 goal;
-        if (current.kind == Leg::Kind::WalkTo || current.kind == Leg::Kind::Use) {
+        if (current.kind == Leg::Kind::WalkTo || current.kind == Leg::Kind::WalkStraight || current.kind == Leg::Kind::Use) {
             if (TargetPoint(goal))
                 seen += Format(", %.1f m from ", FlatDistance(pose->feet, goal)) + current.target + " " + Point(goal);
             else
                 seen += "; no object '" + current.target + "' in scene '" + SceneManager::ActiveScene().Name() + "'";
+        }
+        if (current.kind == Leg::Kind::WalkTo && path.Status != NavPathStatus::Invalid) {
+            seen += "; its way: ";
+            for (const Vector3& corner : path.Corners) seen += Point(corner) + " ";
+            seen += path.Status == NavPathStatus::Complete ? "(complete)" : "(the goal out of reach)";
         }
         for (const game::SingleDoor* door : SceneManager::FindObjectsOfType<game::SingleDoor>()) {
             const float distance = Vector3::Distance(door->GetTransform().Position(), pose->feet);

@@ -81,7 +81,9 @@ private:
 
     std::size_t leg = 0;
     double legStart = 0;
-    std::size_t milestonesAtLegStart = 0;
+    // Milestones before this one were waited for by earlier legs (or came before them). A leg
+    // may find its milestone reached already, during the leg before it.
+    std::size_t searchFrom = 0;
     bool actionDone = false;
     int attempts = 0;
     double lastAttempt = 0;

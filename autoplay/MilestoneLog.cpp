@@ -8,6 +8,7 @@
 #include "game/monsters/MonsterSpawner.h"
 #include "game/doors/SingleDoor.h"
 #include "game/player/Player.h"
+#include "game/rendering/FloorRenderersController.h"
 
 using namespace engine;
 using game::EventManager;
@@ -39,6 +40,7 @@ MilestoneLog::MilestoneLog(Sink sink) : sink(std::move(sink)) {
         this, TAG, [this](const std::vector<std::string>& ids) { Add("locked door refused (" + JoinIds(ids) + ")"); });
     EventManager::PlayerSpawn.Subscribe(this, TAG, [this] { Add("player placed"); });
     EventManager::StartFloorDetected.Subscribe(this, TAG, [this](std::int32_t floor) { Add("start floor " + std::to_string(floor)); });
+    game::FloorRenderersController::EnterFloor.Subscribe(this, TAG, [this](std::int32_t floor) { Add("floor " + std::to_string(floor)); });
     EventManager::OpenNote.Subscribe(this, TAG, [this](const std::string& note) { Add("note opened (" + note + ")"); });
     EventManager::CloseNote.Subscribe(this, TAG, [this] { Add("note closed"); });
     EventManager::PlayerHadSeenNote.Subscribe(this, TAG, [this] { Add("note read"); });
@@ -60,6 +62,7 @@ MilestoneLog::~MilestoneLog() {
     EventManager::FailedToOpenLockedDoor.Unsubscribe(this, TAG);
     EventManager::PlayerSpawn.Unsubscribe(this, TAG);
     EventManager::StartFloorDetected.Unsubscribe(this, TAG);
+    game::FloorRenderersController::EnterFloor.Unsubscribe(this, TAG);
     EventManager::OpenNote.Unsubscribe(this, TAG);
     EventManager::CloseNote.Unsubscribe(this, TAG);
     EventManager::PlayerHadSeenNote.Unsubscribe(this, TAG);

@@ -14,6 +14,7 @@ Leg WaitFor(std::string milestone, float timeout = 20.0f) { return {Kind::WaitFo
 Leg WalkTo(std::string target, Vector3 offset = {}, std::string expect = {}, float timeout = 30.0f) {
     return {Kind::WalkTo, std::move(target), offset, std::move(expect), timeout};
 }
+Leg WalkStraight(std::string target, Vector3 offset) { return {Kind::WalkStraight, std::move(target), offset, {}, 20.0f}; }
 Leg Use(std::string target, Vector3 aimOffset, std::string expect) {
     return {Kind::Use, std::move(target), aimOffset, std::move(expect), 15.0f};
 }
@@ -46,6 +47,55 @@ Route Ward() {
     return route;
 }
 
+// A door of the hospital, by its id, used from the side `from` (an offset from the door on the
+// floor, about a metre and a quarter out): walk there, open it, go through to the other side.
+std::vector<Leg> ThroughDoor(const std::string& door, Vector3 from) {
+    return {WalkTo(door, from), Use(door, DOOR_HANDLE, "door " + door + " opened"), WalkStraight(door, from * -1.0f)};
+}
+
+// Down one floor of a stair shaft from the landing at height `y`: the west flight to the half
+// landing, across it, the east flight down to the next landing. The shaft's own object stands at
+// the origin, so the offsets are places in the world; a player takes stairs by sight.
+std::vector<Leg> StairsDown(const std::string& shaft, float x0, float y) {
+    return {WalkStraight(shaft, {x0 + 1.5f, y, 8.6f}), WalkStraight(shaft, {x0 + 1.5f, y - 2.0f, 4.3f}),
+            WalkStraight(shaft, {x0 + 4.5f, y - 2.0f, 4.3f}), WalkStraight(shaft, {x0 + 4.5f, y - 4.0f, 8.6f})};
+}
+std::vector<Leg> StairsUp(const std::string& shaft, float x0, float y) {
+    return {WalkStraight(shaft, {x0 + 4.5f, y, 8.6f}), WalkStraight(shaft, {x0 + 4.5f, y + 2.0f, 4.3f}),
+            WalkStraight(shaft, {x0 + 1.5f, y + 2.0f, 4.3f}), WalkStraight(shaft, {x0 + 1.5f, y + 4.0f, 8.6f})};
+}
+
+// The hospital from its new-game start as far as its route is built: out of the ward on floor
+// 3, down the main stairs to the lobby's checkpoint (which opens the way to the morgue), through
+// the morgue to the service stairs, up to floor 2, past its unlock volume to the second
+// checkpoint at the nurse station.
+Route Hospital() {
+    Route route{"hospital", "the hospital from a new game: floor 3, the lobby's checkpoint, the morgue, floor 2's checkpoint",
+                "hospital", {}, {}};
+    const Vector3 east{1.25f, 0, 0}, west{-1.25f, 0, 0};
+    route.legs.push_back(WaitFor("scene hospital loaded"));
+    for (const std::vector<Leg>& legs : {
+             ThroughDoor("door_306", east),
+             ThroughDoor("f3_main_stair_door", east),
+             StairsDown("main_stairs", 0, 12),
+             StairsDown("main_stairs", 0, 8),
+             ThroughDoor("f1_main_stair_door", west),
+             std::vector<Leg>{WalkTo("checkpoint_1", {0, -1.2f, 0}, "checkpoint 1 saved", 40.0f),
+                              WaitFor("door f0_main_stair_door unlocked")},
+             std::vector<Leg>{WalkTo("f1_main_stair_door", east), WalkStraight("f1_main_stair_door", west)},
+             StairsDown("main_stairs", 0, 4),
+             ThroughDoor("f0_main_stair_door", west),
+             ThroughDoor("f0_service_stair_door", west),
+             StairsUp("service_stairs", 42, 0),
+             StairsUp("service_stairs", 42, 4),
+             ThroughDoor("f2_service_stair_door", east),
+             std::vector<Leg>{WalkTo("f2_stair_unlock", {0, -1.2f, 0}, "door f2_main_stair_door unlocked"),
+                              WalkTo("checkpoint_2", {0, -1.2f, 0}, "checkpoint 2 saved")},
+         })
+        route.legs.insert(route.legs.end(), legs.begin(), legs.end());
+    return route;
+}
+
 // A route of the hospital that is not written yet: listed, never run.
 Route Planned(std::string name, std::string summary, std::string missing) {
     return {std::move(name), std::move(summary), "", {}, std::move(missing)};
@@ -65,6 +115,9 @@ std::vector<Route> Routes::All() {
     Route ward = Ward();
     if (!SceneManager::HasScene(ward.startScene)) ward.missing = "the scene loader finds no scene 'ward' (the test ward)";
     routes.push_back(std::move(ward));
+    Route hospital = Hospital();
+    if (!SceneManager::HasScene(hospital.startScene)) hospital.missing = "the scene loader finds no scene 'hospital'";
+    routes.push_back(std::move(hospital));
 
     const std::string scenes = MissingScenes({"boot", "main-menu", "hospital"});
     const std::string why = scenes.empty() ? "its legs through the hospital are not written yet"
