@@ -91,7 +91,7 @@ void ForwardWindowEvent(const SDL_Event& event, const app::PlaySession& session,
         // The level pauses itself when the player leaves the window (see PauseOnFocusLoss).
         if (event.type == SDL_WINDOWEVENT &&
             (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED))
-            Application::ReportFocusLost();
+            Input::Post(InputEvent::FocusLost());
     } else if (session.TakesWindowSize() && event.type == SDL_WINDOWEVENT &&
                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         input.HandleEvent(event);

@@ -40,6 +40,9 @@ constexpr float PITCH_TOLERANCE = 5.0f;
 constexpr double REPLAN_SECONDS = 1.0;
 constexpr double USE_RETRY_SECONDS = 2.0;
 constexpr int USE_ATTEMPTS = 3;
+// A player takes a moment to see a panel before pressing on it; the fades of the panels get
+// their time too.
+constexpr double REACTION_SECONDS = 0.3;
 // The finger the bot taps canvas buttons with; the joystick thumb is finger 0.
 constexpr int TAP_FINGER = 1;
 
@@ -67,6 +70,18 @@ const char* StateName(game::SingleDoor::STATE state) {
         case game::SingleDoor::STATE::Opened: return "open";
     }
     return "?";
+}
+
+// The button a leg names: an object's id in the open scene, else the shown button of that name
+// (several panels have their "Back Button"; only the one on screen can be pressed).
+SceneObject* ShownButton(const std::string& target) {
+    SceneObject* byId = SceneManager::ActiveScene().FindById(target);
+    if (byId && byId->ActiveInHierarchy()) return byId;
+    SceneObject* shown = nullptr;
+    SceneManager::ForEachObject([&](SceneObject& object) {
+        if (!shown && object.Name() == target && object.ActiveInHierarchy() && object.GetComponent<Button>()) shown = &object;
+    });
+    return shown ? shown : byId;
 }
 
 }  // namespace
@@ -97,6 +112,7 @@ void Bot::StartLeg(std::size_t index) {
     path = {};
     pathPlanned = -1e9;
     goalDistance = -1;
+    buttonShown = -1;
 }
 
 void Bot::FinishLeg() {
@@ -242,9 +258,13 @@ bool Bot::Press() {
         }
         return false;
     }
-    const Leg& current = route.legs[leg];
-    SceneObject* object = SceneManager::Find(current.target);
-    if (!object || !object->ActiveInHierarchy()) return false;
+    SceneObject* object = ShownButton(route.legs[leg].target);
+    if (!object || !object->ActiveInHierarchy()) {
+        buttonShown = -1;
+        return false;
+    }
+    if (buttonShown < 0) buttonShown = Time::UnscaledTime();
+    if (Time::UnscaledTime() - buttonShown < REACTION_SECONDS) return false;
     const Button* button = object->GetComponent<Button>();
     const RectTransform* layout = object->GetComponent<RectTransform>();
     if (!button || !layout || !button->IsInteractable()) return false;
@@ -253,6 +273,7 @@ bool Bot::Press() {
 }
 
 bool Bot::Tap() {
+    if (Time::UnscaledTime() - legStart < REACTION_SECONDS) return false;
     ScriptedInput::Tap(route.legs[leg].target);
     return true;
 }
@@ -326,7 +347,7 @@ std::string Bot::Describe(const Pose* pose) const {
         }
     }
     if (current.kind == Leg::Kind::Press) {
-        const SceneObject* object = SceneManager::Find(current.target);
+        const SceneObject* object = ShownButton(current.target);
         seen += object ? (object->ActiveInHierarchy() ? "; the button shows" : "; the button is hidden") : "; no such button";
     }
     if (const auto* canvas = SceneManager::FindObjectOfType<game::UICanvas>(); canvas && canvas->Message && canvas->IsMessageShowing())

@@ -91,6 +91,7 @@ private:
     engine::NavPath path;
     double pathPlanned = -1;
     float goalDistance = -1;
+    double buttonShown = -1;  // when the leg's button was first seen on screen
 
     std::map<std::string, bool> held;
     engine::Ref<game::Player> player;

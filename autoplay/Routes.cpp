@@ -96,6 +96,29 @@ Route Hospital() {
     return route;
 }
 
+// The menu as a player first meets it: from the boot scene to the main menu, the settings (the
+// language to Russian and back to English), the credits, then a new game (its intro skipped)
+// into the hospital, and from the pause panel back to the menu.
+Route Menu() {
+    Route route{"menu", "boot, the main menu, settings, credits, a new game into the hospital and back to the menu", "boot", {}, {}};
+    route.legs = {
+        WaitFor("scene main-menu loaded"),
+        Press("open_settings"),
+        Press("Russian"),
+        Press("English"),
+        Press("settings_back"),
+        Press("open_credits"),
+        Press("credits_back"),
+        Press("play"),
+        Press("new_game"),
+        Press("skip", "scene hospital loaded"),
+        WaitFor("start floor 3"),
+        Press("Pause Button", "game paused"),
+        Press("To Menu Button", "scene main-menu loaded"),
+    };
+    return route;
+}
+
 // A route of the hospital that is not written yet: listed, never run.
 Route Planned(std::string name, std::string summary, std::string missing) {
     return {std::move(name), std::move(summary), "", {}, std::move(missing)};
@@ -115,6 +138,10 @@ std::vector<Route> Routes::All() {
     Route ward = Ward();
     if (!SceneManager::HasScene(ward.startScene)) ward.missing = "the scene loader finds no scene 'ward' (the test ward)";
     routes.push_back(std::move(ward));
+    Route menu = Menu();
+    if (const std::string scenes = MissingScenes({"boot", "main-menu", "hospital"}); !scenes.empty())
+        menu.missing = "the scene loader finds no scene " + scenes;
+    routes.push_back(std::move(menu));
     Route hospital = Hospital();
     if (!SceneManager::HasScene(hospital.startScene)) hospital.missing = "the scene loader finds no scene 'hospital'";
     routes.push_back(std::move(hospital));

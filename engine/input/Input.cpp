@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyNames.h"
 #include "engine/math/MathUtil.h"
@@ -177,6 +178,8 @@ void Apply(const InputEvent& event) {
             if (const int axis = PadAxisIndex(event.key); axis >= 0)
                 state.padAxes[static_cast<std::size_t>(axis)] = std::clamp(event.position.x, -1.0f, 1.0f);
             break;
+        // The level's pause on a lost focus reads it from the application, in this frame.
+        case InputEvent::Kind::FocusLost: Application::ReportFocusLost(); break;
         case InputEvent::Kind::ScreenSize:
             if (event.width > 0 && event.height > 0) {
                 state.screenWidth = event.width;

@@ -22,6 +22,9 @@ struct InputEvent {
         // "right y", "left trigger", "right trigger"), its value in `position.x`: sticks in
         // [-1, 1] with y positive up, triggers in [0, 1]. Controller buttons are keys.
         PadAxis,
+        // The window lost the focus or was minimised: an event of its own, so that a recording
+        // carries it to the frame it happened in and its replay pauses the level there too.
+        FocusLost,
     };
 
     Kind kind = Kind::KeyDown;
@@ -56,6 +59,11 @@ struct InputEvent {
         event.kind = Kind::PadAxis;
         event.key = std::move(name);
         event.position = {value, 0.0f};
+        return event;
+    }
+    static InputEvent FocusLost() {
+        InputEvent event;
+        event.kind = Kind::FocusLost;
         return event;
     }
     static InputEvent ScreenSize(int width, int height) {

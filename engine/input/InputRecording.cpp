@@ -27,6 +27,7 @@ constexpr KindName KIND_NAMES[] = {
     {Kind::FingerMove, "finger-move"},    {Kind::FingerUp, "finger-up"},
     {Kind::FingerCancel, "finger-cancel"}, {Kind::ScreenSize, "screen"},
     {Kind::MouseMotion, "mouse-motion"},  {Kind::PadAxis, "pad-axis"},
+    {Kind::FocusLost, "focus-lost"},
 };
 
 std::string_view NameOf(Kind kind) {
@@ -87,6 +88,7 @@ std::string InputRecording::FormatEvent(const InputEvent& event) {
         case Kind::FingerMove:
             return line + " " + std::to_string(event.index) + " " + Number(event.position.x) + " " + Number(event.position.y);
         case Kind::ScreenSize: return line + " " + std::to_string(event.width) + " " + std::to_string(event.height);
+        case Kind::FocusLost: return line;
     }
     return line;
 }
@@ -164,6 +166,9 @@ std::optional<InputEvent> InputRecording::ParseEvent(std::string_view text, std:
             if (wrongCount(2)) return std::nullopt;
             if (!ParseNumber(words[0], event.width) || event.width <= 0) return bad(words[0]);
             if (!ParseNumber(words[1], event.height) || event.height <= 0) return bad(words[1]);
+            return event;
+        case Kind::FocusLost:
+            if (wrongCount(0)) return std::nullopt;
             return event;
         default: break;
     }

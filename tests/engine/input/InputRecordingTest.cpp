@@ -7,6 +7,7 @@
 #include "engine/input/InputRecording.h"
 #include "engine/input/InputReplayer.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/platform/Application.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -83,6 +84,7 @@ std::string Seen() {
     std::ostringstream seen;
     seen << Input::GetKeyDown("w") << Input::GetKey("w") << Input::GetKeyUp("w") << " " << Input::GetAxis("Vertical") << " "
          << Input::MousePosition().x << "," << Input::MousePosition().y << " " << Input::GetMouseButtonDown(0);
+    seen << " focus lost " << Application::FocusLostCount();
     for (const Touch& touch : Input::Touches())
         seen << " [" << touch.fingerId << " " << static_cast<int>(touch.phase) << " " << touch.position.x << "]";
     return seen.str();
@@ -92,6 +94,7 @@ class InputReplay : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::ResetForTests();
+        Application::ResetForTests();
         path = std::filesystem::temp_directory_path() / ("nightward-input-" + std::to_string(::getpid()) + ".txt");
     }
     void TearDown() override {
@@ -122,6 +125,7 @@ TEST_F(InputReplay, ARecordedRunReplaysFrameForFrame) {
             }
             if (frame == 3) ScriptedInput::MoveMouse({640.125f, 359.5f});
             if (frame == 4) ScriptedInput::Release("w");
+            if (frame == 5) Input::Post(InputEvent::FocusLost());
             recorder.BeginFrame(frameTimes[frame]);
             Engine::RunFrame(frameTimes[frame]);
             recorded.push_back(Seen());
@@ -132,6 +136,7 @@ TEST_F(InputReplay, ARecordedRunReplaysFrameForFrame) {
         ScriptedInput::Press("space");
     }
     Engine::ResetForTests();
+    Application::ResetForTests();
 
     std::string error;
     std::optional<InputRecording> recording = InputRecording::Load(path, error);
