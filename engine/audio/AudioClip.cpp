@@ -8,8 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace engine {
 
@@ -177,25 +181,54 @@ int StreamSeek(void* source, ogg_int64_t offset, int whence) {
 
 long StreamTell(void* source) { return static_cast<long>(static_cast<MemoryStream*>(source)->position); }
 
-DecodeResult DecodeOgg(const std::vector<std::uint8_t>& bytes, std::string& reason) {
-    MemoryStream stream{&bytes};
+struct OggCloser {
+    OggVorbis_File* file;
+    ~OggCloser() { ov_clear(file); }
+};
+
+// Opens the stream and checks its header; the caller clears `file` when this succeeds.
+const vorbis_info* OpenOgg(MemoryStream& stream, OggVorbis_File& file, std::string& reason) {
     const ov_callbacks callbacks{StreamRead, StreamSeek, nullptr, StreamTell};
-    OggVorbis_File file;
     if (const int status = ov_open_callbacks(&stream, &file, nullptr, 0, callbacks); status != 0) {
         reason = "not a readable Ogg Vorbis stream (error " + std::to_string(status) + ")";
-        return std::nullopt;
+        return nullptr;
     }
-    struct Closer {
-        OggVorbis_File* file;
-        ~Closer() { ov_clear(file); }
-    } closer{&file};
-
     const vorbis_info* info = ov_info(&file, -1);
     if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate <= 0) {
         reason = info == nullptr ? "no stream information"
                                  : "unsupported channel count " + std::to_string(info->channels) + " (mono or stereo only)";
-        return std::nullopt;
+        ov_clear(&file);
+        return nullptr;
     }
+    return info;
+}
+
+// The header's format and stated length, without decoding any sound; nothing when the header
+// is unusable or states no length.
+struct OggHeader {
+    int channels = 0;
+    int sampleRate = 0;
+    std::size_t frames = 0;
+};
+std::optional<OggHeader> ReadOggHeader(const std::vector<std::uint8_t>& bytes, std::string& reason) {
+    MemoryStream stream{&bytes};
+    OggVorbis_File file;
+    const vorbis_info* info = OpenOgg(stream, file, reason);
+    if (!info) return std::nullopt;
+    OggCloser closer{&file};
+    const ogg_int64_t stated = ov_pcm_total(&file, -1);
+    // A length beyond what the bytes could hold is a lie: leave such a file to the full decode.
+    if (stated <= 0 || stated > static_cast<ogg_int64_t>(bytes.size()) * 64) return std::nullopt;
+    return OggHeader{info->channels, static_cast<int>(info->rate), static_cast<std::size_t>(stated)};
+}
+
+DecodeResult DecodeOgg(const std::vector<std::uint8_t>& bytes, std::string& reason) {
+    MemoryStream stream{&bytes};
+    OggVorbis_File file;
+    const vorbis_info* info = OpenOgg(stream, file, reason);
+    if (!info) return std::nullopt;
+    OggCloser closer{&file};
+
     Decoded decoded;
     decoded.channels = info->channels;
     decoded.sampleRate = static_cast<int>(info->rate);
@@ -231,6 +264,98 @@ DecodeResult DecodeOgg(const std::vector<std::uint8_t>& bytes, std::string& reas
     decoded.samples.resize(decoded.samples.size() - decoded.samples.size() % static_cast<std::size_t>(decoded.channels));
     return decoded;
 }
+
+}  // namespace
+
+// One Ogg file's decode, shared by its clip and the loader's thread; whichever starts it first
+// does it, the other waits for it or leaves it.
+struct AudioClip::PendingDecode {
+    enum class Stage { Waiting, Decoding, Done };
+    std::mutex mutex;
+    std::condition_variable done;
+    Stage stage = Stage::Waiting;
+    std::vector<std::uint8_t> bytes;
+    std::string origin;
+    DecodeResult result;
+    std::string reason;
+
+    // Runs the decode unless someone else has begun it; true when this call ran it.
+    bool RunIfWaiting() {
+        {
+            std::lock_guard lock(mutex);
+            if (stage != Stage::Waiting) return false;
+            stage = Stage::Decoding;
+        }
+        std::string why;
+        DecodeResult decoded = DecodeOgg(bytes, why);
+        {
+            std::lock_guard lock(mutex);
+            result = std::move(decoded);
+            reason = std::move(why);
+            bytes = {};
+            stage = Stage::Done;
+        }
+        done.notify_all();
+        return true;
+    }
+
+    void WaitUntilDone() {
+        std::unique_lock lock(mutex);
+        done.wait(lock, [this] { return stage == Stage::Done; });
+    }
+};
+
+namespace {
+
+// The thread that decodes opened clips in the order they were opened, one at a time, while the
+// game goes on. It ends with the program.
+class ClipLoader {
+public:
+    static ClipLoader& Instance() {
+        static ClipLoader loader;
+        return loader;
+    }
+
+    void Queue(std::shared_ptr<AudioClip::PendingDecode> job) {
+        {
+            std::lock_guard lock(mutex);
+            jobs.push_back(std::move(job));
+        }
+        wake.notify_one();
+    }
+
+    ~ClipLoader() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        worker.join();
+    }
+
+private:
+    ClipLoader() : worker([this] { Run(); }) {}
+
+    void Run() {
+        while (true) {
+            std::shared_ptr<AudioClip::PendingDecode> job;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+                if (stopping) return;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            job->RunIfWaiting();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::shared_ptr<AudioClip::PendingDecode>> jobs;
+    bool stopping = false;
+    std::thread worker;  // last: it starts once everything above is made
+};
 
 }  // namespace
 
@@ -279,12 +404,50 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path) {
     return Decode(std::filesystem::path(path).stem().string(), bytes, path);
 }
 
+std::shared_ptr<AudioClip> AudioClip::Open(const std::string& path) {
+    std::string failure;
+    const std::optional<std::string> content = FileSystem::ReadFile(path, &failure);
+    if (!content) {
+        Log::Error("Audio: cannot load clip '" + path + "': " + (failure.empty() ? "no such file" : failure));
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes(content->begin(), content->end());
+    const std::string name = std::filesystem::path(path).stem().string();
+    if (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0) return Decode(name, bytes, path);
+    std::string reason;
+    const std::optional<OggHeader> header = ReadOggHeader(bytes, reason);
+    // An unreadable header is refused now; one without a believable length is decoded now.
+    if (!header) return Decode(name, bytes, path);
+
+    auto job = std::make_shared<PendingDecode>();
+    job->bytes = std::move(bytes);
+    job->origin = path;
+    auto clip = std::make_shared<AudioClip>(name, std::vector<std::int16_t>{}, header->channels, header->sampleRate);
+    clip->pending = job;
+    clip->pendingFrames = header->frames;
+    ClipLoader::Instance().Queue(std::move(job));
+    return clip;
+}
+
+void AudioClip::FinishDecode() const {
+    if (!pending->RunIfWaiting()) pending->WaitUntilDone();
+    std::shared_ptr<PendingDecode> job = std::move(pending);
+    pending.reset();
+    if (job->result) {
+        samples = std::move(job->result->samples);
+    } else {
+        Log::Error("Audio: cannot load clip '" + job->origin + "': " + job->reason + "; it plays as silence");
+    }
+    samples.resize(pendingFrames * static_cast<std::size_t>(channels));
+}
+
 std::shared_ptr<const AudioClip> AudioClip::Mono() const {
     if (channels == 1) return shared_from_this();
     if (mono) return mono;
+    const std::vector<std::int16_t>& stereo = Samples();
     std::vector<std::int16_t> mixed(FrameCount());
     for (std::size_t frame = 0; frame < mixed.size(); ++frame) {
-        const int sum = samples[frame * 2] + samples[frame * 2 + 1];
+        const int sum = stereo[frame * 2] + stereo[frame * 2 + 1];
         mixed[frame] = static_cast<std::int16_t>(sum / 2);
     }
     mono = std::make_shared<AudioClip>(name, std::move(mixed), 1, sampleRate);

@@ -17,6 +17,13 @@ public:
     // The clip is named after the file name without its folder and extension.
     static std::shared_ptr<AudioClip> LoadFile(const std::string& path);
 
+    // For the resource loader: like LoadFile, but an Ogg Vorbis file only has its header read
+    // here (a file that is not a readable stream is refused at once, as by LoadFile) and its
+    // sound decoded on the clip loader's thread, so a scene's load does not wait for every
+    // clip. Samples() waits for a decode under way, or decodes at once one not begun. Should
+    // the sound turn out damaged past its header, that is logged once and the clip is silence.
+    static std::shared_ptr<AudioClip> Open(const std::string& path);
+
     // Decodes a file's bytes already in memory; `origin` names the file in the log line.
     static std::shared_ptr<AudioClip> Decode(std::string_view name, const std::vector<std::uint8_t>& bytes,
                                              std::string_view origin);
@@ -28,11 +35,16 @@ public:
 
     const std::string& Name() const { return name; }
     // Interleaved samples; for stereo the left sample comes first.
-    const std::vector<std::int16_t>& Samples() const { return samples; }
+    const std::vector<std::int16_t>& Samples() const {
+        if (pending) FinishDecode();
+        return samples;
+    }
     int Channels() const { return channels; }
     // Frames per second (one frame holds one sample per channel).
     int SampleRate() const { return sampleRate; }
-    std::size_t FrameCount() const { return samples.size() / static_cast<std::size_t>(channels); }
+    std::size_t FrameCount() const { return pending ? pendingFrames : samples.size() / static_cast<std::size_t>(channels); }
+    // False while the loader's thread may still be decoding the sound.
+    bool IsDecoded() const { return !pending; }
     // Seconds of sound at pitch 1.
     double Length() const { return static_cast<double>(FrameCount()) / sampleRate; }
 
@@ -42,9 +54,18 @@ public:
 
     AudioClip(std::string name, std::vector<std::int16_t> samples, int channels, int sampleRate);
 
+    struct PendingDecode;
+
 private:
+    void FinishDecode() const;
+
     std::string name;
-    std::vector<std::int16_t> samples;
+    mutable std::vector<std::int16_t> samples;
+    // While the decode is pending: the job shared with the loader's thread, and the length the
+    // file's header states (the decoded sound is cut or padded to it, so a clip's length never
+    // changes under a playing sound).
+    mutable std::shared_ptr<PendingDecode> pending;
+    std::size_t pendingFrames = 0;
     int channels;
     int sampleRate;
     mutable std::shared_ptr<const AudioClip> mono;

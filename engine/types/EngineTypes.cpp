@@ -39,7 +39,7 @@ namespace {
 
 void RegisterLoaders() {
     Resources::RegisterLoader<AudioClip>({".ogg", ".wav"}, [](const std::filesystem::path& file) {
-        return AudioClip::LoadFile(file.string());
+        return AudioClip::Open(file.string());
     });
     Resources::RegisterLoader<Texture>({".png"}, [](const std::filesystem::path& file) {
         return Texture::Load(file.string());

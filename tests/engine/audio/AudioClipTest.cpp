@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -202,6 +205,71 @@ TEST_F(AudioClipTest, MonoMixesStereoFramesAndKeepsMonoAsItIs) {
     EXPECT_EQ(stereo->Mono(), mono) << "made once";
     auto already = AudioClip::Create("m", {1, 2}, 1, 8000);
     EXPECT_EQ(already->Mono().get(), already.get());
+}
+
+
+// Writes bytes to a file of its own for the test's length.
+class ScratchFile {
+public:
+    explicit ScratchFile(const Bytes& bytes)
+        : path(std::filesystem::temp_directory_path() /
+               ("nightward-clip-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".ogg")) {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+    }
+    ~ScratchFile() { std::filesystem::remove(path); }
+    std::string Path() const { return path.string(); }
+
+private:
+    std::filesystem::path path;
+};
+
+TEST_F(AudioClipTest, AnOpenedOggClipKnowsItsLengthAtOnceAndDecodesToTheSameSound) {
+    for (const char* fixture : {AUDIO_FIXTURES "/tone.ogg", AUDIO_FIXTURES "/stereo-tone.ogg"}) {
+        SCOPED_TRACE(fixture);
+        const auto loaded = AudioClip::LoadFile(fixture);
+        ASSERT_NE(loaded, nullptr);
+        // Asked for at once (the game decodes it, or waits for the loader), and later.
+        for (int round = 0; round < 2; ++round) {
+            const auto opened = AudioClip::Open(fixture);
+            ASSERT_NE(opened, nullptr);
+            EXPECT_EQ(opened->Name(), loaded->Name());
+            EXPECT_EQ(opened->Channels(), loaded->Channels());
+            EXPECT_EQ(opened->SampleRate(), loaded->SampleRate());
+            EXPECT_EQ(opened->FrameCount(), loaded->FrameCount());
+            if (round == 1) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_EQ(opened->Samples(), loaded->Samples());
+            EXPECT_TRUE(opened->IsDecoded());
+            EXPECT_EQ(opened->Mono()->Samples(), loaded->Mono()->Samples());
+        }
+    }
+    EXPECT_TRUE(Log::Captured().empty());
+}
+
+TEST_F(AudioClipTest, AnOpenedClipDamagedPastItsHeaderKeepsItsLengthAndSaysSoOnce) {
+    const Bytes ogg = ReadFile(AUDIO_FIXTURES "/tone.ogg");
+    for (std::size_t start : {200u, 1000u, 3000u}) {
+        SCOPED_TRACE(start);
+        Log::ClearCaptured();
+        Bytes damaged = ogg;
+        for (std::size_t i = start; i < damaged.size(); i += 3) damaged[i] ^= 0x5A;
+        const ScratchFile file(damaged);
+        const auto clip = AudioClip::Open(file.Path());
+        if (!clip) {
+            EXPECT_EQ(Log::Captured().size(), 1u) << "refused at the header, in one line";
+            continue;
+        }
+        const std::size_t frames = clip->FrameCount();
+        EXPECT_EQ(clip->Samples().size(), frames * static_cast<std::size_t>(clip->Channels()));
+        EXPECT_EQ(clip->FrameCount(), frames);
+        clip->Samples();
+        EXPECT_LE(Log::Captured().size(), 1u);
+    }
+    // Not an Ogg file at all: decided at once, as by LoadFile.
+    Log::ClearCaptured();
+    const ScratchFile text(Bytes{'n', 'o', 't', ' ', 'a', ' ', 'c', 'l', 'i', 'p'});
+    EXPECT_EQ(AudioClip::Open(text.Path()), nullptr);
+    EXPECT_EQ(Log::Captured().size(), 1u);
 }
 
 }  // namespace
