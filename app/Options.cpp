@@ -32,6 +32,8 @@ const char* UsageText() {
            "  --size WxH           window size (default 1280x720)\n"
            "  --fullscreen         start in fullscreen (F11 toggles)\n"
            "  --fps                show the frame rate in the top left corner\n"
+           "  --render-scale S     draw the 3D picture at S (0.25 to 1) of the window's width and height,\n"
+           "                       scaled up; the interface stays sharp (default 1)\n"
            "  --seed N             the random seed (a replay takes the recorded one)\n"
            "  --record FILE        write every input event with its frame, the seed and every frame's time\n"
            "  --replay FILE        play a recording back (its scene, platform and language too) and stop at its end\n"
@@ -125,6 +127,12 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                 return std::nullopt;
             }
             options.platform = std::string(text);
+        } else if (flag == "--render-scale") {
+            if (!value(text)) return std::nullopt;
+            if (!ParseNumber(text, options.renderScale) || !(options.renderScale >= 0.25f && options.renderScale <= 1.0f)) {
+                error = "--render-scale takes a number from 0.25 to 1, not '" + std::string(text) + "'";
+                return std::nullopt;
+            }
         } else if (flag == "--size") {
             if (!value(text)) return std::nullopt;
             const std::size_t x = text.find('x');

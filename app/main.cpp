@@ -111,6 +111,7 @@ int RunWindow(const app::Options& options, app::PlaySession& session) {
     }
     if (options.fullscreen) SDL_SetWindowFullscreen(window->Handle(), SDL_WINDOW_FULLSCREEN_DESKTOP);
     Renderer renderer(std::make_unique<GlRenderBackend>());
+    renderer.SetRenderScale(options.renderScale);
     CanvasSystem::Instance().SetOverlayTarget(&renderer.Overlay());
     // Without a sound device the opener has said so, and the silent backend stays.
     if (auto device = OpenAlAudioBackend::OpenDefaultDevice()) AudioService::Instance().SetBackend(std::move(device));

@@ -69,6 +69,9 @@ struct CameraPass {
 struct RenderFrame {
     int Width = 0;
     int Height = 0;
+    // The cameras draw into this fraction of the window's width and height, scaled up to the
+    // window afterwards; the overlay is always drawn at the window's full size. (0, 1].
+    float RenderScale = 1.0f;
     std::vector<CameraPass> Cameras;
     const OverlayBatch* Overlay = nullptr;
     // Materials made for this frame only (sprites); deque so pointers stay put while it grows.

@@ -295,6 +295,7 @@ GlRenderBackend::GlRenderBackend() {
 
 GlRenderBackend::~GlRenderBackend() {
     ReleaseCaches();
+    ReleaseSceneTarget();
     glDeleteTextures(1, &whiteTexture);
     glDeleteBuffers(1, &overlayBuffer);
     glDeleteVertexArrays(1, &overlayVertexArray);
@@ -425,6 +426,7 @@ void GlRenderBackend::Draw(const RenderFrame& frame, TextRasterizer& text, Frame
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!ready) return;
 
+    BindSceneTarget(frame.RenderScale);
     for (const CameraPass& pass : frame.Cameras) {
         CameraStats camera;
         camera.Name = pass.Name;
@@ -434,12 +436,64 @@ void GlRenderBackend::Draw(const RenderFrame& frame, TextRasterizer& text, Frame
         stats.Triangles += camera.Triangles;
         stats.Cameras.push_back(std::move(camera));
     }
+    ScaleSceneUp();
     if (frame.Overlay) DrawOverlay(*frame.Overlay, text, stats);
     if (frameNumber % 60 == 0) EvictUnused();
 }
 
+void GlRenderBackend::BindSceneTarget(float scale) {
+    sceneWidth = width;
+    sceneHeight = height;
+    if (scale >= 1.0f) return;
+    sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    if (sceneTargetWidth != sceneWidth || sceneTargetHeight != sceneHeight) {
+        ReleaseSceneTarget();
+        glGenFramebuffers(1, &sceneFramebuffer);
+        glGenRenderbuffers(1, &sceneColor);
+        glGenRenderbuffers(1, &sceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, sceneWidth, sceneHeight);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sceneWidth, sceneHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Error("Renderer: no framebuffer for a render scale of " + std::to_string(scale) +
+                       "; drawing at full resolution");
+            ReleaseSceneTarget();
+            sceneWidth = width;
+            sceneHeight = height;
+            return;
+        }
+        sceneTargetWidth = sceneWidth;
+        sceneTargetHeight = sceneHeight;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+    glViewport(0, 0, sceneWidth, sceneHeight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderBackend::ScaleSceneUp() {
+    if (sceneWidth == width && sceneHeight == height) return;
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderBackend::ReleaseSceneTarget() {
+    if (sceneFramebuffer) glDeleteFramebuffers(1, &sceneFramebuffer);
+    if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
+    if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFramebuffer = sceneColor = sceneDepth = 0;
+    sceneTargetWidth = sceneTargetHeight = 0;
+}
+
 void GlRenderBackend::DrawPass(const CameraPass& pass, CameraStats& stats) {
-    const PixelBox box = ViewportPixels(pass, width, height);
+    const PixelBox box = ViewportPixels(pass, sceneWidth, sceneHeight);
     if (box.width <= 0 || box.height <= 0) return;
     glViewport(box.x, box.y, box.width, box.height);
     glEnable(GL_SCISSOR_TEST);

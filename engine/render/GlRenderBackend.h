@@ -59,10 +59,18 @@ private:
     unsigned TextureFor(const Texture* texture);
     const GpuText* TextFor(const OverlayText& label, TextRasterizer& text);
     void EvictUnused();
+    // Binds the framebuffer the cameras draw into: the window's, or the scaled-down one.
+    void BindSceneTarget(float scale);
+    void ScaleSceneUp();
+    void ReleaseSceneTarget();
 
     bool ready = false;
     int width = 0;
     int height = 0;
+    int sceneWidth = 0;   // what the cameras draw into: the window, or less at a render scale
+    int sceneHeight = 0;
+    unsigned sceneFramebuffer = 0, sceneColor = 0, sceneDepth = 0;
+    int sceneTargetWidth = 0, sceneTargetHeight = 0;
     std::uint64_t frameNumber = 0;
     std::unique_ptr<LitProgram> lit;
     std::unique_ptr<OverlayProgram> overlayProgram;

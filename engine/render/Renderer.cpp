@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -49,6 +50,7 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
     RenderFrame frame;
     frame.Width = std::max(width, 1);
     frame.Height = std::max(height, 1);
+    frame.RenderScale = renderScale;
     const std::vector<RendererComponent*>& renderers = RenderParticipants::Renderers().Items();
     const RenderSettings* settings = ChooseSettings();
 
@@ -131,6 +133,8 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
     }
     return frame;
 }
+
+void Renderer::SetRenderScale(float scale) { renderScale = std::clamp(std::isfinite(scale) ? scale : 1.0f, 0.25f, 1.0f); }
 
 const FrameStats& Renderer::Render(int width, int height) {
     RenderFrame frame = BuildFrame(width, height);

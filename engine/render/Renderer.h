@@ -30,6 +30,12 @@ public:
     // Draws prepared draw lists (plus the overlay batch) as one frame.
     const FrameStats& Draw(RenderFrame& frame);
 
+    // Draws the cameras' picture at this fraction of the window's width and height and scales
+    // it up (a software rasterizer's cost follows the pixels shaded); the canvas stays at full
+    // resolution. Clamped to [0.25, 1]; 1 by default.
+    void SetRenderScale(float scale);
+    float RenderScale() const { return renderScale; }
+
     // The canvas pass of the coming frame; emptied after each frame is drawn.
     OverlayBatch& Overlay() { return overlay; }
     TextRasterizer& Text() { return text; }
@@ -50,6 +56,7 @@ private:
     OverlayBatch overlay;
     FrameStats stats;
     std::string screenshotPath;
+    float renderScale = 1.0f;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "RenderScene.h"
@@ -236,3 +237,43 @@ TEST_F(GlRenderer, TexturesKeepTheirOrientationAndFogTakesTheDistance) {
 }
 
 }  // namespace
+
+TEST_F(GlRenderer, ARenderScaleDrawsTheSceneSmallerAndScalesItUpUnderAFullSizeOverlay) {
+    BuildCorridor();
+    auto sign = std::make_shared<Material>();
+    sign->Unlit = true;
+    AddMesh("exit sign", MeshBuilder::Box({0.53f, 0.31f, 0.05f}), {0.37f, 1.93f, 4}, sign);
+    const auto frameAt = [this](float scale) {
+        renderer->SetRenderScale(scale);
+        renderer->Overlay().AddRect({101, 20, 1, 40}, Color::White());  // one pixel wide
+        return Frame();
+    };
+    const Image full = frameAt(1.0f);
+    const Image half = frameAt(0.5f);
+    ASSERT_EQ(half.Width, WIDTH);
+    ASSERT_EQ(half.Height, HEIGHT);
+    // The same corridor, only softer: each region is about as bright as at full size.
+    for (int region = 0; region < 4; ++region) {
+        const int x0 = region * WIDTH / 4, x1 = x0 + WIDTH / 4;
+        EXPECT_NEAR(MeanLuminance(half, x0, 60, x1, 170), MeanLuminance(full, x0, 60, x1, 170), 0.04f) << region;
+    }
+    // ...but softer indeed: the sign's hard edges blur into pixels between black and white.
+    const auto blurred = [](const Image& image) {
+        int count = 0;
+        for (int y = 0; y < HEIGHT; ++y) {
+            for (int x = 110; x < WIDTH; ++x) {
+                const float value = Luminance(image.PixelAt(x, y));
+                count += value > 0.15f && value < 0.85f;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(blurred(half), blurred(full) + 40);
+    // The overlay is drawn after the scaling: its one-pixel line is as sharp as at full size.
+    for (const Image* image : {&full, &half}) {
+        EXPECT_GT(Luminance(image->PixelAt(101, 40)), 0.95f);
+        EXPECT_LT(Luminance(image->PixelAt(100, 40)), 0.9f);
+        EXPECT_LT(Luminance(image->PixelAt(102, 40)), 0.9f);
+    }
+    EXPECT_GT(MeanLuminance(full, 0, 0, WIDTH, HEIGHT), 0.01f) << "the scene is lit at all";
+}
