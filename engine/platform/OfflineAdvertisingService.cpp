@@ -26,42 +26,54 @@ SceneObject* FindByName(Transform& root, std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+// Where one offline advertisement is in its cycle, and how much of its load is left.
+struct AdCycle {
+    enum class State { Idle, Loading, Loaded, Showing, Destroyed };
+    State state = State::Idle;
+    float loadSecondsLeft = 0.0f;
+
+    void StartLoading() {
+        state = State::Loading;
+        loadSecondsLeft = OfflineAdvertisingService::LOAD_SECONDS;
+    }
+    void Advance(float seconds) {
+        if (state != State::Loading) return;
+        loadSecondsLeft -= seconds;
+        if (loadSecondsLeft <= 0.0f) state = State::Loaded;
+    }
+};
+
+}  // namespace
+
 // Loading, loaded, shown: each object serves one showing.
 class OfflineInterstitialAd final : public InterstitialAd, public std::enable_shared_from_this<OfflineInterstitialAd> {
 public:
     OfflineInterstitialAd(OfflineAdvertisingService& owner, std::string unit) : service(owner), adUnitId(std::move(unit)) {}
 
     void LoadAd(const AdRequest&) override {
-        if (state != State::Idle) return;
-        state = State::Loading;
-        loadSecondsLeft = OfflineAdvertisingService::LOAD_SECONDS;
+        if (cycle.state == AdCycle::State::Idle) cycle.StartLoading();
     }
-    bool IsLoaded() const override { return state == State::Loaded; }
+    bool IsLoaded() const override { return cycle.state == AdCycle::State::Loaded; }
     void Show() override {
-        if (state != State::Loaded) return;
+        if (!IsLoaded()) return;
         std::weak_ptr<OfflineInterstitialAd> self = weak_from_this();
         const bool shown = service.ShowCard(OfflineAdvertisingService::CardKind::Interstitial, [this, self](bool) {
             service.Post([self] {
                 if (auto ad = self.lock()) ad->OnAdClosed.Invoke();
             });
         });
-        if (shown) state = State::Shown;
+        if (shown) cycle.state = AdCycle::State::Showing;
     }
-    void Destroy() override { state = State::Destroyed; }
+    void Destroy() override { cycle.state = AdCycle::State::Destroyed; }
     const std::string& AdUnitId() const override { return adUnitId; }
-
-    void Advance(float seconds) {
-        if (state != State::Loading) return;
-        loadSecondsLeft -= seconds;
-        if (loadSecondsLeft <= 0.0f) state = State::Loaded;
-    }
+    void Advance(float seconds) { cycle.Advance(seconds); }
 
 private:
-    enum class State { Idle, Loading, Loaded, Shown, Destroyed };
     OfflineAdvertisingService& service;
     std::string adUnitId;
-    State state = State::Idle;
-    float loadSecondsLeft = 0.0f;
+    AdCycle cycle;
 };
 
 // Loading, loaded, shown, and loading again when the game asks.
@@ -70,35 +82,27 @@ public:
     explicit OfflineRewardedVideo(OfflineAdvertisingService& owner) : service(owner) {}
 
     void LoadAd(const AdRequest&, std::string_view unit) override {
-        if (state == State::Loading || state == State::Loaded || state == State::Showing) return;
+        if (cycle.state != AdCycle::State::Idle) return;
         adUnitId = std::string(unit);
-        state = State::Loading;
-        loadSecondsLeft = OfflineAdvertisingService::LOAD_SECONDS;
+        cycle.StartLoading();
     }
-    bool IsLoaded() const override { return state == State::Loaded; }
+    bool IsLoaded() const override { return cycle.state == AdCycle::State::Loaded; }
     void Show() override {
-        if (state != State::Loaded) return;
+        if (!IsLoaded()) return;
         const bool shown = service.ShowCard(OfflineAdvertisingService::CardKind::RewardedVideo, [this](bool ranOut) {
-            state = State::Idle;
+            cycle.state = AdCycle::State::Idle;
             if (ranOut) service.Post([this] { OnAdRewarded.Invoke(); });
             service.Post([this] { OnAdClosed.Invoke(); });
         });
-        if (shown) state = State::Showing;
+        if (shown) cycle.state = AdCycle::State::Showing;
     }
     const std::string& AdUnitId() const override { return adUnitId; }
-
-    void Advance(float seconds) {
-        if (state != State::Loading) return;
-        loadSecondsLeft -= seconds;
-        if (loadSecondsLeft <= 0.0f) state = State::Loaded;
-    }
+    void Advance(float seconds) { cycle.Advance(seconds); }
 
 private:
-    enum class State { Idle, Loading, Loaded, Showing };
     OfflineAdvertisingService& service;
     std::string adUnitId;
-    State state = State::Idle;
-    float loadSecondsLeft = 0.0f;
+    AdCycle cycle;
 };
 
 OfflineAdvertisingService::OfflineAdvertisingService() : rewardedVideo(std::make_unique<OfflineRewardedVideo>(*this)) {

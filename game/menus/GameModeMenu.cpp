@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "game/menus/Captions.h"
 #include "game/menus/MainMenuController.h"
 #include "game/persistence/SaveLoadManager.h"
 #include "game/presentation/LocalizatonManager.h"
@@ -10,11 +11,6 @@
 namespace game {
 
 namespace {
-
-void SetCaption(const engine::Ref<engine::Button>& button, const std::string& text) {
-    if (!button) return;
-    if (auto* caption = button->Object().GetComponentInChildren<engine::Text>(true)) caption->text = text;
-}
 
 bool HasCheckpoint() {
     const SaveLoadManager* saves = SaveLoadManager::Instance();

@@ -7,20 +7,12 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Text.h"
+#include "game/menus/Captions.h"
 #include "game/menus/GameModeMenu.h"
 #include "game/menus/Settings.h"
 #include "game/presentation/LocalizatonManager.h"
 
 namespace game {
-
-namespace {
-
-void SetCaption(const engine::Ref<engine::Button>& button, const std::string& text) {
-    if (!button) return;
-    if (auto* caption = button->Object().GetComponentInChildren<engine::Text>(true)) caption->text = text;
-}
-
-}  // namespace
 
 void MainMenu::OnCreated() {
     if (!Play || !OpenSettingsButton || !Settings || !SettingsController || !OpenCreditsButton || !Credits ||

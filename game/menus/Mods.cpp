@@ -5,19 +5,12 @@
 #include "engine/core/Log.h"
 #include "engine/data/Preferences.h"
 #include "game/menus/AdmobController.h"
+#include "game/menus/Captions.h"
 #include "game/presentation/LocalizatonManager.h"
 
 namespace game {
 
 namespace {
-
-engine::Text* CaptionOf(const engine::Ref<engine::Button>& button) {
-    return button ? button->Object().GetComponentInChildren<engine::Text>(true) : nullptr;
-}
-
-void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
-    if (label) label->text = text;
-}
 
 int VideosLeft() {
     return engine::Preferences::GetInt(AdmobController::SUPER_SPEED_AD_PREFERENCE, AdmobController::SUPER_SPEED_VIDEOS);
@@ -45,13 +38,13 @@ void Mods::OnEnabled() {
     SetText(moreMods, LocalizatonManager::Text("more-mods"));
     SetText(header, LocalizatonManager::Text("mods-header"));
     SetText(SuperSpeed, LocalizatonManager::Text("super-speed"));
-    if (engine::Text* caption = CaptionOf(Back)) caption->text = LocalizatonManager::Text("back");
+    SetCaption(Back, LocalizatonManager::Text("back"));
     RedrawModsUI();
 }
 
 void Mods::OnDisabled() {
     engine::Preferences::Save();
-    if (engine::Text* caption = CaptionOf(Back)) caption->text.clear();
+    SetCaption(Back, "");
     SetText(adHeader, "");
 }
 

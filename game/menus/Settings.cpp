@@ -6,20 +6,13 @@
 #include "engine/core/Transform.h"
 #include "engine/data/Preferences.h"
 #include "engine/ui/UiImage.h"
+#include "game/menus/Captions.h"
 #include "game/menus/UISoundsController.h"
 #include "game/player/GlobalSettings.h"
 
 namespace game {
 
 namespace {
-
-engine::Text* CaptionOf(const engine::Ref<engine::Button>& button) {
-    return button ? button->Object().GetComponentInChildren<engine::Text>(true) : nullptr;
-}
-
-void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
-    if (label) label->text = text;
-}
 
 engine::UiImage* MarkerOf(const engine::Ref<engine::Button>& button) {
     if (!button || button->GetTransform().ChildCount() == 0) return nullptr;
@@ -67,13 +60,13 @@ void Settings::OnFirstFrame() {
 void Settings::OnDisabled() {
     SetText(Sensivity, "");
     SetText(LanguageHeader, "");
-    if (engine::Text* caption = CaptionOf(Back)) caption->text.clear();
+    SetCaption(Back, "");
     Disabled.Invoke();
 }
 
 void Settings::UpdateUIControls() {
     SetText(LanguageHeader, LocalizatonManager::Text("language") + ":");
-    if (engine::Text* caption = CaptionOf(Back)) caption->text = LocalizatonManager::Text("back");
+    SetCaption(Back, LocalizatonManager::Text("back"));
     SetText(Sensivity, LocalizatonManager::Text("sensivity"));
     // Without notifying: showing the value must not write a clamped copy of it back.
     if (SensivitySlider) {

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/data/Resources.h"
 #include "engine/ui/Text.h"
+#include "game/menus/Captions.h"
 #include "game/menus/MainMenuController.h"
 #include "game/presentation/LocalizatonManager.h"
 
@@ -35,11 +36,7 @@ void Credits::OnEnabled() {
         music.SetClip(creditsClip);
         music.Play();
     }
-    if (Back) {
-        if (auto* caption = Back->Object().GetComponentInChildren<engine::Text>(true)) {
-            caption->text = LocalizatonManager::Text("back");
-        }
-    }
+    SetCaption(Back, LocalizatonManager::Text("back"));
     StartSequence("TitlesCoroutine", TitlesCoroutine());
 }
 
@@ -51,9 +48,7 @@ void Credits::OnDisabled() {
         music.SetClip(Controller->MenuTheme);
         music.Play();
     }
-    if (Back) {
-        if (auto* caption = Back->Object().GetComponentInChildren<engine::Text>(true)) caption->text.clear();
-    }
+    SetCaption(Back, "");
 }
 
 engine::RectTransform* Credits::CurrentTitles() const {

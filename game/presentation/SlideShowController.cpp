@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/data/Resources.h"
+#include "game/menus/Captions.h"
 #include "game/presentation/LocalizatonManager.h"
 #include "game/presentation/UICanvas.h"
 
@@ -107,9 +108,7 @@ void SlideShowController::SetCaptionAlpha(float alpha) {
 engine::Sequence SlideShowController::SlideShowCoroutine(SlideShow show) {
     if (SkipButton) {
         SkipButton->Object().SetActive(true);
-        if (auto* caption = SkipButton->Object().GetComponentInChildren<engine::Text>(true)) {
-            caption->text = LocalizatonManager::Text("skip");
-        }
+        SetCaption(SkipButton, LocalizatonManager::Text("skip"));
     }
     if (BlackBack) BlackBack->SetActive(true);
     SetImageColor(emptyColor);
