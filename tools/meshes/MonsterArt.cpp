@@ -32,21 +32,28 @@ double Hunch(double y) { return 0.28 * (y / NECK_Y) * (y / NECK_Y); }
 
 double NoBump(double, double) { return 1.0; }
 
+// A profile is rows of (key, values...) in rising key order; this is the row at `key`, each value
+// blended linearly between the rows around it (held at the ends).
+template <std::size_t N>
+std::array<double, N> Blend(const std::vector<std::array<double, N>>& profile, double key) {
+    std::size_t k = 0;
+    while (k + 2 < profile.size() && key > profile[k + 1][0]) ++k;
+    const double span = profile[k + 1][0] - profile[k][0];
+    const double t = span > 0 ? std::clamp((key - profile[k][0]) / span, 0.0, 1.0) : 0.0;
+    std::array<double, N> row{};
+    for (std::size_t i = 0; i < N; ++i) row[i] = Lerp(profile[k][i], profile[k + 1][i], t);
+    return row;
+}
+
 // A limb hanging down from its joint: rings from the joint to `length` below it, radius
 // following `profile(t)`, with knobbly skin.
-MeshWriter Limb(double length, const std::vector<std::pair<double, double>>& profile, double roughness, std::uint64_t seed,
+MeshWriter Limb(double length, const std::vector<std::array<double, 2>>& profile, double roughness, std::uint64_t seed,
                 double forwardAtEnd = 0.0) {
     std::vector<Ring> rings;
     const int count = 18;
     for (int i = 0; i <= count; ++i) {
         const double t = static_cast<double>(i) / count;
-        double radius = profile.front().second;
-        for (std::size_t k = 0; k + 1 < profile.size(); ++k) {
-            if (t >= profile[k].first && t <= profile[k + 1].first) {
-                const double span = profile[k + 1].first - profile[k].first;
-                radius = Lerp(profile[k].second, profile[k + 1].second, span > 0 ? (t - profile[k].first) / span : 0.0);
-            }
-        }
+        const double radius = Blend(profile, t)[1];
         rings.push_back({{0.0, -length * t, forwardAtEnd * t * t}, radius, radius * 0.9, roughness});
     }
     // Tendons: two shallow ridges down the front and the back.
@@ -84,10 +91,8 @@ MeshWriter Torso() {
     const int count = 60;
     for (int i = 0; i <= count; ++i) {
         const double y = Lerp(profile.front()[0], profile.back()[0], static_cast<double>(i) / count);
-        std::size_t k = 0;
-        while (k + 2 < profile.size() && y > profile[k + 1][0]) ++k;
-        const double t = (y - profile[k][0]) / (profile[k + 1][0] - profile[k][0]);
-        rings.push_back({{0.0, y, Hunch(y)}, Lerp(profile[k][1], profile[k + 1][1], t), Lerp(profile[k][2], profile[k + 1][2], t), 0.02});
+        const auto [key, halfWidth, halfDepth] = Blend(profile, y);
+        rings.push_back({{0.0, y, Hunch(y)}, halfWidth, halfDepth, 0.02});
     }
     const double bottom = profile.front()[0];
     const double height = profile.back()[0] - bottom;
@@ -127,11 +132,8 @@ MeshWriter Skull() {
     const int count = 26;
     for (int i = 0; i <= count; ++i) {
         const double z = Lerp(profile.front()[0], profile.back()[0], static_cast<double>(i) / count);
-        std::size_t k = 0;
-        while (k + 2 < profile.size() && z > profile[k + 1][0]) ++k;
-        const double t = (z - profile[k][0]) / (profile[k + 1][0] - profile[k][0]);
-        rings.push_back({{0.0, Lerp(profile[k][3], profile[k + 1][3], t), z}, Lerp(profile[k][1], profile[k + 1][1], t),
-                         Lerp(profile[k][2], profile[k + 1][2], t), 0.02});
+        const auto [key, halfWidth, halfHeight, centreHeight] = Blend(profile, z);
+        rings.push_back({{0.0, centreHeight, z}, halfWidth, halfHeight, 0.02});
     }
     const double front = profile.front()[0];
     const double length = profile.back()[0] - front;

@@ -17,6 +17,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerAudioSystem.h"
 #include "tests/game/FixtureSceneTest.h"
+#include "tests/game/MonsterOut.h"
 
 namespace {
 
@@ -25,10 +26,7 @@ using engine::Vector3;
 using game::Monster;
 using game::MonsterSpawner;
 
-struct Counter {
-    int raised = 0;
-    void Raise() { ++raised; }
-};
+using Counter = test::RaiseCounter;
 
 // The fixture level: a lower room (the player starts there, a call volume behind them), a side
 // room behind a closed door with a second call volume, stairs up to an upper room where both
@@ -60,9 +58,9 @@ protected:
         Named("Player").GetTransform().SetPosition(at);
         Frames(3);
     }
-    static bool Out() { return MonsterSpawner::isStandartMonsterEnabled && MonsterSpawner::IsMonsterEnabled(); }
-    static bool Parked() { return !MonsterSpawner::isStandartMonsterEnabled && !MonsterSpawner::IsMonsterEnabled(); }
-    static float Flat(Vector3 a, Vector3 b) { return Vector3::Distance({a.x, 0, a.z}, {b.x, 0, b.z}); }
+    static bool Out() { return test::MonsterIsOut(); }
+    static bool Parked() { return test::MonsterIsParked(); }
+    static float Flat(Vector3 a, Vector3 b) { return test::FlatDistance(a, b); }
     static std::string Music() {
         game::PlayerAudioSystem* audio = game::PlayerAudioSystem::Instance();
         engine::AudioSource* source = audio ? audio->CurrentSource.Get() : nullptr;

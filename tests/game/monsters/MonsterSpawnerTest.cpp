@@ -18,6 +18,7 @@
 #include "game/player/Player.h"
 #include "tests/engine/platform/TemporaryFolder.h"
 #include "tests/game/GameTest.h"
+#include "tests/game/MonsterOut.h"
 #include "tests/game/TestClip.h"
 
 namespace {
@@ -29,10 +30,7 @@ using engine::Vector3;
 using game::Monster;
 using game::MonsterSpawner;
 
-struct Counter {
-    int raised = 0;
-    void Raise() { ++raised; }
-};
+using Counter = test::RaiseCounter;
 
 // The spawner and the monster on a flat 40 x 40 floor, with a monster template built in code
 // (agent, clips, a step clip at its path, both zones without volumes: the cases raise the
@@ -115,8 +113,8 @@ protected:
     static game::PlayerDamageZone& Damage(Monster& monster) {
         return *monster.Object().GetComponentInChildren<game::PlayerDamageZone>();
     }
-    static bool Out() { return MonsterSpawner::isStandartMonsterEnabled && MonsterSpawner::IsMonsterEnabled(); }
-    static bool Parked() { return !MonsterSpawner::isStandartMonsterEnabled && !MonsterSpawner::IsMonsterEnabled(); }
+    static bool Out() { return test::MonsterIsOut(); }
+    static bool Parked() { return test::MonsterIsParked(); }
     static int Steps(const Monster& monster) {
         int steps = 0;
         for (const auto& sound : engine::AudioService::Instance().StartedSounds()) {
@@ -124,10 +122,7 @@ protected:
         }
         return steps;
     }
-    static float Distance(const Monster& monster, Vector3 point) {
-        const Vector3 at = monster.CurrentPosition();
-        return Vector3::Distance({at.x, 0, at.z}, {point.x, 0, point.z});
-    }
+    static float Distance(const Monster& monster, Vector3 point) { return test::FlatDistance(monster.CurrentPosition(), point); }
 };
 
 TEST_F(MonsterSpawnerTest, CallVolumeBringsTheMonsterOutAndLosingThePlayerParksItAgain) {
