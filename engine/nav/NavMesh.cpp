@@ -56,7 +56,15 @@ std::vector<dtPolyRef> NavMesh::GatePolygons(const NavGateVolume& gate) const {
             Vector3 centre;
             for (int v = 0; v < poly.vertCount; ++v) centre = centre + FromRaw(&tile->verts[poly.verts[v] * 3]);
             centre = centre / static_cast<float>(poly.vertCount);
-            if (gate.Contains(centre)) found.push_back(base | static_cast<dtPolyRef>(p));
+            // The polygon of a doorway under two gates (the leaves of a double door) belongs to
+            // both: it counts when its centre or a point just inside any of its corners lies in
+            // the gate.
+            bool inside = gate.Contains(centre);
+            for (int v = 0; v < poly.vertCount && !inside; ++v) {
+                const Vector3 corner = FromRaw(&tile->verts[poly.verts[v] * 3]);
+                inside = gate.Contains(centre + (corner - centre) * 0.9f);
+            }
+            if (inside) found.push_back(base | static_cast<dtPolyRef>(p));
         }
     }
     return found;

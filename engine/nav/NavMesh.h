@@ -49,7 +49,7 @@ public:
     // answers for a point on or a hair outside the polygon's edge (where an agent hugging a
     // corner walks), from the nearest of its surface triangles. False for a bad polygon.
     bool SurfaceHeight(dtPolyRef polygon, Vector3 point, float& height) const;
-    // The doorway polygons (area NAV_AREA_GATE) whose centres lie inside the gate's volume.
+    // The doorway polygons (area NAV_AREA_GATE) that reach into the gate's volume.
     std::vector<dtPolyRef> GatePolygons(const NavGateVolume& gate) const;
     // Lets agents through the polygons (walkable) or keeps them out.
     void SetPolygonsWalkable(const std::vector<dtPolyRef>& polygons, bool walkable);

@@ -23,14 +23,12 @@ void NavMeshGate::SetOpen(bool value) {
     open = value;
     NavMesh* mesh = NavigationWorld::Mesh();
     if (mesh == nullptr || mesh != boundTo) return;
-    mesh->SetPolygonsWalkable(polygons, open);
-    NavigationWorld::GateSwitched();
+    NavigationWorld::GateSwitched(*this);
 }
 
 void NavMeshGate::Bind(NavMesh& mesh) {
     polygons = mesh.GatePolygons(Volume());
     boundTo = &mesh;
-    if (!open) mesh.SetPolygonsWalkable(polygons, false);
 }
 
 // Like the level's geometry, a gate appearing or going changes the mesh: it is built again

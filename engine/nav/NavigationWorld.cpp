@@ -29,13 +29,27 @@ void NavigationWorld::SourcesChanged() { Instance().sourcesChanged = true; }
 void NavigationWorld::Replace(std::unique_ptr<NavMesh> next) {
     mesh = std::move(next);
     ++generation;
-    if (mesh) {
-        for (NavMeshGate* gate : gates) gate->Bind(*mesh);
+    if (!mesh) return;
+    for (NavMeshGate* gate : gates) gate->Bind(*mesh);
+    for (NavMeshGate* gate : gates) ApplyGate(*gate);
+}
+
+void NavigationWorld::ApplyGate(const NavMeshGate& gate) {
+    for (dtPolyRef polygon : gate.Polygons()) {
+        const bool open = std::any_of(gates.begin(), gates.end(), [polygon](const NavMeshGate* other) {
+            const std::vector<dtPolyRef>& held = other->Polygons();
+            return other->IsOpen() && std::find(held.begin(), held.end(), polygon) != held.end();
+        });
+        mesh->SetPolygonsWalkable({polygon}, open);
     }
 }
 
 std::uint64_t NavigationWorld::GateVersion() { return Instance().gateVersion; }
-void NavigationWorld::GateSwitched() { ++Instance().gateVersion; }
+void NavigationWorld::GateSwitched(const NavMeshGate& gate) {
+    NavigationWorld& world = Instance();
+    if (world.mesh) world.ApplyGate(gate);
+    ++world.gateVersion;
+}
 
 void NavigationWorld::AddGate(NavMeshGate& gate) {
     Instance().gates.push_back(&gate);

@@ -45,7 +45,9 @@ public:
     static void RemoveGate(NavMeshGate& gate);
     // Changes whenever a gate opens or shuts, so agents know to plan their paths again.
     static std::uint64_t GateVersion();
-    static void GateSwitched();
+    // A gate opened or shut: its polygons are walkable while any gate that holds them is open
+    // (the two leaves of a double door share the polygon of their doorway).
+    static void GateSwitched(const NavMeshGate& gate);
 
 private:
     NavigationWorld();
@@ -55,6 +57,7 @@ private:
     void OnFrameStart(float unscaledDelta) override;
     void OnReset() override;
     void Replace(std::unique_ptr<NavMesh> next);
+    void ApplyGate(const NavMeshGate& gate);
 
     NavMeshBuildSettings settings;
     std::unique_ptr<NavMesh> mesh;

@@ -75,3 +75,39 @@ TEST_F(NavMeshGateTest, AnAgentWaitsAtTheShutGateAndWalksOnWhenItOpens) {
 }
 
 }  // namespace
+
+namespace {
+
+// The two leaves of a double door, each with a gate over its half of the doorway: the doorway
+// is shut only while both are.
+TEST(NavMeshDoubleGate, TheDoorwayStaysOpenWhileEitherLeafIs) {
+    engine::Engine::ResetForTests();
+    engine::Log::StartCapture();
+    NavMeshGate* leaves[2] = {};
+    for (int side = 0; side < 2; ++side) {
+        engine::SceneObject& leaf = engine::SceneManager::CreateObject(side == 0 ? "left" : "right");
+        leaf.GetTransform().SetPosition({10, 0, side == 0 ? 4.75f : 5.25f});
+        leaf.GetTransform().SetEulerAngles({0, 90, 0});
+        leaves[side] = &leaf.AddComponent<NavMeshGate>();
+        leaves[side]->Size = {0.5f, 2.4f, 0.6f};
+    }
+    ASSERT_TRUE(NavigationWorld::Build(TestBuilding::Make(), engine::NavMeshBuildSettings{}));
+    const Vector3 west = TestBuilding::OnFloor(0, 5, 5), east = TestBuilding::OnFloor(0, 15, 5);
+    const auto path = [&] { return NavigationWorld::Mesh()->FindPath(west, east).Status; };
+
+    for (int open = 0; open < 2; ++open) {
+        SCOPED_TRACE(open);
+        leaves[open]->SetOpen(true);
+        leaves[1 - open]->SetOpen(false);
+        EXPECT_EQ(path(), NavPathStatus::Complete);
+    }
+    leaves[0]->SetOpen(false);
+    leaves[1]->SetOpen(false);
+    EXPECT_EQ(path(), NavPathStatus::Partial);
+    leaves[1]->SetOpen(true);
+    EXPECT_EQ(path(), NavPathStatus::Complete);
+    engine::Engine::ResetForTests();
+    engine::Log::StopCapture();
+}
+
+}  // namespace
