@@ -5,9 +5,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileSystem.h"
 
 namespace engine {
 
@@ -44,9 +47,10 @@ std::shared_ptr<Mesh> Refuse(const std::string& path, const std::string& why) {
 }  // namespace
 
 std::shared_ptr<Mesh> MeshFile::Read(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return Refuse(path, "the file cannot be opened");
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string failure;
+    const std::optional<std::string> content = FileSystem::ReadFile(path, &failure);
+    if (!content) return Refuse(path, failure.empty() ? "no such file" : failure);
+    const std::vector<char> bytes(content->begin(), content->end());
     Reader reader(bytes);
     char magic[sizeof MAGIC];
     if (!reader.Take(magic, sizeof magic) || std::memcmp(magic, MAGIC, sizeof MAGIC) != 0) {
