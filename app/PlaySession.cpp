@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/Startup.h"
 #include "autoplay/Routes.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
@@ -46,6 +47,9 @@ bool PlaySession::Start(Options& options, std::string& error) {
             return false;
         }
         options.scene = route->startScene;
+        if (!route->platform.empty()) options.platform = route->platform;
+        if (!route->language.empty()) options.language = route->language;
+        ApplyOptions(options);
         milestones = std::make_unique<autoplay::MilestoneLog>(PrintLine);
         bot = std::make_unique<autoplay::Bot>(*route, *milestones, PrintLine);
     } else if (recording || !options.record.empty()) {

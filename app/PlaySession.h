@@ -22,7 +22,8 @@ public:
     // language then replace those of `options`. False, with `error`, for a damaged recording.
     bool Prepare(Options& options, std::string& error);
     // Once the scenes are known, before the first one loads: seeds the game, opens the
-    // recording, starts the bot on its route (whose scene replaces options.scene). False,
+    // recording, starts the bot on its route (whose scene, platform and language replace those
+    // of `options`, and are applied). False,
     // with `error`, for a route that is unknown or not yet available.
     bool Start(Options& options, std::string& error);
 

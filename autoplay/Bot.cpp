@@ -1,5 +1,6 @@
 #include "autoplay/Bot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -16,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "game/doors/SingleDoor.h"
 #include "game/player/Player.h"
+#include "game/player/TouchScreenInput.h"
 #include "game/presentation/UICanvas.h"
 
 using namespace engine;
@@ -43,8 +45,17 @@ constexpr int USE_ATTEMPTS = 3;
 // A player takes a moment to see a panel before pressing on it; the fades of the panels get
 // their time too.
 constexpr double REACTION_SECONDS = 0.3;
-// The finger the bot taps canvas buttons with; the joystick thumb is finger 0.
+// The fingers of a phone: the thumb on the joystick, the one that taps buttons, the one that
+// drags on the right half of the screen to turn and look.
+constexpr int JOYSTICK_FINGER = 0;
 constexpr int TAP_FINGER = 1;
+constexpr int LOOK_FINGER = 2;
+// The look finger drags this many pixels a frame for each degree still to turn, within limits:
+// under 3 pixels a frame the game takes it for a trembling finger, and a finger lifted stops
+// the turn at once.
+constexpr float LOOK_PIXELS_PER_DEGREE = 0.5f;
+constexpr float LOOK_MIN_PIXELS = 3.5f;
+constexpr float LOOK_MAX_PIXELS = 10.0f;
 
 float YawOf(Vector3 direction) { return std::atan2(direction.x, direction.z) * RAD_TO_DEG; }
 
@@ -232,16 +243,16 @@ bool Bot::Walk(const Pose& pose) {
     next.y = pose.eye.y;
     const float error = DeltaAngle(pose.yaw, YawOf(next - pose.feet));
     Face(pose, next, YAW_TOLERANCE, true);
-    Hold("w", std::fabs(error) < WALK_WHILE_TURNING);
+    Forward(std::fabs(error) < WALK_WHILE_TURNING);
     return false;
 }
 
 bool Bot::Use(const Pose& pose) {
     Vector3 point;
     if (!TargetPoint(point)) return false;
-    Hold("w", false);
+    Forward(false);
     if (!Face(pose, point, YAW_TOLERANCE, false)) return false;
-    ScriptedInput::Tap("f");
+    if (!UseAhead()) return false;
     ++attempts;
     lastAttempt = Time::UnscaledTime();
     return true;
@@ -282,11 +293,87 @@ bool Bot::Face(const Pose& pose, Vector3 point, float yawTolerance, bool level) 
     const Vector3 toPoint = point - pose.eye;
     const float yawError = DeltaAngle(pose.yaw, YawOf(toPoint));
     const float pitchError = (level ? 0.0f : PitchOf(toPoint)) - pose.pitch;
-    Hold("e", yawError > yawTolerance);
-    Hold("q", yawError < -yawTolerance);
-    Hold("r", pitchError > PITCH_TOLERANCE);
-    Hold("t", pitchError < -PITCH_TOLERANCE);
+    Look(yawError, pitchError, yawTolerance);
     return std::fabs(yawError) <= yawTolerance && std::fabs(pitchError) <= PITCH_TOLERANCE;
+}
+
+void Bot::Look(float yawError, float pitchError, float yawTolerance) {
+    if (!Application::IsMobilePlatform()) {
+        Hold("e", yawError > yawTolerance);
+        Hold("q", yawError < -yawTolerance);
+        Hold("r", pitchError > PITCH_TOLERANCE);
+        Hold("t", pitchError < -PITCH_TOLERANCE);
+        return;
+    }
+    const auto drag = [](float error, float tolerance) {
+        if (std::fabs(error) <= tolerance) return 0.0f;
+        const float pixels = std::clamp(std::fabs(error) * LOOK_PIXELS_PER_DEGREE, LOOK_MIN_PIXELS, LOOK_MAX_PIXELS);
+        return error > 0 ? pixels : -pixels;
+    };
+    // Dragging right turns right; dragging up looks up, and the pitch grows downwards.
+    const Vector2 step{drag(yawError, yawTolerance), -drag(pitchError, PITCH_TOLERANCE)};
+    if (step == Vector2::Zero()) {
+        if (lookFingerDown) ScriptedInput::FingerUp(LOOK_FINGER);
+        lookFingerDown = false;
+        return;
+    }
+    const float width = static_cast<float>(Input::ScreenWidth()), height = static_cast<float>(Input::ScreenHeight());
+    if (!lookFingerDown) {
+        // Right of the middle, above the context buttons.
+        lookFinger = {width * 0.7f, height * 0.65f};
+        ScriptedInput::FingerDown(LOOK_FINGER, lookFinger);
+        lookFingerDown = true;
+        return;
+    }
+    const Vector2 next = lookFinger + step;
+    if (next.x < width * 0.55f || next.x > width * 0.9f || next.y < height * 0.5f || next.y > height * 0.9f) {
+        // At the edge of its room the finger lifts and comes down again in the middle.
+        ScriptedInput::FingerUp(LOOK_FINGER);
+        lookFingerDown = false;
+        return;
+    }
+    lookFinger = next;
+    ScriptedInput::FingerMove(LOOK_FINGER, lookFinger);
+}
+
+void Bot::Forward(bool walking) {
+    if (!Application::IsMobilePlatform()) {
+        Hold("w", walking);
+        return;
+    }
+    if (walking == thumbOnJoystick) return;
+    if (!walking) {
+        ScriptedInput::FingerUp(JOYSTICK_FINGER);
+        thumbOnJoystick = false;
+        return;
+    }
+    const auto* input = SceneManager::FindObjectOfType<game::TouchScreenInput>();
+    const SceneObject* joystick = input && input->joystick ? &input->joystick->Object() : nullptr;
+    const RectTransform* layout = joystick ? joystick->GetComponent<RectTransform>() : nullptr;
+    if (!layout || !joystick->ActiveInHierarchy()) return;
+    // The thumb goes down high on the joystick, which pushes it straight ahead.
+    const UiRect rect = layout->ScreenRect();
+    ScriptedInput::FingerDown(JOYSTICK_FINGER, rect.Center() + Vector2{0, rect.Height * 0.45f});
+    thumbOnJoystick = true;
+}
+
+bool Bot::UseAhead() {
+    if (!Application::IsMobilePlatform()) {
+        ScriptedInput::Tap("f");
+        return true;
+    }
+    // The context buttons in the order the desktop's use key takes them.
+    const auto* canvas = SceneManager::FindObjectOfType<game::UICanvas>();
+    if (!canvas) return false;
+    for (const Ref<Button>& offered : {canvas->Unlock, canvas->Interaction, canvas->ViewObject}) {
+        const Button* button = offered.Get();
+        if (!button || !button->Object().ActiveInHierarchy() || !button->IsInteractable()) continue;
+        const RectTransform* layout = button->Object().GetComponent<RectTransform>();
+        if (!layout) continue;
+        PressPointer(layout->ScreenRect().Center());
+        return true;
+    }
+    return false;
 }
 
 void Bot::Hold(const std::string& key, bool down) {
@@ -302,6 +389,9 @@ void Bot::ReleaseAll() {
         ScriptedInput::Release(key);
         isDown = false;
     }
+    Forward(false);
+    if (lookFingerDown) ScriptedInput::FingerUp(LOOK_FINGER);
+    lookFingerDown = false;
 }
 
 // A press lasts one frame: down now, up before the next.

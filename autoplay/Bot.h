@@ -65,9 +65,15 @@ private:
     bool Press();
     bool Tap();
 
-    // Turns towards the point, holding the turn and look keys; true once facing it.
+    // Turns towards the point, with the turn and look keys (on a phone, a finger dragged on the
+    // right half of the screen); true once facing it.
     bool Face(const Pose& pose, engine::Vector3 point, float yawTolerance, bool level);
+    // Walks forward or stops: the walk key, or on a phone the thumb pushed up on the joystick.
+    void Forward(bool walking);
+    // Uses what the player faces: the use key, or on a phone a tap on the context button shown.
+    bool UseAhead();
     void Hold(const std::string& key, bool down);
+    void Look(float yawError, float pitchError, float yawTolerance);
     void ReleaseAll();
     void PressPointer(engine::Vector2 point);
     void LiftPointer();
@@ -94,6 +100,9 @@ private:
     double buttonShown = -1;  // when the leg's button was first seen on screen
 
     std::map<std::string, bool> held;
+    bool thumbOnJoystick = false;
+    bool lookFingerDown = false;
+    engine::Vector2 lookFinger;
     engine::Ref<game::Player> player;
 };
 

@@ -39,6 +39,10 @@ struct Route {
     std::string startScene;
     std::vector<Leg> legs;
     std::string missing;
+    // How the route is played, as the command line's --platform and --lang say it ("" leaves
+    // the run's own): a phone route walks with the joystick and taps the context buttons.
+    std::string platform;
+    std::string language;
 
     bool Available() const { return missing.empty(); }
 };

@@ -28,7 +28,7 @@ constexpr Vector3 DOOR_HANDLE{0, 1.1f, 0};
 // then the pause panel with its settings, by the pointer and by Escape, and back to the start
 // through the door that stayed open.
 Route Ward() {
-    Route route{"ward", "the test ward: a door, a checkpoint, a jammed double door, the pause panel", "ward", {}, {}};
+    Route route{"ward", "the test ward: a door, a checkpoint, a jammed double door, the pause panel", "ward", {}, {}, {}, {}};
     route.legs = {
         WaitFor("scene ward loaded"),
         WalkTo("door_ward", {0, 0, -1.2f}),
@@ -71,7 +71,7 @@ std::vector<Leg> StairsUp(const std::string& shaft, float x0, float y) {
 // checkpoint at the nurse station.
 Route Hospital() {
     Route route{"hospital", "the hospital from a new game: floor 3, the lobby's checkpoint, the morgue, floor 2's checkpoint",
-                "hospital", {}, {}};
+                "hospital", {}, {}, {}, {}};
     const Vector3 east{1.25f, 0, 0}, west{-1.25f, 0, 0};
     route.legs.push_back(WaitFor("scene hospital loaded"));
     for (const std::vector<Leg>& legs : {
@@ -100,7 +100,7 @@ Route Hospital() {
 // language to Russian and back to English), the credits, then a new game (its intro skipped)
 // into the hospital, and from the pause panel back to the menu.
 Route Menu() {
-    Route route{"menu", "boot, the main menu, settings, credits, a new game into the hospital and back to the menu", "boot", {}, {}};
+    Route route{"menu", "boot, the main menu, settings, credits, a new game into the hospital and back to the menu", "boot", {}, {}, {}, {}};
     route.legs = {
         WaitFor("scene main-menu loaded"),
         Press("open_settings"),
@@ -121,7 +121,7 @@ Route Menu() {
 
 // A route of the hospital that is not written yet: listed, never run.
 Route Planned(std::string name, std::string summary, std::string missing) {
-    return {std::move(name), std::move(summary), "", {}, std::move(missing)};
+    return {std::move(name), std::move(summary), "", {}, std::move(missing), {}, {}};
 }
 
 std::string MissingScenes(std::initializer_list<const char*> scenes) {
@@ -144,7 +144,14 @@ std::vector<Route> Routes::All() {
     routes.push_back(std::move(menu));
     Route hospital = Hospital();
     if (!SceneManager::HasScene(hospital.startScene)) hospital.missing = "the scene loader finds no scene 'hospital'";
+    // The same way on a phone, in Russian: the joystick, finger drags and taps on the buttons.
+    Route phone = hospital;
+    phone.name = "hospital-phone";
+    phone.summary = "the hospital route on a phone, in Russian: joystick drags, finger turns, taps on the context buttons";
+    phone.platform = "mobile";
+    phone.language = "ru";
     routes.push_back(std::move(hospital));
+    routes.push_back(std::move(phone));
 
     const std::string scenes = MissingScenes({"boot", "main-menu", "hospital"});
     const std::string why = scenes.empty() ? "its legs through the hospital are not written yet"

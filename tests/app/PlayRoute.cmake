@@ -4,11 +4,15 @@
 #   cmake -DNIGHTWARD=<app> -DROUTE=<name> -DWORK=<folder> -P PlayRoute.cmake
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
+# Each run starts with no preferences of its own (a language chosen in an earlier run would
+# change what the run reads).
+set(ENV{XDG_CONFIG_HOME} "${WORK}/played-config")
 execute_process(COMMAND "${NIGHTWARD}" --headless --autoplay ${ROUTE} --record "${WORK}/run.txt" --data-dir "${WORK}/played"
     RESULT_VARIABLE played_status OUTPUT_VARIABLE played ERROR_VARIABLE played_log)
 if(NOT played_status EQUAL 0)
     message(FATAL_ERROR "the route '${ROUTE}' did not end where it should (${played_status}):\n${played}${played_log}")
 endif()
+set(ENV{XDG_CONFIG_HOME} "${WORK}/replayed-config")
 execute_process(COMMAND "${NIGHTWARD}" --headless --replay "${WORK}/run.txt" --data-dir "${WORK}/replayed"
     RESULT_VARIABLE replayed_status OUTPUT_VARIABLE replayed ERROR_VARIABLE replayed_log)
 if(NOT replayed_status EQUAL 0)
