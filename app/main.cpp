@@ -98,6 +98,12 @@ void ForwardWindowEvent(const SDL_Event& event, const app::PlaySession& session,
     }
 }
 
+// The canvas and the mouse follow the window's real size: its drawable pixels and its points.
+void FollowWindowSize(const RenderWindow& window, SdlInputSource& input) {
+    const Vector2 points = window.PointSize();
+    input.SetWindowSize(window.Width(), window.Height(), static_cast<int>(points.x), static_cast<int>(points.y));
+}
+
 int RunWindow(const app::Options& options, app::PlaySession& session) {
     RenderWindow::Settings settings;
     settings.Width = options.width;
@@ -109,18 +115,14 @@ int RunWindow(const app::Options& options, app::PlaySession& session) {
         headless.headless = true;
         return RunHeadless(headless, session);
     }
-    if (options.fullscreen) SDL_SetWindowFullscreen(window->Handle(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (options.fullscreen) window->SetFullscreen(true);
     Renderer renderer(std::make_unique<GlRenderBackend>());
     renderer.SetRenderScale(options.renderScale);
     CanvasSystem::Instance().SetOverlayTarget(&renderer.Overlay());
     // Without a sound device the opener has said so, and the silent backend stays.
     if (auto device = OpenAlAudioBackend::OpenDefaultDevice()) AudioService::Instance().SetBackend(std::move(device));
     SdlInputSource input(window->Width(), window->Height());
-    {
-        int pointWidth = 0, pointHeight = 0;
-        SDL_GetWindowSize(window->Handle(), &pointWidth, &pointHeight);
-        input.SetWindowSize(window->Width(), window->Height(), pointWidth, pointHeight);
-    }
+    FollowWindowSize(*window, input);
     input.SetMouseActsAsTouch(Application::IsMobilePlatform());
 
     std::int64_t frames = 0;
@@ -131,8 +133,8 @@ int RunWindow(const app::Options& options, app::PlaySession& session) {
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) running = false;
             if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
-                const bool full = SDL_GetWindowFlags(window->Handle()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                SDL_SetWindowFullscreen(window->Handle(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                window->SetFullscreen(!window->IsFullscreen());
+                FollowWindowSize(*window, input);
             }
             ForwardWindowEvent(event, session, input);
         }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <string_view>
+#include <algorithm>
 
 #include "engine/core/Log.h"
 
@@ -71,6 +72,35 @@ int RenderWindow::Height() const {
 void RenderWindow::Present() {
     SDL_GL_SwapWindow(window);
     if (finishEachFrame) glFinish();
+}
+
+Vector2 RenderWindow::PointSize() const {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    return {static_cast<float>(width), static_cast<float>(height)};
+}
+
+void RenderWindow::SetFullscreen(bool wanted) {
+    if (wanted == fullscreen) return;
+    if (wanted) {
+        SDL_GetWindowPosition(window, &windowedX, &windowedY);
+        SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+        SDL_Rect desktop{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &desktop) != 0) {
+            Log::Warning(std::string("Window: the desktop's size is unknown, fullscreen refused: ") + SDL_GetError());
+            return;
+        }
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, desktop.x, desktop.y);
+        SDL_SetWindowSize(window, desktop.w, desktop.h);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+        SDL_SetWindowPosition(window, windowedX, windowedY);
+    }
+    fullscreen = wanted;
 }
 
 }  // namespace engine

@@ -36,6 +36,14 @@ public:
     void Present();
     bool FinishesEachFrame() const { return finishEachFrame; }
     SDL_Window* Handle() const { return window; }
+
+    // Fullscreen at the size of the desktop the window is on, and back to the windowed size and
+    // place it had. The window itself is moved and sized as well as flagged, so the picture and
+    // the canvas fill the screen even where no window manager carries out the request.
+    void SetFullscreen(bool fullscreen);
+    bool IsFullscreen() const { return fullscreen; }
+    // The window's size in points (what mouse events use).
+    Vector2 PointSize() const;
     // The GL_RENDERER string ("llvmpipe ..." under Mesa's software rasterizer).
     const std::string& DeviceName() const { return deviceName; }
 
@@ -46,6 +54,8 @@ private:
     void* context = nullptr;
     std::string deviceName;
     bool finishEachFrame = false;
+    bool fullscreen = false;
+    int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <SDL2/SDL.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -277,3 +278,27 @@ TEST_F(GlRenderer, ARenderScaleDrawsTheSceneSmallerAndScalesItUpUnderAFullSizeOv
     }
     EXPECT_GT(MeanLuminance(full, 0, 0, WIDTH, HEIGHT), 0.01f) << "the scene is lit at all";
 }
+
+namespace engine {
+namespace {
+
+// Fullscreen takes the desktop's size for the window itself, so what is drawn and where the
+// canvas lays out follow it; leaving it brings back the windowed size.
+TEST(RenderWindowFullscreen, TakesTheDesktopSizeAndGivesTheWindowedSizeBack) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::unique_ptr<RenderWindow> window = RenderWindow::Create({"fullscreen test", 320, 200, false, true, false});
+    if (!window) GTEST_SKIP() << "no GL window here";
+    SDL_Rect desktop{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &desktop), 0) << SDL_GetError();
+    if (desktop.w == 320 && desktop.h == 200) GTEST_SKIP() << "the desktop is the window's size";
+
+    window->SetFullscreen(true);
+    EXPECT_TRUE(window->IsFullscreen());
+    EXPECT_EQ(window->PointSize(), Vector2(static_cast<float>(desktop.w), static_cast<float>(desktop.h)));
+    window->SetFullscreen(false);
+    EXPECT_FALSE(window->IsFullscreen());
+    EXPECT_EQ(window->PointSize(), Vector2(320.0f, 200.0f));
+}
+
+}  // namespace
+}  // namespace engine
