@@ -4,8 +4,8 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
-#include <string_view>
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/Log.h"
 

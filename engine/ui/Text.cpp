@@ -29,7 +29,23 @@ TextStyle Text::StyleFor(float scale, float groupAlpha) const {
 
 void Text::Populate(OverlayBatch& batch, const GraphicDrawContext& context) const {
     if (text.empty()) return;
-    batch.AddText(text, ToOverlay(context.screenRect, context.screenHeight), StyleFor(context.scale, context.alpha));
+    const OverlayRect rect = ToOverlay(context.screenRect, context.screenHeight);
+    const TextStyle style = StyleFor(context.scale, context.alpha);
+    if (outline) {
+        // Four dark copies a little off each diagonal read as a rim at any size, without a
+        // font outline of its own; they fade with the label.
+        TextStyle rim = style;
+        rim.Tint = outlineColor;
+        rim.Tint.a *= style.Tint.a;
+        const float width = std::max(1.0f, std::round(static_cast<float>(style.FontSize) / 15.0f));
+        for (const Vector2 offset : {Vector2{-width, -width}, Vector2{width, -width}, Vector2{-width, width}, Vector2{width, width}}) {
+            OverlayRect moved = rect;
+            moved.X += offset.x;
+            moved.Y += offset.y;
+            batch.AddText(text, moved, rim);
+        }
+    }
+    batch.AddText(text, rect, style);
 }
 
 }  // namespace engine

@@ -23,6 +23,10 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;  // break lines at the rectangle's width
     float lineSpacing = 1.0f;
+    // A dark rim around the letters, for labels that stand over the scene (a message over the
+    // flashlight's bright spot stays readable); its width follows the font size.
+    bool outline = false;
+    Color outlineColor{0.0f, 0.0f, 0.0f, 0.85f};
 
     void Populate(OverlayBatch& batch, const GraphicDrawContext& context) const override;
     // The renderer's style for this label at `scale` pixels per canvas unit.

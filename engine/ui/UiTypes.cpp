@@ -81,7 +81,9 @@ void RegisterUiTypes() {
         .Field("bold", &Text::bold)
         .Field("alignment", &Text::alignment)
         .Field("wrap", &Text::wrap)
-        .Field("lineSpacing", &Text::lineSpacing);
+        .Field("lineSpacing", &Text::lineSpacing)
+        .Field("outline", &Text::outline)
+        .Field("outlineColor", &Text::outlineColor);
 
     TypeRegistry::Register<Button>("Button")
         .Field("interactable", &Button::interactable)

@@ -1,10 +1,13 @@
 #include <limits>
+#include <set>
+#include <utility>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "engine/render/Texture.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasSystem.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -153,6 +156,37 @@ TEST_F(OverlayTest, LabelFontSizeScalesAndStaysAPixelSize) {
         EXPECT_GE(pixels, c.atLeast) << c.fontSize;
         EXPECT_LE(pixels, c.atMost) << c.fontSize;
     }
+}
+
+// An outlined label lays four dark copies around the letters, under them, fading with the label.
+TEST_F(OverlayTest, OutlinedLabelsDrawADarkRimUnderTheirLetters) {
+    RectTransform& rect = Element("Message", nullptr, {0, 0}, {600, 90});
+    Text& label = rect.Object().AddComponent<Text>();
+    label.text = "Where am I?";
+    label.fontSize = 30;
+    label.color = Color(0.9f, 0.88f, 0.82f, 0.5f);
+    const auto texts = [&] {
+        OverlayBatch batch;
+        CanvasSystem::Fill(batch);
+        std::vector<OverlayText> found;
+        for (const auto& item : batch.Items())
+            if (const auto* t = std::get_if<OverlayText>(&item)) found.push_back(*t);
+        return found;
+    };
+    ASSERT_EQ(texts().size(), 1u);
+
+    label.outline = true;
+    const std::vector<OverlayText> drawn = texts();
+    ASSERT_EQ(drawn.size(), 5u);
+    const OverlayText& letters = drawn.back();
+    EXPECT_FLOAT_EQ(letters.Style.Tint.r, 0.9f) << "the letters come last, over the rim";
+    std::set<std::pair<float, float>> offsets;
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(drawn[i].Style.Tint.r, 0.0f);
+        EXPECT_NEAR(drawn[i].Style.Tint.a, 0.85f * 0.5f, 1e-5f);
+        offsets.insert({drawn[i].Rect.X - letters.Rect.X, drawn[i].Rect.Y - letters.Rect.Y});
+    }
+    EXPECT_EQ(offsets, (std::set<std::pair<float, float>>{{-2, -2}, {-2, 2}, {2, -2}, {2, 2}}));
 }
 
 }  // namespace
