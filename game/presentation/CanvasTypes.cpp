@@ -1,6 +1,8 @@
 #include "game/presentation/CanvasTypes.h"
 
 #include "engine/data/TypeRegistry.h"
+#include "game/presentation/AimMark.h"
+#include "game/presentation/ControlsHint.h"
 #include "game/presentation/PauseOnFocusLoss.h"
 #include "game/presentation/PlatformOnly.h"
 #include "game/presentation/UICanvas.h"
@@ -38,6 +40,17 @@ void RegisterCanvasTypes() {
         .Method("HideInteractionButton", &UICanvas::HideInteractionButton)
         .Method("HideViewButton", &UICanvas::HideViewButton);
     engine::TypeRegistry::Register<PauseOnFocusLoss>("PauseOnFocusLoss");
+    engine::TypeRegistry::Register<AimMark>("AimMark")
+        .Field("Canvas", &AimMark::Canvas)
+        .Field("Mark", &AimMark::Mark)
+        .Field("Key", &AimMark::Key);
+    engine::TypeRegistry::Register<ControlsHint>("ControlsHint")
+        .Field("Card", &ControlsHint::Card)
+        .Field("Title", &ControlsHint::Title)
+        .Field("Body", &ControlsHint::Body)
+        .Field("ButtonCaption", &ControlsHint::ButtonCaption)
+        .Field("FirstStartSeconds", &ControlsHint::FirstStartSeconds)
+        .Method("Toggle", &ControlsHint::Toggle);
     engine::TypeRegistry::Register<PlatformOnly>("PlatformOnly").Field("mobile", &PlatformOnly::mobile);
 }
 

@@ -2,6 +2,7 @@
 // a player.
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -11,9 +12,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/data/Preferences.h"
 #include "engine/data/SceneFile.h"
 #include "engine/platform/Application.h"
 #include "engine/render/OverlayBatch.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -23,7 +26,9 @@
 #include "game/player/MovementTypes.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerTypes.h"
+#include "game/presentation/AimMark.h"
 #include "game/presentation/CanvasTypes.h"
+#include "game/presentation/ControlsHint.h"
 #include "game/presentation/LocalizatonManager.h"
 #include "game/presentation/UICanvas.h"
 #include "tests/game/GameTest.h"
@@ -160,6 +165,102 @@ TEST_F(CanvasTemplateTest, LosingTheWindowFocusPausesThroughThePauseButton) {
     Frames(2);
     EXPECT_EQ(pauses, 1) << "no pause over the death screen";
     game::EventManager::GamePaused.Unsubscribe(&pauses, 0);
+}
+
+// The aim shows, with the use key, exactly while something in reach can be used, and never over
+// a pause, a note or the padlock's own view.
+TEST_F(CanvasTemplateTest, TheAimMarkShowsWhileSomethingCanBeUsed) {
+    game::RegisterGameTypes();
+    engine::SceneFile::RegisterAll();
+    engine::SceneObject* body = engine::SceneManager::Instantiate("Player", {0, 0, 0}, engine::Quaternion::Identity());
+    ASSERT_NE(body, nullptr);
+    auto* canvas = body->GetComponentInChildren<game::UICanvas>();
+    auto* aim = body->GetComponentInChildren<game::AimMark>();
+    ASSERT_TRUE(canvas && aim && aim->Key);
+    Frames(2);
+    EXPECT_FALSE(aim->IsShown()) << "nothing in reach";
+
+    canvas->SetContextKeyMark("G");
+    canvas->ShowInteractionButton([] {});
+    Frames(1);
+    EXPECT_TRUE(aim->IsShown());
+    EXPECT_EQ(aim->Key->text, "G") << "the key the buttons show";
+
+    struct Case {
+        const char* what;
+        std::function<void()> cover, uncover;
+    };
+    const Case cases[] = {
+        {"paused", [] { engine::Time::SetTimeScale(0.0f); }, [] { engine::Time::SetTimeScale(1.0f); }},
+        {"padlock view", [] { game::EventManager::RaiseShowLock(); }, [] { game::EventManager::RaiseHideLock(); }},
+        {"note", [&] { canvas->CloseNoteButton->SetActive(true); }, [&] { canvas->CloseNoteButton->SetActive(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.cover();
+        Frames(1);
+        EXPECT_FALSE(aim->IsShown());
+        c.uncover();
+        Frames(1);
+        EXPECT_TRUE(aim->IsShown());
+    }
+    canvas->HideInteractionButton();
+    Frames(1);
+    EXPECT_FALSE(aim->IsShown());
+}
+
+// The controls card shows by itself on the first start only, for a while, and from the pause
+// panel's button after that; resuming puts it away.
+TEST_F(CanvasTemplateTest, TheControlsCardShowsOnTheFirstStartAndFromThePausePanel) {
+    game::RegisterGameTypes();
+    engine::SceneFile::RegisterAll();
+    engine::SceneObject* body = engine::SceneManager::Instantiate("Player", {0, 0, 0}, engine::Quaternion::Identity());
+    ASSERT_NE(body, nullptr);
+    auto* hint = body->GetComponentInChildren<game::ControlsHint>();
+    ASSERT_TRUE(hint && hint->Body);
+    Frames(1);
+    EXPECT_TRUE(hint->IsShown());
+    Seconds(hint->FirstStartSeconds + 0.5f);
+    EXPECT_FALSE(hint->IsShown());
+
+    engine::SceneManager::Destroy(body);
+    Frames(1);
+    body = engine::SceneManager::Instantiate("Player", {0, 0, 0}, engine::Quaternion::Identity());
+    hint = body->GetComponentInChildren<game::ControlsHint>();
+    Seconds(1.0f);
+    EXPECT_FALSE(hint->IsShown()) << "only the first start shows it by itself";
+
+    // A first start paused at once: the card goes with the pause and stays gone.
+    engine::SceneManager::Destroy(body);
+    Frames(1);
+    engine::Preferences::DeleteKey(game::ControlsHint::SHOWN_KEY);
+    body = engine::SceneManager::Instantiate("Player", {0, 0, 0}, engine::Quaternion::Identity());
+    hint = body->GetComponentInChildren<game::ControlsHint>();
+    Frames(1);
+    EXPECT_TRUE(hint->IsShown());
+    auto* player = body->GetComponent<game::Player>();
+    player->Pause();
+    EXPECT_FALSE(hint->IsShown());
+    player->Unpause();
+    Seconds(1.0f);
+    EXPECT_FALSE(hint->IsShown());
+
+    player->Pause();
+    engine::Transform* button = body->GetTransform().Find("InGameCanvas/Pause Panel/Controls Button");
+    ASSERT_NE(button, nullptr);
+    button->Object().GetComponent<engine::Button>()->Press();
+    EXPECT_TRUE(hint->IsShown());
+    auto* canvas = body->GetComponentInChildren<game::UICanvas>();
+    canvas->ToSettings->Press();
+    Frames(1);
+    EXPECT_FALSE(hint->IsShown()) << "the settings panel is not covered by it";
+    canvas->SettingsBack->Press();
+    button->Object().GetComponent<engine::Button>()->Press();
+    Frames(1);
+    EXPECT_TRUE(hint->IsShown());
+    player->Unpause();
+    Frames(1);
+    EXPECT_FALSE(hint->IsShown());
 }
 
 }  // namespace
