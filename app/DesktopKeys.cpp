@@ -1,5 +1,7 @@
 #include "app/DesktopKeys.h"
 
+#include "app/PadNavigation.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -50,7 +52,9 @@ protected:
         game::UICanvas* canvas = SceneManager::FindObjectOfType<game::UICanvas>();
         if (canvas == nullptr) return;
         MarkButtons(*canvas);
-        if (!Input::GetKeyDown(Key)) return;
+        // A controller's A is the use key too, unless it is pressing a button picked on screen.
+        const bool padUse = Input::GetKeyDown("pad a") && !PadNavigation::HasPick();
+        if (!Input::GetKeyDown(Key) && !padUse) return;
         // An open note has one button: the one that closes it.
         if (Shown(canvas->CloseNoteButton)) {
             TapButton(canvas->CloseNoteButton->GetComponent<Button>());
@@ -84,7 +88,8 @@ class PauseKey : public Component {
 protected:
     // Runs while paused too: the frame's work goes on at time scale 0.
     void OnFrame() override {
-        if (!Input::GetKeyDown("escape")) return;
+        // A controller's Start pauses and resumes, its B steps back, as Escape does.
+        if (!Input::GetKeyDown("escape") && !Input::GetKeyDown("pad start") && !Input::GetKeyDown("pad b")) return;
         const game::UICanvas* canvas = SceneManager::FindObjectOfType<game::UICanvas>();
         if (!canvas) return;
         // The death panel covers the screen: the mouse reaches nothing below it, nor does Escape.
@@ -110,6 +115,7 @@ protected:
 void RegisterDesktopKeys() {
     TypeRegistry::Register<UseKey>("UseKey").Field("Key", &UseKey::Key);
     TypeRegistry::Register<PauseKey>("PauseKey");
+    TypeRegistry::Register<PadNavigation>("PadNavigation");
 }
 
 }  // namespace app

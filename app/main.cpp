@@ -9,6 +9,7 @@
 #include "app/InstallLayout.h"
 #include "app/LogFile.h"
 #include "app/Options.h"
+#include "app/PadNavigation.h"
 #include "app/PlaySession.h"
 #include "app/Startup.h"
 #include "autoplay/Routes.h"
@@ -210,6 +211,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nightward: the scene '%s' could not be loaded (see above)\n", options->scene.c_str());
         return 1;
     }
+    app::StartPadNavigation();
     // The counter lives across scene loads, over every canvas of every scene.
     if (options->fps) {
         if (SceneObject* counter = SceneManager::Instantiate(FPS_COUNTER_TEMPLATE)) SceneManager::KeepAcrossLoads(*counter);

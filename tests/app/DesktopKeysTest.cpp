@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/DesktopKeys.h"
+#include "app/PadNavigation.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/ui/Canvas.h"
@@ -64,6 +65,41 @@ TEST_F(DesktopKeysTest, TheUseKeyTapsTheShownButtonUnlockFirstAndNothingUnderThe
     Tap("f");
     Seconds(2.0f);
     EXPECT_EQ(ExitDoor().State, game::SingleDoor::STATE::Opened);
+}
+
+// A controller plays the same way: A uses what is offered, Start pauses, the d-pad picks a
+// button of the pause panel and A presses it.
+TEST_F(DesktopKeysTest, AControllerUsesPausesAndPressesPanelButtons) {
+    LoadLevel(std::string(KEYS) + ",\n" + EXIT_DOOR);
+    app::StartPadNavigation();
+    player->IsGotKey = true;
+    Face(180.0f);
+    Seconds(0.2f);
+    Face(0.0f);
+    Seconds(0.2f);
+    ASSERT_TRUE(Shown(ContextButton::Unlock));
+    Tap("pad a");
+    EXPECT_FALSE(ExitDoor().IsLocked);
+
+    Tap("pad start");
+    ASSERT_TRUE(canvas->PausePanel->ActiveSelf());
+    EXPECT_FALSE(app::PadNavigation::HasPick());
+    engine::UiImage* resume = engine::SceneManager::Find("Resume Button")->GetComponent<engine::UiImage>();
+    const engine::Color unpicked = resume->color;
+    Tap("pad up");  // the first press picks the topmost button: Resume
+    ASSERT_TRUE(app::PadNavigation::HasPick());
+    EXPECT_FLOAT_EQ(resume->color.b, unpicked.b * app::PadNavigation::PICKED_TINT.b) << "the pick shows";
+    Tap("pad down");  // Settings, below it
+    EXPECT_FLOAT_EQ(resume->color.b, unpicked.b) << "the tint goes with the pick";
+    Tap("pad a");
+    ASSERT_TRUE(canvas->Settings->ActiveSelf());
+    Tap("pad b");  // back, as Escape
+    ASSERT_TRUE(canvas->PausePanel->ActiveSelf());
+    Tap("pad up");  // back on the pause panel at Settings, where the player left it: up is Resume
+    Tap("pad a");
+    EXPECT_FALSE(canvas->PausePanel->ActiveSelf()) << "Resume pressed";
+    Frames(1);
+    EXPECT_FALSE(app::PadNavigation::HasPick()) << "the pick went with the panel";
 }
 
 TEST_F(DesktopKeysTest, WhileANoteIsOpenTheUseKeyAndEscapeOnlyCloseIt) {
