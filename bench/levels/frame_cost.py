@@ -5,18 +5,20 @@
 
 Each level is run for a short and a long number of frames on one pinned core; the cost of a
 frame is the difference of the wall times over the difference of the frames (so loading the
-scene drops out). Best of three runs.
+scene drops out). Best of five runs; bigger levels run fewer frames. The scene "ward_base" is
+the ward the levels were made from (copy it into LEVELS_DIR/Scenes).
 """
 import subprocess
 import sys
 import time
 
-SHORT, LONG = 60, 1260
+SHORT = 60
+LONG = {"ward_base": 6060, 100: 6060, 1000: 3060, 10000: 660}
 
 
 def wall(binary, core, levels, scene, frames):
     best = 1e9
-    for _ in range(3):
+    for _ in range(5):
         start = time.perf_counter()
         subprocess.run(["taskset", "-c", core, binary, "--headless", "--assets", levels, "--scene", scene,
                         "--frames", str(frames)], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -26,12 +28,13 @@ def wall(binary, core, levels, scene, frames):
 
 def main():
     levels, core, binaries = sys.argv[1], sys.argv[2], sys.argv[3:]
-    scenes = ["ward"] + ["level_%d_%s" % (n, m) for n in (100, 1000, 10000) for m in ("frustum", "disabled", "inactive")]
+    scenes = [("ward_base", LONG["ward_base"])] + [("level_%d_%s" % (n, m), LONG[n]) for n in (100, 1000, 10000)
+                                                   for m in ("frustum", "disabled", "inactive")]
     print("%-22s" % "scene" + "".join("%16s" % ("us/frame #%d" % i) for i in range(len(binaries))))
-    for scene in scenes:
+    for scene, frames in scenes:
         row = "%-22s" % scene
         for binary in binaries:
-            cost = (wall(binary, core, levels, scene, LONG) - wall(binary, core, levels, scene, SHORT)) / (LONG - SHORT)
+            cost = (wall(binary, core, levels, scene, frames) - wall(binary, core, levels, scene, SHORT)) / (frames - SHORT)
             row += "%16.1f" % (cost * 1e6)
         print(row, flush=True)
 

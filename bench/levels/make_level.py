@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a scene of N props around the ward, of which a tenth stand where the player looks.
 
-  bench/levels/make_level.py OUT_ASSETS_DIR N [frustum|disabled|inactive]
+  bench/levels/make_level.py OUT_ASSETS_DIR N [frustum|disabled|inactive] [WARD_SCENE_FILE]
 
 The hidden nine tenths are out of view (behind the spawn, outside the frustum), switched off
 (renderers disabled, as the floor controller does with a floor) or under an inactive parent.
@@ -15,7 +15,9 @@ import sys
 def main():
     out, count, mode = sys.argv[1], int(sys.argv[2]), sys.argv[3] if len(sys.argv) > 3 else "frustum"
     here = os.path.dirname(os.path.abspath(__file__))
-    ward = json.load(open(os.path.join(here, "..", "..", "assets", "Scenes", "ward.json")))
+    # Another ward (an older build's) keeps the level loadable by the build it is measured against.
+    source = sys.argv[4] if len(sys.argv) > 4 else os.path.join(here, "..", "..", "assets", "Scenes", "ward.json")
+    ward = json.load(open(source))
     objects = list(ward["objects"])
     visible = max(1, count // 10)
     objects.append({"id": "hidden_floor", "name": "Hidden Floor", "active": mode != "inactive"})
