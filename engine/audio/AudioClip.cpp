@@ -3,6 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FileSystem.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -337,6 +340,8 @@ private:
     ClipLoader() : worker([this] { Run(); }) {}
 
     void Run() {
+        // Below the game's own thread, so decoding ahead never delays a frame, the first above all.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
         while (true) {
             std::shared_ptr<AudioClip::PendingDecode> job;
             {
