@@ -80,6 +80,7 @@ namespace {
 struct LifecycleState {
     std::vector<Component*> created;
     std::uint64_t createdCount = 0;
+    std::uint64_t removals = 0;
     ComponentLifecycle::PhaseList physicsStep, firstFrame, frame, afterFrame;
     int suspendDepth = 0;
     bool needsRemoval = false;
@@ -136,6 +137,8 @@ void ComponentLifecycle::Resume() {
 bool ComponentLifecycle::Suspended() { return State().suspendDepth > 0; }
 
 const std::vector<Component*>& ComponentLifecycle::Created() { return State().created; }
+
+std::uint64_t ComponentLifecycle::CreatedRemovals() { return State().removals; }
 
 void ComponentLifecycle::ComponentAttached(Component& component) {
     if (Suspended() || !component.owner->ActiveInHierarchy()) return;
@@ -245,6 +248,7 @@ void ComponentLifecycle::RemoveDestroyed() {
     state.needsRemoval = false;
     const auto destroyed = [](Component* c) { return c->destroyed; };
     std::erase_if(state.created, destroyed);
+    ++state.removals;
     for (PhaseList* list : {&state.physicsStep, &state.firstFrame, &state.frame, &state.afterFrame}) {
         std::erase_if(list->items, destroyed);
     }
@@ -271,6 +275,7 @@ void ComponentLifecycle::Clear() {
     state.frame.Forget(Component::FRAME);
     state.afterFrame.Forget(Component::AFTER_FRAME);
     State().created.clear();
+    ++State().removals;
     State().suspendDepth = 0;
     State().needsRemoval = false;
 }

@@ -45,6 +45,9 @@ public:
 
     static void Clear();
     static const std::vector<Component*>& Created();
+    // Bumped whenever components leave Created() (between bumps it only grows at its end), so
+    // a view of it can be brought up to date by looking at the new end alone.
+    static std::uint64_t CreatedRemovals();
 
     struct PhaseList;
     // A component's default moment of that phase ran: it has no work there, so the phase

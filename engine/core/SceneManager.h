@@ -76,18 +76,16 @@ public:
     static SceneObject* Find(const std::string& name);
     template <class T>
     static T* FindObjectOfType() {
-        for (Component* component : ComponentLifecycle::Created()) {
-            if (component->IsDestroyed() || !component->Object().ActiveInHierarchy()) continue;
-            if (auto* found = dynamic_cast<T*>(component)) return found;
+        for (T* found : CreatedOfType<T>()) {
+            if (!found->IsDestroyed() && found->Object().ActiveInHierarchy()) return found;
         }
         return nullptr;
     }
     template <class T>
     static std::vector<T*> FindObjectsOfType() {
         std::vector<T*> result;
-        for (Component* component : ComponentLifecycle::Created()) {
-            if (component->IsDestroyed() || !component->Object().ActiveInHierarchy()) continue;
-            if (auto* found = dynamic_cast<T*>(component)) result.push_back(found);
+        for (T* found : CreatedOfType<T>()) {
+            if (!found->IsDestroyed() && found->Object().ActiveInHierarchy()) result.push_back(found);
         }
         return result;
     }
@@ -100,6 +98,29 @@ public:
 
 private:
     struct Detail;
+
+    // The created components of kind T in creation order, kept per kind and brought up to date
+    // from the end of the created list, so a search asked every frame does not test every
+    // component's type again.
+    template <class T>
+    static const std::vector<T*>& CreatedOfType() {
+        struct Seen {
+            std::vector<T*> found;
+            std::size_t scanned = 0;
+            std::uint64_t removals = ~std::uint64_t{0};
+        };
+        static Seen seen;
+        const std::vector<Component*>& created = ComponentLifecycle::Created();
+        if (seen.removals != ComponentLifecycle::CreatedRemovals()) {
+            seen.found.clear();
+            seen.scanned = 0;
+            seen.removals = ComponentLifecycle::CreatedRemovals();
+        }
+        for (; seen.scanned < created.size(); ++seen.scanned) {
+            if (auto* typed = dynamic_cast<T*>(created[seen.scanned])) seen.found.push_back(typed);
+        }
+        return seen.found;
+    }
 };
 
 }  // namespace engine

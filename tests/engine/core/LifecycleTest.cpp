@@ -246,6 +246,24 @@ TEST_F(Lifecycle, FindsComponentsByTypeOnActiveObjects) {
     EXPECT_EQ(SceneManager::FindObjectOfType<Probe>()->name, "second");
     EXPECT_EQ(SceneManager::FindObjectsOfType<Probe>().size(), 1u);
     EXPECT_EQ(b.GetComponentInParent<Probe>()->name, "second");
+
+    // Searches asked again and again follow what is made, destroyed and reset in between.
+    const auto names = [] {
+        std::vector<std::string> found;
+        for (const Probe* probe : SceneManager::FindObjectsOfType<Probe>()) found.push_back(probe->name);
+        return found;
+    };
+    a.SetActive(true);
+    SceneManager::CreateObject("c").AddComponent<Probe>(journal, "third");
+    EXPECT_EQ(names(), (Journal{"first", "second", "third"}));
+    SceneManager::Destroy(&b);
+    Engine::RunFrame(0.02f);
+    SceneManager::CreateObject("d").AddComponent<Probe>(journal, "fourth");
+    EXPECT_EQ(names(), (Journal{"first", "third", "fourth"}));
+    Engine::ResetForTests();
+    EXPECT_EQ(names(), Journal{});
+    SceneManager::CreateObject("e").AddComponent<Probe>(journal, "fifth");
+    EXPECT_EQ(names(), (Journal{"fifth"}));
 }
 
 namespace {
