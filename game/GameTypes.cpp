@@ -11,6 +11,7 @@
 #include "game/player/PlayerAudioTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/presentation/CanvasTypes.h"
+#include "game/presentation/CutSceneTypes.h"
 #include "game/presentation/LocalizationTypes.h"
 #include "game/rendering/FloorTypes.h"
 #include "game/rendering/RenderingUtilityTypes.h"
@@ -31,6 +32,7 @@ void RegisterGameTypes() {
     RegisterMovementTypes();
     RegisterPlayerTypes();
     RegisterCanvasTypes();
+    RegisterCutSceneTypes();
     RegisterPersistenceTypes();
     RegisterTriggerTypes();
     RegisterMenuTypes();

@@ -15,6 +15,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/doors/SingleDoor.h"
 #include "game/persistence/AutoSaveTrigger.h"
+#include "game/player/Note.h"
+#include "game/player/NotesEnabler.h"
 #include "game/player/Player.h"
 #include "game/rendering/CeilingLamp.h"
 #include "game/rendering/FloorRenderersController.h"
@@ -59,15 +61,17 @@ TEST_F(HospitalScene, HoldsWhatTheGameFindsByNameTagAndLayer) {
     EXPECT_EQ(floorVolumes, 2 * (3 + 2));
 }
 
-// Every text id the level's data names is in both languages' texts.
-TEST_F(HospitalScene, EveryTextIdOfTheLevelIsInBothLanguages) {
+// Every text id the level's data names is in both languages' texts, and every note it holds has
+// its picture in the note view.
+TEST_F(HospitalScene, EveryTextIdAndNoteOfTheLevelIsThere) {
     Load(0);
     const std::optional<std::string> scene = Resources::ReadText("Scenes/hospital");
     ASSERT_TRUE(scene);
     std::set<std::string> ids;
     const auto collect = [&ids](const nlohmann::json& value, const std::string& key, auto& self) -> void {
-        const bool namesIds = key.find("ID") != std::string::npos || key.find("Id") != std::string::npos;
-        if (value.is_string() && namesIds) ids.insert(value.get<std::string>());
+        // Refusals (LockedMessagesIDs), remarks (MessageId) and phrases (messageId).
+        const bool namesTexts = key.find("essage") != std::string::npos;
+        if (value.is_string() && namesTexts) ids.insert(value.get<std::string>());
         if (value.is_array() || value.is_object()) {
             for (auto it = value.begin(); it != value.end(); ++it) self(*it, value.is_object() ? it.key() : key, self);
         }
@@ -80,6 +84,20 @@ TEST_F(HospitalScene, EveryTextIdOfTheLevelIsInBothLanguages) {
         std::string all = texts.dump();
         for (const std::string& id : ids) EXPECT_NE(all.find("\"" + id + "\""), std::string::npos) << language << " has no text \"" << id << "\"";
     }
+    const auto* notes = SceneManager::FindObjectOfType<game::NotesEnabler>();
+    ASSERT_NE(notes, nullptr) << "the note view";
+    int placed = 0;
+    for (const game::Note* note : SceneManager::FindObjectsOfType<game::Note>()) {
+        int entries = 0;
+        for (const auto& info : notes->Notes) {
+            if (info.Id != note->NoteId) continue;
+            ++entries;
+            EXPECT_TRUE(info.EnSprite && info.RuSprite) << note->NoteId;
+        }
+        EXPECT_EQ(entries, 1) << note->NoteId;
+        ++placed;
+    }
+    EXPECT_EQ(placed, 5) << "five notes to read; the sixth lies in the final cabinet";
 }
 
 // Where each start puts the player, which floor is drawn and lit, and what the route has opened.

@@ -127,6 +127,7 @@ private:
     void AddShaft(const json& shaft, const std::map<int, std::vector<Cut>>& cutsByFloor);
     void AddDoors(const json& floorPlan, const std::string& parent, float yOffset, const std::string& where);
     void PassObjects(const json& list, const std::string& parent, float yOffset);
+    void DressObject(json& object, const std::string& where);
     // Writes the meshes of one group and adds the objects that draw them, collide and guide.
     void EmitMeshes(Meshes& meshes, const std::string& prefix, const std::string& parent,
                     const std::map<std::string, std::string>& ownerNames);
@@ -139,6 +140,7 @@ private:
     std::set<std::string> groupsAtOrigin{""};
     std::vector<std::string> floorParents;
     int meshesWritten = 0;
+    std::map<std::string, std::string> propMeshes;
 };
 
 std::vector<Room> LevelBuilder::ReadRooms(const json& floorPlan, const std::string& where) const {
@@ -292,15 +294,46 @@ void LevelBuilder::AddDoors(const json& floorPlan, const std::string& parent, fl
         if (!doorParent.empty()) door["parent"] = doorParent;
         door["position"] = {at[0], y, at[1]};
         door["rotation"] = {0, Number(d, "yaw", 0), 0};
-        for (const char* key : {"set", "tag", "layer"}) {
+        for (const char* key : {"set", "tag", "layer", "components"}) {
             if (d.contains(key)) door[key] = d[key];
         }
         objects.push_back(door);
     }
 }
 
+// Objects of the plans may draw a furniture kind ("MeshFilter": {"prop": "bed"}) in a material
+// of the building ("MeshRenderer": {"material": "paper"}): their own mesh, for things the game
+// switches or moves on their own (notes, the key, a creature, the final monster).
+void LevelBuilder::DressObject(json& object, const std::string& where) {
+    if (!object.contains("components") || !object["components"].is_array()) return;
+    for (json& component : object["components"]) {
+        const std::string type = component.value("type", "");
+        if (type == "MeshFilter" && component.contains("prop")) {
+            const std::string kind = component["prop"].get<std::string>();
+            const float width = Number(component, "width", 1.0f);
+            std::vector<tools::PropPart> parts;
+            if (!tools::PropParts(kind, width, parts)) throw PlanError{where + ": no prop kind '" + kind + "' (kinds: " + tools::PropKinds() + ")"};
+            MeshBucket bucket;
+            for (const tools::PropPart& part : parts) bucket.AddBox(part.box, Tile(part.material, where));
+            char name[64];
+            std::snprintf(name, sizeof name, "prop_%s_%d", kind.c_str(), static_cast<int>(std::lround(width * 100)));
+            if (!propMeshes.count(name)) propMeshes[name] = WriteMesh(name, bucket);
+            component = {{"type", "MeshFilter"}, {"mesh", propMeshes[name]}};
+        } else if (type == "MeshRenderer" && component.contains("material")) {
+            const std::string material = component["material"].get<std::string>();
+            Tile(material, where);
+            json renderer = RendererFor(material);
+            for (const auto& [key, value] : component.items()) {
+                if (key != "material") renderer[key] = value;
+            }
+            component = renderer;
+        }
+    }
+}
+
 void LevelBuilder::PassObjects(const json& list, const std::string& parent, float yOffset) {
     for (json object : list) {
+        DressObject(object, "object '" + object.value("id", std::string("?")) + "'");
         if (!object.contains("parent")) {
             if (!parent.empty()) object["parent"] = parent;
         } else if (object["parent"].is_string() && groupsAtOrigin.count(object["parent"].get<std::string>())) {

@@ -144,6 +144,60 @@ const std::map<std::string, Maker>& Makers() {
         {"pillar", [](float w, std::vector<PropPart>& p) {
              Add(p, {-w * 0.5f, 0, -w * 0.5f}, {w * 0.5f, 3.2f, w * 0.5f}, "plaster");
          }},
+        {"sheet", [](float, std::vector<PropPart>& p) {
+             // A note: one sheet lying on whatever it is placed on.
+             Add(p, {-0.105f, 0, -0.15f}, {0.105f, 0.006f, 0.15f}, "paper");
+         }},
+        {"key", [](float, std::vector<PropPart>& p) {
+             Add(p, {-0.02f, 0, -0.06f}, {0.02f, 0.01f, 0.02f}, "brass");
+             Add(p, {-0.035f, 0, 0.02f}, {0.035f, 0.012f, 0.08f}, "brass");
+         }},
+        {"axe", [](float, std::vector<PropPart>& p) {
+             // An axe driven into a door frame: the haft sticks out, the head is half buried.
+             Add(p, {-0.02f, -0.02f, 0}, {0.02f, 0.02f, 0.75f}, "wood");
+             Add(p, {-0.015f, -0.12f, -0.05f}, {0.015f, 0.1f, 0.09f}, "steel");
+         }},
+        {"stain", [](float w, std::vector<PropPart>& p) {
+             // Old blood on a wall, a hair in front of it.
+             Add(p, {-w * 0.5f, 0, -0.004f}, {w * 0.5f, w * 0.7f, 0.0f}, "blood");
+             Add(p, {-w * 0.1f, -w * 0.5f, -0.004f}, {w * 0.02f, 0.0f, 0.0f}, "blood");
+             Add(p, {w * 0.15f, -w * 0.35f, -0.004f}, {w * 0.22f, 0.0f, 0.0f}, "blood");
+         }},
+        {"puddle", [](float w, std::vector<PropPart>& p) {
+             Add(p, {-w * 0.5f, 0.001f, -w * 0.35f}, {w * 0.5f, 0.003f, w * 0.35f}, "blood");
+             Add(p, {-w * 0.2f, 0.001f, w * 0.35f}, {w * 0.1f, 0.003f, w * 0.6f}, "blood");
+         }},
+        {"photo", [](float, std::vector<PropPart>& p) {
+             Add(p, {-0.3f, 0, -0.02f}, {0.3f, 0.4f, 0.0f}, "wood");
+             Add(p, {-0.26f, 0.04f, -0.025f}, {0.26f, 0.36f, -0.02f}, "photo");
+         }},
+        {"window", [](float w, std::vector<PropPart>& p) {
+             // A window onto the night, barred.
+             Add(p, {-w * 0.5f, 0, -0.01f}, {w * 0.5f, 1.2f, 0.0f}, "night");
+             for (int i = 0; i <= 5; ++i) {
+                 const float x = -w * 0.5f + w * static_cast<float>(i) / 5.0f - 0.015f;
+                 Add(p, {x, 0, -0.06f}, {x + 0.03f, 1.2f, -0.03f}, "metal");
+             }
+             Add(p, {-w * 0.5f - 0.05f, -0.05f, -0.08f}, {w * 0.5f + 0.05f, 0.0f, 0.0f}, "plaster");
+         }},
+        {"fan_blades", [](float, std::vector<PropPart>& p) {
+             Add(p, {-0.08f, -0.12f, -0.08f}, {0.08f, 0.0f, 0.08f}, "metal");
+             Add(p, {-0.6f, -0.1f, -0.06f}, {0.6f, -0.08f, 0.06f}, "wood");
+             Add(p, {-0.06f, -0.1f, -0.6f}, {0.06f, -0.08f, 0.6f}, "wood");
+         }},
+        {"figure", [](float w, std::vector<PropPart>& p) {
+             // A gaunt standing figure, `w` times a tall man, arms hanging long.
+             const float k = w;
+             Add(p, {-0.2f * k, 0, -0.08f * k}, {-0.06f * k, 0.95f * k, 0.08f * k}, "skin");
+             Add(p, {0.06f * k, 0, -0.08f * k}, {0.2f * k, 0.95f * k, 0.08f * k}, "skin");
+             Add(p, {-0.24f * k, 0.95f * k, -0.12f * k}, {0.24f * k, 1.65f * k, 0.12f * k}, "skin");
+             Add(p, {-0.36f * k, 0.7f * k, -0.06f * k}, {-0.25f * k, 1.62f * k, 0.06f * k}, "skin");
+             Add(p, {0.25f * k, 0.7f * k, -0.06f * k}, {0.36f * k, 1.62f * k, 0.06f * k}, "skin");
+             Add(p, {-0.06f * k, 1.65f * k, -0.05f * k}, {0.06f * k, 1.72f * k, 0.05f * k}, "skin");
+             Add(p, {-0.12f * k, 1.72f * k, -0.13f * k}, {0.12f * k, 2.0f * k, 0.11f * k}, "skin");
+             Add(p, {-0.08f * k, 1.84f * k, 0.11f * k}, {-0.03f * k, 1.87f * k, 0.115f * k}, "eyes");
+             Add(p, {0.03f * k, 1.84f * k, 0.11f * k}, {0.08f * k, 1.87f * k, 0.115f * k}, "eyes");
+         }},
         {"crate", [](float w, std::vector<PropPart>& p) {
              Add(p, {-w * 0.5f, 0, -w * 0.5f}, {w * 0.5f, w, w * 0.5f}, "wood");
          }},
