@@ -14,7 +14,10 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/doors/SingleDoor.h"
+#include "game/monsters/Monster.h"
+#include "game/monsters/MonsterSpawner.h"
 #include "game/persistence/AutoSaveTrigger.h"
+#include "game/triggers/MonsterCallTrigger.h"
 #include "game/player/Note.h"
 #include "game/player/NotesEnabler.h"
 #include "game/player/Player.h"
@@ -57,6 +60,27 @@ TEST_F(HospitalScene, HoldsWhatTheGameFindsByNameTagAndLayer) {
         EXPECT_EQ(volume->Object().Layer(), Layers::NameToLayer("FloorRenderersTrigger")) << volume->Object().Name();
         ++floorVolumes;
     }
+    const SceneObject* padlock = SceneManager::Find("Padlock Preview");
+    ASSERT_NE(padlock, nullptr);
+    EXPECT_EQ(padlock->Layer(), 11);
+    bool combiLock = false;
+    SceneManager::ForEachObject([&combiLock](SceneObject& object) { combiLock = combiLock || object.Tag() == "CombiLock"; });
+    EXPECT_TRUE(combiLock) << "the padlock's close-up carries the tag its crosshair looks for";
+
+    // What must stay hidden until its moment is no floor's: drawing a floor would show it.
+    std::set<const MeshRenderer*> hidden;
+    for (const char* name : {"Final Monster", "Padlock Camera"}) {
+        SceneObject* root = SceneManager::Find(name);
+        ASSERT_NE(root, nullptr) << name;
+        for (const MeshRenderer* renderer : root->GetComponentsInChildren<MeshRenderer>(true)) hidden.insert(renderer);
+    }
+    EXPECT_FALSE(hidden.empty());
+    for (int floor = 0; floor < 4; ++floor) {
+        for (const MeshRenderer* renderer : game::FloorRenderersController::Instance()->RenderersOfFloor(floor)) {
+            EXPECT_FALSE(hidden.count(renderer)) << renderer->Object().Name() << " is drawn with floor " << floor;
+        }
+    }
+
     // Both ways between each pair of floors on the main stairs (3) and the service stairs (2).
     EXPECT_EQ(floorVolumes, 2 * (3 + 2));
 }
@@ -157,18 +181,33 @@ TEST_F(HospitalScene, TheNavigationMeshJoinsEveryFloor) {
     const NavMesh* mesh = NavigationWorld::Mesh();
     ASSERT_NE(mesh, nullptr);
     for (engine::NavMeshGate* gate : SceneManager::FindObjectsOfType<engine::NavMeshGate>()) gate->SetOpen(true);
-    std::vector<std::string> from = {"New Game Spawn", "Checkpoint 1 Spawn", "Checkpoint 2 Spawn", "Checkpoint 3 Spawn"};
-    std::vector<std::string> to = {"Checkpoint 1", "Checkpoint 2", "Checkpoint 3"};
-    for (const std::string& start : from) {
-        for (const std::string& goal : to) {
-            const SceneObject* a = SceneManager::Find(start);
-            const SceneObject* b = SceneManager::Find(goal);
-            ASSERT_NE(a, nullptr) << start;
-            ASSERT_NE(b, nullptr) << goal;
-            const NavPath path = mesh->FindPath(a->GetTransform().Position(), b->GetTransform().Position());
-            EXPECT_EQ(path.Status, NavPathStatus::Complete) << start << " to " << goal;
+    const auto at = [](const char* name) {
+        const SceneObject* found = SceneManager::Find(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found ? found->GetTransform().Position() : Vector3::Zero();
+    };
+    std::vector<std::pair<std::string, Vector3>> starts;
+    for (const char* spot : {"New Game Spawn", "Checkpoint 1 Spawn", "Checkpoint 2 Spawn", "Checkpoint 3 Spawn"}) starts.emplace_back(spot, at(spot));
+    int spawnPoints = 0;
+    for (game::MonsterCallTrigger* call : SceneManager::FindObjectsOfType<game::MonsterCallTrigger>()) {
+        for (const Transform* point : call->GetTransform().Children()) {
+            starts.emplace_back(call->Object().Name() + " / " + point->Object().Name(), point->Position());
+            ++spawnPoints;
         }
     }
+    EXPECT_GE(spawnPoints, 4) << "the monster comes out on floor 0 and floor 2";
+    for (const auto& [name, start] : starts) {
+        for (const char* checkpoint : {"Checkpoint 1", "Checkpoint 2", "Checkpoint 3"}) {
+            EXPECT_EQ(mesh->FindPath(start, at(checkpoint)).Status, NavPathStatus::Complete) << name << " at " << start.x << "," << start.y << "," << start.z << " to " << checkpoint;
+        }
+    }
+    // Where the monster waits, nobody walks: no way leads from the route to its hide point.
+    EXPECT_NE(mesh->FindPath(at("New Game Spawn"), at("Monster Hide Point")).Status, NavPathStatus::Complete);
+    const auto* spawner = SceneManager::FindObjectOfType<game::MonsterSpawner>();
+    ASSERT_NE(spawner, nullptr);
+    const auto* monster = SceneManager::FindObjectOfType<game::Monster>();
+    ASSERT_NE(monster, nullptr) << "the spawner made the monster";
+    EXPECT_LT(Vector3::Distance(monster->GetTransform().Position(), at("Monster Hide Point")), 1.0f) << "parked at its hide point";
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ std::vector<Box> CutWall(bool alongX, float a, float b, float across0, float acr
     return pieces;
 }
 
+constexpr float STAIR_SLAB = 0.25f;
+
 std::vector<Box> Flight(float x0, float x1, float startZ, int direction, float bottomY, float topY, int steps, float baseY) {
     std::vector<Box> boxes;
     const float rise = (topY - bottomY) / static_cast<float>(steps), tread = 0.3f;
@@ -85,7 +87,9 @@ std::vector<Box> Flight(float x0, float x1, float startZ, int direction, float b
         const float z0 = startZ + static_cast<float>(direction) * tread * static_cast<float>(i);
         const float z1 = z0 + static_cast<float>(direction) * tread;
         const float y = bottomY + rise * static_cast<float>(i + 1);
-        boxes.push_back({{x0, baseY, std::min(z0, z1)}, {x1, y, std::max(z0, z1)}});
+        // A step is as deep as a stair's slab, not solid to the floor below: the flight under
+        // this one keeps its headroom (a walker of 2 m fits under the landing edge).
+        boxes.push_back({{x0, std::max(baseY, y - rise - STAIR_SLAB), std::min(z0, z1)}, {x1, y, std::max(z0, z1)}});
     }
     return boxes;
 }

@@ -48,7 +48,7 @@ std::vector<Box> CutWall(bool alongX, float a, float b, float across0, float acr
                          std::vector<Opening> openings);
 
 // One flight of solid steps between two heights, rising from `start` towards `direction`
-// (+1 or -1 along z); each step a box down to `baseY`.
+// (+1 or -1 along z); each step a box a slab deep under its tread, never below `baseY`.
 std::vector<Box> Flight(float x0, float x1, float startZ, int direction, float bottomY, float topY, int steps, float baseY);
 
 }  // namespace tools
