@@ -52,7 +52,8 @@ MeshWriter Loft(const std::vector<Ring>& rings, int sides, bool alongZ, Bump bum
         const Point neighbour = rings[end == 0 ? 1 : end - 1].centre;
         Point inside;
         for (int k = 0; k < 3; ++k) inside[k] = centre[k] + (neighbour[k] - centre[k]) * 0.5;
-        const int hub = mesh.AddVertex(centre);
+        // The hub takes its ring's texture row, so a face cap shows the skin flat, not a whorl.
+        const int hub = mesh.AddVertex(centre, 0.5, end == 0 ? 0.0 : 1.0);
         for (int s = 0; s < sides; ++s) {
             const int n = (s + 1) % sides;
             mesh.AddTriangleFacing(hub, ringVertices[end][static_cast<std::size_t>(s)], ringVertices[end][static_cast<std::size_t>(n)], inside);
