@@ -13,9 +13,12 @@ namespace app {
 
 namespace {
 
+// Each line goes out at once: whoever watches a run (or reads what a crash left) sees how far
+// it got.
 void PrintLine(const std::string& line) {
     std::fputs(line.c_str(), stdout);
     std::fputc('\n', stdout);
+    std::fflush(stdout);
 }
 
 }  // namespace

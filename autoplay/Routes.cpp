@@ -47,6 +47,10 @@ Route Ward() {
     return route;
 }
 
+// The sides of the hospital's doors along its corridor, a metre and a quarter out.
+constexpr Vector3 EAST{1.25f, 0, 0};
+constexpr Vector3 WEST{-1.25f, 0, 0};
+
 // A door of the hospital, by its id, used from the side `from` (an offset from the door on the
 // floor, about a metre and a quarter out): walk there, open it, go through to the other side.
 std::vector<Leg> ThroughDoor(const std::string& door, Vector3 from) {
@@ -65,33 +69,69 @@ std::vector<Leg> StairsUp(const std::string& shaft, float x0, float y) {
             WalkStraight(shaft, {x0 + 1.5f, y + 2.0f, 4.3f}), WalkStraight(shaft, {x0 + 1.5f, y + 4.0f, 8.6f})};
 }
 
-// The hospital from its new-game start as far as its route is built: out of the ward on floor
-// 3, down the main stairs to the lobby's checkpoint (which opens the way to the morgue), through
-// the morgue to the service stairs, up to floor 2, past its unlock volume to the second
-// checkpoint at the nurse station.
-Route Hospital() {
-    Route route{"hospital", "the hospital from a new game: floor 3, the lobby's checkpoint, the morgue, floor 2's checkpoint",
-                "hospital", {}, {}, {}, {}};
-    const Vector3 east{1.25f, 0, 0}, west{-1.25f, 0, 0};
-    route.legs.push_back(WaitFor("scene hospital loaded"));
+// The hospital from its new-game start to the lobby's checkpoint: out of the ward on floor 3,
+// down the main stairs; the checkpoint opens the way down to the morgue.
+std::vector<Leg> NewGameToCheckpoint1() {
+    std::vector<Leg> route{WaitFor("start floor 3")};
     for (const std::vector<Leg>& legs : {
-             ThroughDoor("door_306", east),
-             ThroughDoor("f3_main_stair_door", east),
+             ThroughDoor("door_306", EAST),
+             ThroughDoor("f3_main_stair_door", EAST),
              StairsDown("main_stairs", 0, 12),
              StairsDown("main_stairs", 0, 8),
-             ThroughDoor("f1_main_stair_door", west),
+             ThroughDoor("f1_main_stair_door", WEST),
              std::vector<Leg>{WalkTo("checkpoint_1", {0, -1.2f, 0}, "checkpoint 1 saved", 40.0f),
                               WaitFor("door f0_main_stair_door unlocked")},
-             std::vector<Leg>{WalkTo("f1_main_stair_door", east), WalkStraight("f1_main_stair_door", west)},
+         })
+        route.insert(route.end(), legs.begin(), legs.end());
+    return route;
+}
+
+// From the lobby's checkpoint (the stair door open behind the player, or closed when the level
+// was resumed there) through the morgue to the service stairs, up to floor 2, past its unlock
+// volume to the second checkpoint at the nurse station.
+std::vector<Leg> Checkpoint1ToCheckpoint2(bool resumed) {
+    std::vector<Leg> route;
+    for (const std::vector<Leg>& legs : {
+             resumed ? ThroughDoor("f1_main_stair_door", EAST)
+                     : std::vector<Leg>{WalkTo("f1_main_stair_door", EAST), WalkStraight("f1_main_stair_door", WEST)},
              StairsDown("main_stairs", 0, 4),
-             ThroughDoor("f0_main_stair_door", west),
-             ThroughDoor("f0_service_stair_door", west),
+             ThroughDoor("f0_main_stair_door", WEST),
+             ThroughDoor("f0_service_stair_door", WEST),
              StairsUp("service_stairs", 42, 0),
              StairsUp("service_stairs", 42, 4),
-             ThroughDoor("f2_service_stair_door", east),
+             ThroughDoor("f2_service_stair_door", EAST),
              std::vector<Leg>{WalkTo("f2_stair_unlock", {0, -1.2f, 0}, "door f2_main_stair_door unlocked"),
                               WalkTo("checkpoint_2", {0, -1.2f, 0}, "checkpoint 2 saved")},
          })
+        route.insert(route.end(), legs.begin(), legs.end());
+    return route;
+}
+
+// The hospital from a new game as far as its route is built: the lobby's checkpoint, the
+// morgue, floor 2's checkpoint.
+Route Hospital() {
+    Route route{"hospital", "the hospital from a new game: floor 3, the lobby's checkpoint, the morgue, floor 2's checkpoint",
+                "hospital", {WaitFor("scene hospital loaded")}, {}, {}, {}};
+    for (const std::vector<Leg>& legs : {NewGameToCheckpoint1(), Checkpoint1ToCheckpoint2(false)})
+        route.legs.insert(route.legs.end(), legs.begin(), legs.end());
+    return route;
+}
+
+// A game saved and continued: from the boot scene a new game to the lobby's checkpoint, back to
+// the menu from the pause panel, Continue, and on from where the save put the player to floor
+// 2's checkpoint.
+Route Continue() {
+    Route route{"continue", "a new game to the first checkpoint, to the menu, Continue, on to the second checkpoint", "boot",
+                {WaitFor("scene main-menu loaded"), Press("play"), Press("new_game"), Press("skip", "scene hospital loaded")},
+                {}, {}, {}};
+    const std::vector<Leg> back{
+        Press("Pause Button", "game paused"),
+        Press("To Menu Button", "scene main-menu loaded"),
+        Press("play"),
+        Press("continue", "scene hospital loaded"),
+        WaitFor("start floor 1"),
+    };
+    for (const std::vector<Leg>& legs : {NewGameToCheckpoint1(), back, Checkpoint1ToCheckpoint2(true)})
         route.legs.insert(route.legs.end(), legs.begin(), legs.end());
     return route;
 }
@@ -152,9 +192,14 @@ std::vector<Route> Routes::All() {
     phone.language = "ru";
     routes.push_back(std::move(hospital));
     routes.push_back(std::move(phone));
+    Route resumed = Continue();
+    if (const std::string scenes = MissingScenes({"boot", "main-menu", "hospital"}); !scenes.empty())
+        resumed.missing = "the scene loader finds no scene " + scenes;
+    routes.push_back(std::move(resumed));
 
     const std::string scenes = MissingScenes({"boot", "main-menu", "hospital"});
-    const std::string why = scenes.empty() ? "its legs through the hospital are not written yet"
+    const std::string why = scenes.empty() ? "its legs are not written yet: the bot's way through the hospital ends at the "
+                                             "second checkpoint (routes hospital and continue)"
                                            : "the scene loader finds no scene " + scenes + " yet";
     routes.push_back(Planned("new-game", "from boot to the credits and back to the menu, English, desktop keys", why));
     routes.push_back(Planned("new-game-phone", "the same in Russian in phone mode: joystick drags and taps", why));

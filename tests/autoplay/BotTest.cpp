@@ -6,17 +6,15 @@
 
 #include <filesystem>
 
-#include "app/DesktopKeys.h"
+#include "app/Startup.h"
 #include "autoplay/Bot.h"
 #include "autoplay/MilestoneLog.h"
 #include "autoplay/Routes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
-#include "engine/data/SceneFile.h"
 #include "engine/platform/Application.h"
 #include "engine/types/EngineTypes.h"
-#include "game/GameTypes.h"
 #include "game/core/EventManager.h"
 #include "game/doors/SingleDoor.h"
 
@@ -32,9 +30,7 @@ protected:
         dataFolder = std::filesystem::temp_directory_path() / ("nightward-bot-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dataFolder);
         Application::SetPersistentDataPath(dataFolder);
-        game::RegisterGameTypes();
-        app::RegisterDesktopKeys();
-        SceneFile::RegisterAll();
+        app::RegisterGame();
         Log::StartCapture();
     }
     void TearDown() override {
