@@ -5,7 +5,8 @@
 
 Each level is run for a short and a long number of frames on one pinned core; the cost of a
 frame is the difference of the wall times over the difference of the frames (so loading the
-scene drops out). Best of five runs; bigger levels run fewer frames. The scene "ward_base" is
+scene drops out; CPU time would not do, as clips decode on a thread of their own while a run
+starts). Best of five runs (a busy machine only ever adds time); bigger levels run fewer frames. The scene "ward_base" is
 the ward the levels were made from (copy it into LEVELS_DIR/Scenes).
 """
 import subprocess
@@ -13,7 +14,7 @@ import sys
 import time
 
 SHORT = 60
-LONG = {"ward_base": 6060, 100: 6060, 1000: 3060, 10000: 660}
+LONG = {"ward_base": 20060, 100: 20060, 1000: 6060, 10000: 1260}
 
 
 def wall(binary, core, levels, scene, frames):

@@ -84,6 +84,7 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
         std::size_t camera;
         int item;
         bool transparent;
+        float distance;  // squared, from the camera to the item's box centre
     };
     std::vector<Pick> picks;
 
@@ -114,22 +115,22 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
             const RendererComponent& renderer = *renderers[r];
             if (!camera->DrawsLayer(renderer.Object().Layer()) || !frustum.Intersects(renderer.WorldBounds())) continue;
             if (!itemFor(r)) continue;
-            picks.push_back({c, itemOf[r], renderer.IsTransparent()});
+            const DrawItem& item = items[static_cast<std::size_t>(itemOf[r])];
+            const float distance = (item.WorldBounds.Center() - pass.Position).SqrMagnitude();
+            picks.push_back({c, itemOf[r], renderer.IsTransparent(), distance});
         }
         frame.Cameras.push_back(std::move(pass));
     }
+    // Opaque front to back, so the depth test spares the shading of what is hidden; blended
+    // back to front. Sorted as small picks, then copied once; equal distances keep their order.
+    std::stable_sort(picks.begin(), picks.end(), [](const Pick& a, const Pick& b) {
+        if (a.camera != b.camera) return a.camera < b.camera;
+        if (a.transparent != b.transparent) return !a.transparent;
+        return a.transparent ? a.distance > b.distance : a.distance < b.distance;
+    });
     for (const Pick& pick : picks) {
         CameraPass& pass = frame.Cameras[pick.camera];
         (pick.transparent ? pass.Transparent : pass.Opaque).push_back(items[static_cast<std::size_t>(pick.item)]);
-    }
-    for (CameraPass& pass : frame.Cameras) {
-        const auto distance = [&pass](const DrawItem& item) {
-            return (item.WorldBounds.Center() - pass.Position).SqrMagnitude();
-        };
-        std::stable_sort(pass.Opaque.begin(), pass.Opaque.end(),
-                         [&](const DrawItem& a, const DrawItem& b) { return distance(a) < distance(b); });
-        std::stable_sort(pass.Transparent.begin(), pass.Transparent.end(),
-                         [&](const DrawItem& a, const DrawItem& b) { return distance(a) > distance(b); });
     }
     return frame;
 }
