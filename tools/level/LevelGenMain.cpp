@@ -79,6 +79,7 @@ struct Room {
     float x0, z0, x1, z1;
     std::string floorMaterial, wallMaterial, ceilingMaterial;
     bool floorSlab = true, ceilingSlab = true;
+    float y = 0.0f;   // metres above (below) its floor: a room out of everybody's way
 };
 
 // Where a door or gap cuts the walls it stands in.
@@ -155,6 +156,7 @@ std::vector<Room> LevelBuilder::ReadRooms(const json& floorPlan, const std::stri
                   Text(r, "floor", "lino"), Text(r, "walls", "plaster"), Text(r, "ceiling", "ceiling")};
         room.floorSlab = !r.value("noFloor", false);
         room.ceilingSlab = !r.value("noCeiling", false);
+        room.y = Number(r, "y", 0.0f);
         for (const std::string& m : {room.floorMaterial, room.wallMaterial, room.ceilingMaterial}) Tile(m, where + ": room '" + id + "'");
         rooms.push_back(room);
     }
@@ -177,18 +179,24 @@ std::vector<Cut> LevelBuilder::ReadCuts(const json& floorPlan, const std::string
     return cuts;
 }
 
-void LevelBuilder::AddWall(Meshes& meshes, const std::string& owner, const std::string& material, bool alongX, float a, float b,
-                           float across0, float across1, float bottom, float top, float across,
-                           const std::vector<Cut>& cuts, unsigned drawnFaces, const std::string& where) {
+// The doorways of `cuts` that stand in a wall running along x (alongX) or z from `a` to `b` on the
+// line `across`; `raise` lifts their tops for a wall whose foot lies below the floor.
+std::vector<tools::Opening> OpeningsIn(const std::vector<Cut>& cuts, bool alongX, float a, float b, float across, float raise) {
     std::vector<tools::Opening> openings;
     for (const Cut& cut : cuts) {
         if (cut.alongX != alongX) continue;
         const float along = alongX ? cut.x : cut.z, line = alongX ? cut.z : cut.x;
         if (std::fabs(line - across) > 0.3f || along < a || along > b) continue;
-        openings.push_back({along - cut.width * 0.5f, along + cut.width * 0.5f, cut.height});
+        openings.push_back({along - cut.width * 0.5f, along + cut.width * 0.5f, cut.height + raise});
     }
+    return openings;
+}
+
+void LevelBuilder::AddWall(Meshes& meshes, const std::string& owner, const std::string& material, bool alongX, float a, float b,
+                           float across0, float across1, float bottom, float top, float across,
+                           const std::vector<Cut>& cuts, unsigned drawnFaces, const std::string& where) {
     const float tile = Tile(material, where);
-    for (const Box& piece : tools::CutWall(alongX, a, b, across0, across1, bottom, top, openings)) {
+    for (const Box& piece : tools::CutWall(alongX, a, b, across0, across1, bottom, top, OpeningsIn(cuts, alongX, a, b, across, 0.0f))) {
         meshes.Drawn(owner, material).AddBox(piece, tile, drawnFaces);
         meshes.solid.AddBox(piece, tile);
     }
@@ -196,19 +204,19 @@ void LevelBuilder::AddWall(Meshes& meshes, const std::string& owner, const std::
 
 void LevelBuilder::AddRoom(Meshes& meshes, const Room& room, const std::vector<Cut>& cuts, const std::string& where) {
     const std::string at = where + ": room '" + room.id + "'";
-    const float h = plan.ceiling, t = WALL_HALF;
+    const float y0 = room.y, h = y0 + plan.ceiling, t = WALL_HALF;
     using namespace tools;
     // Each wall draws its face into the room and its ends (seen in doorways), never its back.
-    AddWall(meshes, room.id, room.wallMaterial, true, room.x0, room.x1, room.z0, room.z0 + t, 0, h, room.z0, cuts,
+    AddWall(meshes, room.id, room.wallMaterial, true, room.x0, room.x1, room.z0, room.z0 + t, y0, h, room.z0, cuts,
             FACE_ZPOS | FACE_XPOS | FACE_XNEG, at);
-    AddWall(meshes, room.id, room.wallMaterial, true, room.x0, room.x1, room.z1 - t, room.z1, 0, h, room.z1, cuts,
+    AddWall(meshes, room.id, room.wallMaterial, true, room.x0, room.x1, room.z1 - t, room.z1, y0, h, room.z1, cuts,
             FACE_ZNEG | FACE_XPOS | FACE_XNEG, at);
-    AddWall(meshes, room.id, room.wallMaterial, false, room.z0 + t, room.z1 - t, room.x0, room.x0 + t, 0, h, room.x0, cuts,
+    AddWall(meshes, room.id, room.wallMaterial, false, room.z0 + t, room.z1 - t, room.x0, room.x0 + t, y0, h, room.x0, cuts,
             FACE_XPOS | FACE_ZPOS | FACE_ZNEG, at);
-    AddWall(meshes, room.id, room.wallMaterial, false, room.z0 + t, room.z1 - t, room.x1 - t, room.x1, 0, h, room.x1, cuts,
+    AddWall(meshes, room.id, room.wallMaterial, false, room.z0 + t, room.z1 - t, room.x1 - t, room.x1, y0, h, room.x1, cuts,
             FACE_XNEG | FACE_ZPOS | FACE_ZNEG, at);
     if (room.floorSlab) {
-        const Box slab{{room.x0, -SLAB, room.z0}, {room.x1, 0, room.z1}};
+        const Box slab{{room.x0, y0 - SLAB, room.z0}, {room.x1, y0, room.z1}};
         meshes.Drawn(room.id, room.floorMaterial).AddBox(slab, Tile(room.floorMaterial, at), FACE_YPOS);
         meshes.walk.AddBox(slab, 1.0f);
     }
@@ -407,6 +415,12 @@ void LevelBuilder::AddShaft(const json& shaft, const std::map<int, std::vector<C
     Meshes meshes;
     const std::string owner = "shaft";
     objects.push_back({{"id", id}, {"name", Text(shaft, "name", id)}});
+    const auto stairLamp = [&](const std::string& lampId, Vector3 at, float intensity, float range) {
+        objects.push_back({{"id", lampId}, {"name", "Stair Lamp"}, {"parent", id}, {"position", {at.x, at.y, at.z}},
+                           {"components", json::array({{{"type", "Light"}, {"lightType", "Point"}, {"color", {0.8, 0.85, 0.78}},
+                                                        {"intensity", intensity}, {"range", range}},
+                                                       {{"type", "CeilingLamp"}, {"Floor", -1}}})}});
+    };
 
     for (int f = low; f <= high; ++f) {
         const float y = S * static_cast<float>(f);
@@ -416,14 +430,7 @@ void LevelBuilder::AddShaft(const json& shaft, const std::map<int, std::vector<C
         if (found != cutsByFloor.end()) cuts = found->second;
         const float bottom = f == low ? -SLAB : 0.0f, top = f == high ? plan.ceiling : S;
         const auto band = [&](bool alongX, float a, float b, float c0, float c1, float across, unsigned faces) {
-            std::vector<Cut> local = cuts;
-            std::vector<tools::Opening> openings;
-            for (const Cut& cut : local) {
-                if (cut.alongX != alongX) continue;
-                const float along = alongX ? cut.x : cut.z, line = alongX ? cut.z : cut.x;
-                if (std::fabs(line - across) > 0.3f || along < a || along > b) continue;
-                openings.push_back({along - cut.width * 0.5f, along + cut.width * 0.5f, cut.height - bottom});
-            }
+            const std::vector<tools::Opening> openings = OpeningsIn(cuts, alongX, a, b, across, -bottom);
             for (const Box& piece : tools::CutWall(alongX, a, b, c0, c1, y + bottom, y + top, openings)) {
                 meshes.Drawn(owner, walls).AddBox(piece, wallTile, faces);
                 meshes.solid.AddBox(piece, wallTile);
@@ -453,12 +460,7 @@ void LevelBuilder::AddShaft(const json& shaft, const std::map<int, std::vector<C
             meshes.solid.AddBox(roof, 1.0f);
         }
         // A lamp over each landing and each half landing, always on: the stairs are the way between floors.
-        const std::string lampId = id + "_lamp_" + std::to_string(f);
-        objects.push_back({{"id", lampId}, {"name", "Stair Lamp"}, {"parent", id},
-                           {"position", {x0 + (x1 - x0) * 0.5f, y + 2.7f, z1 - 1.5f}},
-                           {"components", json::array({{{"type", "Light"}, {"lightType", "Point"},
-                                                        {"color", {0.8, 0.85, 0.78}}, {"intensity", 0.7}, {"range", 6.5}},
-                                                       {{"type", "CeilingLamp"}, {"Floor", -1}}})}});
+        stairLamp(id + "_lamp_" + std::to_string(f), {x0 + (x1 - x0) * 0.5f, y + 2.7f, z1 - 1.5f}, 0.7f, 6.5f);
         meshes.Drawn(owner, "lamp_lit").AddBox({{xm - 0.3f, y + plan.ceiling - 0.4f, z1 - 1.6f}, {xm + 0.3f, y + plan.ceiling - 0.35f, z1 - 1.4f}},
                                                1.0f, tools::FACE_YNEG);
         if (f == low) continue;
@@ -476,11 +478,7 @@ void LevelBuilder::AddShaft(const json& shaft, const std::map<int, std::vector<C
         const Box half{{x0, mid - 0.25f, z0}, {x1, mid, z0 + midDepth}};
         meshes.Drawn(owner, ground).AddBox(half, groundTile, tools::FACE_ALL);
         meshes.walk.AddBox(half, 1.0f);
-        objects.push_back({{"id", id + "_lamp_half_" + std::to_string(f)}, {"name", "Stair Lamp"}, {"parent", id},
-                           {"position", {xm, mid + 2.6f, z0 + 0.75f}},
-                           {"components", json::array({{{"type", "Light"}, {"lightType", "Point"},
-                                                        {"color", {0.8, 0.85, 0.78}}, {"intensity", 0.45}, {"range", 5.0}},
-                                                       {{"type", "CeilingLamp"}, {"Floor", -1}}})}});
+        stairLamp(id + "_lamp_half_" + std::to_string(f), {xm, mid + 2.6f, z0 + 0.75f}, 0.45f, 5.0f);
 
         // Floor volumes: near the top of the way down (into f, for those climbing) and near its
         // foot (into f - 1, for those descending); each is live only on the floor it leads away from.
