@@ -1,19 +1,24 @@
 # A route played by the bot from a fresh save folder, headless, with --record; it must end where
 # it should. Then the recording replayed with --replay: the two runs must reach the same
 # milestones at the same moments and end in the same state.
-#   cmake -DNIGHTWARD=<app> -DROUTE=<name> -DWORK=<folder> -P PlayRoute.cmake
+#   cmake -DNIGHTWARD=<app> -DROUTE=<name> -DWORK=<folder> [-DASSETS=<folder>] -P PlayRoute.cmake
+# ASSETS is another assets folder for both runs (where a route's scene lives outside assets/).
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
+set(extra "")
+if(ASSETS)
+    set(extra --assets "${ASSETS}")
+endif()
 # Each run starts with no preferences of its own (a language chosen in an earlier run would
 # change what the run reads).
 set(ENV{XDG_CONFIG_HOME} "${WORK}/played-config")
-execute_process(COMMAND "${NIGHTWARD}" --headless --autoplay ${ROUTE} --record "${WORK}/run.txt" --data-dir "${WORK}/played"
+execute_process(COMMAND "${NIGHTWARD}" --headless --autoplay ${ROUTE} --record "${WORK}/run.txt" --data-dir "${WORK}/played" ${extra}
     RESULT_VARIABLE played_status OUTPUT_VARIABLE played ERROR_VARIABLE played_log)
 if(NOT played_status EQUAL 0)
     message(FATAL_ERROR "the route '${ROUTE}' did not end where it should (${played_status}):\n${played}${played_log}")
 endif()
 set(ENV{XDG_CONFIG_HOME} "${WORK}/replayed-config")
-execute_process(COMMAND "${NIGHTWARD}" --headless --replay "${WORK}/run.txt" --data-dir "${WORK}/replayed"
+execute_process(COMMAND "${NIGHTWARD}" --headless --replay "${WORK}/run.txt" --data-dir "${WORK}/replayed" ${extra}
     RESULT_VARIABLE replayed_status OUTPUT_VARIABLE replayed ERROR_VARIABLE replayed_log)
 if(NOT replayed_status EQUAL 0)
     message(FATAL_ERROR "the replay failed (${replayed_status}):\n${replayed}${replayed_log}")
