@@ -58,9 +58,33 @@ void AudioService::SetListenerVolume(float volume) {
     PlaceListener();
 }
 
+void AudioService::SetMasterVolume(float volume) {
+    masterVolume = Clamp01(volume);
+    PlaceListener();
+}
+
+float AudioService::GroupVolume(AudioGroup group) const {
+    return group == AudioGroup::Music ? musicVolume : effectsVolume;
+}
+
+void AudioService::SetGroupVolume(AudioGroup group, float volume) {
+    (group == AudioGroup::Music ? musicVolume : effectsVolume) = Clamp01(volume);
+    UpdateVoices();
+}
+
+void AudioService::UpdateVoices() {
+    for (AudioSource* source : sources) source->FollowObject();
+    for (const PointSound& sound : pointSounds) {
+        VoiceSettings settings = sound.settings;
+        settings.gain *= effectsVolume;
+        backend->Update(sound.voice, settings);
+    }
+}
+
 void AudioService::PlaceListener() {
     ListenerSettings settings;
-    settings.volume = listenerVolume;
+    // The master volume rides on the listener's, which the game itself sets (to pause).
+    settings.volume = listenerVolume * masterVolume;
     if (listeners.empty()) {
         settings.volume = 0.0f;
     } else {
@@ -81,8 +105,10 @@ void AudioService::PlayClipAtPoint(const std::shared_ptr<const AudioClip>& clip,
     settings.position = position;
     settings.gain = std::max(0.0f, volume);
     settings.spatialBlend = 1.0f;
-    const AudioBackend::VoiceId voice = backend->Start(clip, settings, 0.0);
-    if (voice != AudioBackend::NO_VOICE) pointSounds.push_back({voice});
+    VoiceSettings heard = settings;
+    heard.gain *= effectsVolume;
+    const AudioBackend::VoiceId voice = backend->Start(clip, heard, 0.0);
+    if (voice != AudioBackend::NO_VOICE) pointSounds.push_back({voice, settings});
 
     StartedSound sound;
     sound.clip = clip;
@@ -157,6 +183,9 @@ void AudioService::OnReset() {
     started.clear();
     startedTotal = 0;
     listenerVolume = 1.0f;
+    masterVolume = 1.0f;
+    musicVolume = 1.0f;
+    effectsVolume = 1.0f;
     warnedNoListener = false;
     PlaceListener();
 }

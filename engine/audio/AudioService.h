@@ -15,6 +15,9 @@ namespace engine {
 class AudioListener;
 class AudioSource;
 
+// Which of the player's volume settings a sound follows. Voices count as effects.
+enum class AudioGroup { Effects, Music };
+
 // The game's sound: owns the backend, drives every audio source at the end of each frame, places
 // the listener, keeps the global listener volume and a record of every sound started, so tests
 // hear what a player would hear. Created on first use with the silent backend and registered with
@@ -59,8 +62,18 @@ public:
     // Clamped to [0, 1]; applies to every sound at once, playing or not.
     void SetListenerVolume(float volume);
 
+    // The player's volume settings, each in [0, 1] (clamped). They multiply with the listener
+    // volume the game sets (so a pause that silences the listener still silences everything):
+    // master scales every sound, a group's volume the sounds of that group. Sounds playing now
+    // change at once.
+    float MasterVolume() const { return masterVolume; }
+    void SetMasterVolume(float volume);
+    float GroupVolume(AudioGroup group) const;
+    void SetGroupVolume(AudioGroup group, float volume);
+
     // A positional sound at a fixed point that frees itself when it ends (full 3D, minimum
-    // distance 1, maximum 500). A missing clip logs one line and plays nothing.
+    // distance 1, maximum 500), in the effects group. A missing clip logs one line and plays
+    // nothing.
     void PlayClipAtPoint(const std::shared_ptr<const AudioClip>& clip, Vector3 position, float volume);
     int PlayingPointSounds() const { return static_cast<int>(pointSounds.size()); }
 
@@ -83,6 +96,7 @@ private:
 
     struct PointSound {
         AudioBackend::VoiceId voice;
+        VoiceSettings settings;  // as asked for, before the group's volume
     };
 
     AudioService();
@@ -93,6 +107,8 @@ private:
     void Record(StartedSound sound);
     void PlaceListener();
     void StopEverything();
+    // Every voice takes the current volumes (and its source's place) now.
+    void UpdateVoices();
 
     std::unique_ptr<AudioBackend> backend;
     std::vector<AudioSource*> sources;
@@ -101,6 +117,9 @@ private:
     std::deque<StartedSound> started;
     std::int64_t startedTotal = 0;
     float listenerVolume = 1.0f;
+    float masterVolume = 1.0f;
+    float musicVolume = 1.0f;
+    float effectsVolume = 1.0f;
     bool warnedNoListener = false;
 };
 

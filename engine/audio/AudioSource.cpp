@@ -67,7 +67,7 @@ bool AudioSource::CanPlay(const char* what) const {
 VoiceSettings AudioSource::SettingsFor(float volumeScale, bool looping) const {
     VoiceSettings settings;
     settings.position = GetTransform().Position();
-    settings.gain = volume * volumeScale;
+    settings.gain = volume * volumeScale * AudioService::Instance().GroupVolume(group);
     settings.pitch = pitch;
     settings.loop = looping;
     settings.spatialBlend = spatialBlend;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioService.h"
 #include "engine/core/Component.h"
 
 #include <memory>
@@ -31,6 +32,9 @@ public:
     void SetMinDistance(float value);     // metres, >= 0: full volume up to here
     float MaxDistance() const { return maxDistance; }
     void SetMaxDistance(float value);     // metres: no further attenuation beyond this
+    // The volume setting this source follows (effects unless the data marks it music).
+    AudioGroup Group() const { return group; }
+    void SetGroup(AudioGroup value) { group = value; }
     bool PlayOnEnable() const { return playOnEnable; }
     void SetPlayOnEnable(bool value) { playOnEnable = value; }
 
@@ -88,6 +92,7 @@ private:
     float minDistance = 1.0f;
     float maxDistance = 500.0f;
     bool playOnEnable = true;
+    AudioGroup group = AudioGroup::Effects;
 
     AudioBackend::VoiceId mainVoice = AudioBackend::NO_VOICE;
     std::vector<OneShot> oneShots;

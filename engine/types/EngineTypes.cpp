@@ -131,6 +131,7 @@ void RegisterRender() {
 
 void RegisterAudio() {
     TypeRegistry::Register<AudioListener>("AudioListener");
+    TypeRegistry::RegisterEnum<AudioGroup>({{"Effects", AudioGroup::Effects}, {"Music", AudioGroup::Music}});
     TypeRegistry::Register<AudioSource>("AudioSource")
         .Setter<std::shared_ptr<AudioClip>>("clip", [](AudioSource& s, std::shared_ptr<AudioClip> clip) { s.SetClip(std::move(clip)); })
         .Setter<float>("volume", [](AudioSource& s, float value) { s.SetVolume(value); })
@@ -140,6 +141,7 @@ void RegisterAudio() {
         .Setter<float>("minDistance", [](AudioSource& s, float value) { s.SetMinDistance(value); })
         .Setter<float>("maxDistance", [](AudioSource& s, float value) { s.SetMaxDistance(value); })
         .Setter<bool>("playOnEnable", [](AudioSource& s, bool value) { s.SetPlayOnEnable(value); })
+        .Setter<AudioGroup>("group", [](AudioSource& s, AudioGroup value) { s.SetGroup(value); })
         .Method("Play", &AudioSource::Play)
         .Method("Stop", &AudioSource::Stop);
 }

@@ -330,6 +330,57 @@ TEST_F(AudioSourceTest, LatestEnabledListenerHearsAndTheVolumeIsGlobal) {
     EXPECT_FLOAT_EQ(AudioListener::Volume(), 1.0f);
 }
 
+// What reaches the mixer is the listener volume x master (on the listener) and the source's own
+// volume x its group's (on the voice); the game's pause silences the listener and must still do
+// so under any volume setting, and a setting changes the sounds already playing.
+TEST_F(AudioSourceTest, VolumeSettingsMultiplyWithTheListenerVolume) {
+    SceneObject& camera = SceneManager::CreateObject("camera");
+    camera.AddComponent<AudioListener>();
+    AudioSource& theme = MakeSource("theme");
+    theme.SetGroup(AudioGroup::Music);
+    theme.SetClip(Tone("theme", 5.0));
+    theme.SetVolume(0.5f);
+    theme.Play();
+    AudioSource& door = MakeSource("door");
+    door.SetClip(Tone("creak", 5.0));
+    door.Play();
+    AudioSource::PlayClipAtPoint(Tone("whisper", 5.0), {0, 0, -2}, 0.8f);
+    ASSERT_EQ(backend->VoiceCount(), 3u);
+    auto gainOf = [this](std::string_view clip) {
+        for (const auto& [id, voice] : backend->Voices())
+            if (voice.clip->Name() == clip) return voice.settings.gain;
+        ADD_FAILURE() << clip << " does not play";
+        return -1.0f;
+    };
+
+    AudioService& audio = AudioService::Instance();
+    audio.SetMasterVolume(0.5f);
+    audio.SetGroupVolume(AudioGroup::Music, 0.4f);
+    audio.SetGroupVolume(AudioGroup::Effects, 0.25f);
+    AudioListener::SetVolume(0.8f);
+    EXPECT_FLOAT_EQ(backend->Listener().volume, 0.4f) << "listener 0.8 x master 0.5, at once";
+    EXPECT_FLOAT_EQ(gainOf("theme"), 0.2f) << "source 0.5 x music 0.4, at once";
+    EXPECT_FLOAT_EQ(gainOf("creak"), 0.25f);
+    EXPECT_FLOAT_EQ(gainOf("whisper"), 0.2f) << "a sound at a point is an effect";
+    EXPECT_FLOAT_EQ(AudioListener::Volume(), 0.8f) << "the game's listener volume is its own";
+    EXPECT_FLOAT_EQ(theme.Volume(), 0.5f) << "the source's volume is its own";
+
+    AudioListener::SetVolume(0.0f);
+    EXPECT_FLOAT_EQ(backend->Listener().volume, 0.0f) << "paused";
+    AudioListener::SetVolume(1.0f);
+    audio.SetMasterVolume(3.0f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(backend->Listener().volume, 1.0f) << "unpaused, master clamped to 1";
+    EXPECT_FLOAT_EQ(gainOf("theme"), 0.2f) << "still scaled after the frame's update";
+
+    // A source started after the change starts at its group's volume.
+    AudioSource& later = MakeSource("later");
+    later.SetGroup(AudioGroup::Music);
+    later.SetClip(Tone("late theme", 5.0));
+    later.Play();
+    EXPECT_FLOAT_EQ(gainOf("late theme"), 0.4f);
+}
+
 TEST_F(AudioSourceTest, EngineResetDropsSoundsRecordAndVolume) {
     AudioSource& source = MakeSource();
     source.SetClip(Tone("theme", 5.0));
