@@ -2,8 +2,6 @@
 
 #include "app/PadNavigation.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "engine/core/SceneManager.h"
@@ -12,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "game/player/KeyBindings.h"
 #include "game/player/Player.h"
 #include "game/presentation/UICanvas.h"
 
@@ -43,10 +42,6 @@ void TapButton(const Button* button) {
 }
 
 class UseKey : public Component {
-public:
-    // The key's name as the input knows it.
-    std::string Key = "f";
-
 protected:
     void OnFrame() override {
         game::UICanvas* canvas = SceneManager::FindObjectOfType<game::UICanvas>();
@@ -54,7 +49,7 @@ protected:
         MarkButtons(*canvas);
         // A controller's A is the use key too, unless it is pressing a button picked on screen.
         const bool padUse = Input::GetKeyDown("pad a") && !PadNavigation::HasPick();
-        if (!Input::GetKeyDown(Key) && !padUse) return;
+        if (!game::KeyBindings::GetKeyDown(game::PlayerAction::Use) && !padUse) return;
         // An open note has one button: the one that closes it.
         if (Shown(canvas->CloseNoteButton)) {
             TapButton(canvas->CloseNoteButton->GetComponent<Button>());
@@ -70,14 +65,14 @@ protected:
     }
 
 private:
-    // Each canvas is told the key once; a new level brings a new canvas.
+    // Each canvas is told the key once, and again when the player binds another; a new level
+    // brings a new canvas.
     void MarkButtons(game::UICanvas& canvas) {
-        if (marked == &canvas && markedKey == Key) return;
-        std::string name = Key;
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-        canvas.SetContextKeyMark(name);
+        const std::string key = game::KeyBindings::Key(game::PlayerAction::Use);
+        if (marked == &canvas && markedKey == key) return;
+        canvas.SetContextKeyMark(game::KeyBindings::MarkOf(key));
         marked = &canvas;
-        markedKey = Key;
+        markedKey = key;
     }
 
     Ref<game::UICanvas> marked;
@@ -88,8 +83,10 @@ class PauseKey : public Component {
 protected:
     // Runs while paused too: the frame's work goes on at time scale 0.
     void OnFrame() override {
-        // A controller's Start pauses and resumes, its B steps back, as Escape does.
-        if (!Input::GetKeyDown("escape") && !Input::GetKeyDown("pad start") && !Input::GetKeyDown("pad b")) return;
+        // A controller's Start pauses and resumes, its B steps back, as the pause key does.
+        if (!game::KeyBindings::GetKeyDown(game::PlayerAction::Pause) && !Input::GetKeyDown("pad start") &&
+            !Input::GetKeyDown("pad b"))
+            return;
         const game::UICanvas* canvas = SceneManager::FindObjectOfType<game::UICanvas>();
         if (!canvas) return;
         // The death panel covers the screen: the mouse reaches nothing below it, nor does Escape.
@@ -113,7 +110,7 @@ protected:
 }  // namespace
 
 void RegisterDesktopKeys() {
-    TypeRegistry::Register<UseKey>("UseKey").Field("Key", &UseKey::Key);
+    TypeRegistry::Register<UseKey>("UseKey");
     TypeRegistry::Register<PauseKey>("PauseKey");
     TypeRegistry::Register<PadNavigation>("PadNavigation");
 }

@@ -32,6 +32,7 @@
 #include "engine/render/RenderWindow.h"
 #include "engine/render/Renderer.h"
 #include "game/GameTypes.h"
+#include "game/player/PlayerSettings.h"
 #include "engine/ui/CanvasSystem.h"
 
 using namespace engine;
@@ -116,7 +117,10 @@ int RunWindow(const app::Options& options, app::PlaySession& session) {
         headless.headless = true;
         return RunHeadless(headless, session);
     }
-    if (options.fullscreen) window->SetFullscreen(true);
+    // The player's fullscreen setting, or --fullscreen for this run; F11 and the settings panel
+    // change the setting, and the window follows it within the frame.
+    bool fullscreenWanted = game::PlayerSettings::Fullscreen();
+    if (options.fullscreen || fullscreenWanted) window->SetFullscreen(true);
     Renderer renderer(std::make_unique<GlRenderBackend>());
     renderer.SetRenderScale(options.renderScale);
     CanvasSystem::Instance().SetOverlayTarget(&renderer.Overlay());
@@ -134,10 +138,17 @@ int RunWindow(const app::Options& options, app::PlaySession& session) {
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) running = false;
             if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
-                window->SetFullscreen(!window->IsFullscreen());
+                fullscreenWanted = !window->IsFullscreen();
+                window->SetFullscreen(fullscreenWanted);
                 FollowWindowSize(*window, input);
+                game::PlayerSettings::SetSwitch(game::PlayerSettings::FULLSCREEN_KEY, fullscreenWanted);
             }
             ForwardWindowEvent(event, session, input);
+        }
+        if (const bool wanted = game::PlayerSettings::Fullscreen(); wanted != fullscreenWanted) {
+            fullscreenWanted = wanted;
+            window->SetFullscreen(wanted);
+            FollowWindowSize(*window, input);
         }
         input.ApplyPointerCapture(window->Handle());
         const Uint64 now = SDL_GetPerformanceCounter();
@@ -199,6 +210,7 @@ int main(int argc, char** argv) {
         Log::Debug("Assets from " + roots);
     }
     app::RegisterGame();
+    game::PlayerSettings::ApplyStored();
     if (options->autoplay && options->route.empty()) {
         std::fputs(autoplay::Routes::Listing(autoplay::Routes::All()).c_str(), stdout);
         return 0;

@@ -17,8 +17,8 @@ namespace {
 
 struct Axis {
     std::string_view name;
-    std::array<std::string_view, 2> positiveKeys;
-    std::array<std::string_view, 2> negativeKeys;
+    std::array<std::string, 2> positiveKeys;
+    std::array<std::string, 2> negativeKeys;
     float value = 0.0f;
     float raw = 0.0f;
 };
@@ -208,9 +208,9 @@ void CarryTouchesOver() {
     }
 }
 
-bool AnyHeld(const std::array<std::string_view, 2>& keys) {
+bool AnyHeld(const std::array<std::string, 2>& keys) {
     const auto& held = State().heldThisFrame;
-    return std::any_of(keys.begin(), keys.end(), [&](std::string_view k) { return held.contains(k); });
+    return std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return held.contains(k); });
 }
 
 void MoveAxes(float dt) {
@@ -226,8 +226,8 @@ void MoveAxes(float dt) {
     }
 }
 
-const Axis* FindAxis(std::string_view name) {
-    for (const Axis& axis : State().axes)
+Axis* FindAxis(std::string_view name) {
+    for (Axis& axis : State().axes)
         if (axis.name == name) return &axis;
     WarnOnce("axis", name);
     return nullptr;
@@ -288,6 +288,18 @@ void Input::SetPostObserver(PostObserver observer) { Observer() = std::move(obse
 bool Input::GetKey(std::string_view name) { return KeyIn(State().heldThisFrame, name); }
 bool Input::GetKeyDown(std::string_view name) { return KeyIn(State().wentDown, name); }
 bool Input::GetKeyUp(std::string_view name) { return KeyIn(State().wentUp, name); }
+
+void Input::SetAxisKeys(std::string_view name, std::string_view positive, std::string_view negative) {
+    Axis* axis = FindAxis(name);
+    if (axis == nullptr) return;
+    axis->positiveKeys[0] = KeyNames::Normalize(positive);
+    axis->negativeKeys[0] = KeyNames::Normalize(negative);
+}
+
+std::vector<std::string> Input::KeysDown() {
+    const auto& down = State().wentDown;
+    return {down.begin(), down.end()};
+}
 
 float Input::GetAxis(std::string_view name) {
     const Axis* axis = FindAxis(name);

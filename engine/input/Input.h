@@ -33,12 +33,17 @@ public:
     static bool GetKey(std::string_view name);      // held during this frame
     static bool GetKeyDown(std::string_view name);  // went down since the previous frame
     static bool GetKeyUp(std::string_view name);    // went up since the previous frame
+    // Every key that went down since the previous frame, by name, in name order.
+    static std::vector<std::string> KeysDown();
 
     // "Horizontal" (a/d, left/right arrows) and "Vertical" (s/w, down/up arrows), in [-1, 1].
     // GetAxis moves towards the keys' value at 3 per second and falls back to 0 at 3 per second;
     // pressing the opposite way starts again from 0. GetAxisRaw is the keys' value itself:
     // -1, 0 or 1. An unknown axis name logs once and reads 0.
     static float GetAxis(std::string_view name);
+    // Moves an axis's first pair of keys (the letters) to other keys; the arrows stay. Kept
+    // until the next Reset.
+    static void SetAxisKeys(std::string_view name, std::string_view positive, std::string_view negative);
     static float GetAxisRaw(std::string_view name);
 
     static int TouchCount();

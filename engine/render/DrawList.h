@@ -63,6 +63,7 @@ struct CameraPass {
     std::vector<LightItem> Lights;
     FogSettings Fog;
     Color Ambient{0.2f, 0.2f, 0.2f, 1.0f};
+    float Brightness = 1.0f;             // the player's setting, see Renderer::SetBrightness
 };
 
 // A whole frame, cameras in the order they draw, then the overlay.

@@ -58,6 +58,7 @@ uniform float uLightInnerCos[MAX_LIGHTS];
 uniform int uFogMode;   // -1 none, 0 linear, 1 exponential, 2 exponential squared
 uniform vec3 uFogParams; // start, end, density
 uniform vec3 uFogColor;
+uniform float uBrightness;
 out vec4 outColor;
 
 float DistanceFade(float distance, float range) {
@@ -103,7 +104,7 @@ void main() {
         else visible = exp(-(uFogParams.z * distance) * (uFogParams.z * distance));
         color = mix(uFogColor, color, clamp(visible, 0.0, 1.0));
     }
-    outColor = vec4(color, albedo.a);
+    outColor = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / uBrightness)), albedo.a);
 }
 )";
 
@@ -229,7 +230,7 @@ struct GlRenderBackend::LitProgram {
     GLuint program = 0;
     GLint model, normalMatrix, viewProjection, tilingOffset, baseColor, emission, texture, unlit, ambient,
         cameraPosition, lightCount, lightPosition, lightDirection, lightColor, lightInnerCos, fogMode, fogParams,
-        fogColor;
+        fogColor, brightness;
 
     explicit LitProgram(GLuint linked) : program(linked) {
         const auto at = [this](const char* name) { return glGetUniformLocation(program, name); };
@@ -251,6 +252,7 @@ struct GlRenderBackend::LitProgram {
         fogMode = at("uFogMode");
         fogParams = at("uFogParams");
         fogColor = at("uFogColor");
+        brightness = at("uBrightness");
     }
     ~LitProgram() { glDeleteProgram(program); }
 };
@@ -515,6 +517,7 @@ void GlRenderBackend::DrawPass(const CameraPass& pass, CameraStats& stats) {
     glUniform1i(lit->fogMode, pass.Fog.Enabled ? static_cast<int>(pass.Fog.Mode) : -1);
     glUniform3f(lit->fogParams, pass.Fog.Start, std::max(pass.Fog.End, pass.Fog.Start + 1e-3f), pass.Fog.Density);
     glUniform3f(lit->fogColor, pass.Fog.Tint.r, pass.Fog.Tint.g, pass.Fog.Tint.b);
+    glUniform1f(lit->brightness, pass.Brightness);
     glActiveTexture(GL_TEXTURE0);
 
     glEnable(GL_DEPTH_TEST);

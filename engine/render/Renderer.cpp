@@ -38,6 +38,13 @@ std::vector<const Camera*> CamerasInOrder() {
 
 }  // namespace
 
+namespace {
+float playerBrightness = 1.0f;
+}
+
+void Renderer::SetBrightness(float brightness) { playerBrightness = std::clamp(brightness, 0.5f, 2.0f); }
+float Renderer::Brightness() { return playerBrightness; }
+
 Renderer::Renderer(std::unique_ptr<RenderBackend> backend_) : backend(std::move(backend_)) {}
 
 Renderer::~Renderer() = default;
@@ -105,6 +112,7 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
         pass.ViewportWidth = camera->Viewport.Width;
         pass.ViewportHeight = camera->Viewport.Height;
         pass.Lights = lights;
+        pass.Brightness = Brightness();
         if (settings) {
             pass.Fog = settings->ToFog();
             pass.Ambient = settings->AmbientLight;
@@ -158,6 +166,7 @@ const FrameStats& Renderer::Draw(RenderFrame& frame) {
 }
 
 void Renderer::OnReset() {
+    playerBrightness = 1.0f;
     overlay.Clear();
     stats = FrameStats{};
     screenshotPath.clear();

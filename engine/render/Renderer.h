@@ -45,6 +45,12 @@ public:
     // The last frame's pixels, top row first; false (logged) with the null backend.
     bool ReadPixels(Image& into) { return backend->ReadPixels(into); }
 
+    // The player's brightness setting, [0.5, 2] (clamped): a gamma lift of the lit scene, 1 as
+    // drawn. Above 1 it opens the shadows more than the lights, which is what a dark level needs
+    // on a dim screen. One value for every renderer, as the setting is the player's.
+    static void SetBrightness(float brightness);
+    static float Brightness();
+
     const FrameStats& LastFrame() const { return stats; }
     RenderBackend& Backend() { return *backend; }
 

@@ -8,7 +8,12 @@
 #include "game/menus/MainMenu.h"
 #include "game/menus/MainMenuController.h"
 #include "game/menus/Mods.h"
+#include "game/menus/KeyBindingButton.h"
+#include "game/menus/SettingCaption.h"
+#include "game/menus/SettingSlider.h"
+#include "game/menus/SettingSwitch.h"
 #include "game/menus/Settings.h"
+#include "game/menus/SettingsTabs.h"
 #include "game/menus/UIButton.h"
 #include "game/menus/UISoundsController.h"
 #include "game/presentation/Credits.h"
@@ -81,6 +86,19 @@ void RegisterMenuTypes() {
         .Field("EnglishLanguage", &Settings::EnglishLanguage)
         .Field("RussianLanguage", &Settings::RussianLanguage)
         .Field("Back", &Settings::Back);
+    TypeRegistry::Register<SettingsTabs>("SettingsTabs")
+        .Field("GeneralPage", &SettingsTabs::GeneralPage)
+        .Field("SoundPage", &SettingsTabs::SoundPage)
+        .Field("DisplayPage", &SettingsTabs::DisplayPage)
+        .Field("ControlsPage", &SettingsTabs::ControlsPage)
+        .Field("GeneralTab", &SettingsTabs::GeneralTab)
+        .Field("SoundTab", &SettingsTabs::SoundTab)
+        .Field("DisplayTab", &SettingsTabs::DisplayTab)
+        .Field("ControlsTab", &SettingsTabs::ControlsTab);
+    TypeRegistry::Register<SettingCaption>("SettingCaption").Field("TextId", &SettingCaption::TextId);
+    TypeRegistry::Register<SettingSlider>("SettingSlider").Field("Setting", &SettingSlider::Setting);
+    TypeRegistry::Register<SettingSwitch>("SettingSwitch").Field("Setting", &SettingSwitch::Setting);
+    TypeRegistry::Register<KeyBindingButton>("KeyBindingButton").Field("Action", &KeyBindingButton::Action);
     TypeRegistry::Register<Mods>("Mods")
         .Field("moreMods", &Mods::moreMods)
         .Field("header", &Mods::header)

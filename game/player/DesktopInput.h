@@ -2,6 +2,7 @@
 
 #include "engine/math/Vector2.h"
 #include "game/player/KeyboardInput.h"
+#include "game/player/PlayerSettings.h"
 
 namespace game {
 
@@ -22,7 +23,7 @@ public:
     // Turn input at full stick: a little quicker than the keys' 2, as a stick is held less long.
     static constexpr float STICK_TURN = 2.5f;
     // The preference key of the invert-Y option (1 inverts, 0 or missing does not).
-    static constexpr const char* INVERT_Y_KEY = "invert-y";
+    static constexpr const char* INVERT_Y_KEY = PlayerSettings::INVERT_Y_KEY;
 
 protected:
     void OnFrame() override;

@@ -2,6 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
+#include "game/player/KeyBindings.h"
 
 namespace game {
 
@@ -30,14 +31,14 @@ void KeyboardInput::MovementCalculating() {
 }
 
 void KeyboardInput::RotationCalculating() {
-    // Later tests win: Q over E, T over R.
+    // Later tests win: turning left over right, looking up over down.
     HorizontalRotation = 0.0f;
-    if (engine::Input::GetKey("e")) HorizontalRotation = 2.0f;
-    if (engine::Input::GetKey("q")) HorizontalRotation = -2.0f;
+    if (KeyBindings::GetKey(PlayerAction::TurnRight)) HorizontalRotation = 2.0f;
+    if (KeyBindings::GetKey(PlayerAction::TurnLeft)) HorizontalRotation = -2.0f;
 
     CameraVerticalRotation = 0.0f;
-    if (engine::Input::GetKey("r")) CameraVerticalRotation = 1.0f;
-    if (engine::Input::GetKey("t")) CameraVerticalRotation = -1.0f;
+    if (KeyBindings::GetKey(PlayerAction::LookDown)) CameraVerticalRotation = 1.0f;
+    if (KeyBindings::GetKey(PlayerAction::LookUp)) CameraVerticalRotation = -1.0f;
 }
 
 }  // namespace game

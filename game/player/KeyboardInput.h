@@ -4,7 +4,8 @@
 
 namespace game {
 
-// Desktop controls: the "Horizontal" and "Vertical" axes walk, E and Q turn, R and T look.
+// Desktop controls: the "Horizontal" and "Vertical" axes walk, the turn and look keys of the
+// bindings (E and Q, R and T unless the player chose others) turn and tilt.
 class KeyboardInput : public MovementInput {
 public:
     bool IsSupported() const override;

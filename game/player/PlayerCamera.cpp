@@ -1,5 +1,8 @@
 #include "game/player/PlayerCamera.h"
 
+#include "engine/render/Camera.h"
+#include "game/player/PlayerSettings.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/math/MathUtil.h"
@@ -17,6 +20,8 @@ engine::Color WithAlpha(engine::Color color, float alpha) {
 
 void PlayerCamera::OnCreated() {
     if (!FadeImage) engine::Log::Error("Null here: PlayerCamera on '" + Object().Name() + "' has no FadeImage");
+    // The player's field of view setting; the settings panel changes it while this camera lives.
+    if (engine::Camera* lens = GetComponent<engine::Camera>()) lens->FieldOfView = PlayerSettings::FieldOfView();
     FadeOut();
 }
 

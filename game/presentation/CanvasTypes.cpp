@@ -4,6 +4,7 @@
 #include "game/presentation/AimMark.h"
 #include "game/presentation/ControlsHint.h"
 #include "game/presentation/PauseOnFocusLoss.h"
+#include "game/presentation/SoundCaptions.h"
 #include "game/presentation/PlatformOnly.h"
 #include "game/presentation/UICanvas.h"
 
@@ -40,6 +41,10 @@ void RegisterCanvasTypes() {
         .Method("HideInteractionButton", &UICanvas::HideInteractionButton)
         .Method("HideViewButton", &UICanvas::HideViewButton);
     engine::TypeRegistry::Register<PauseOnFocusLoss>("PauseOnFocusLoss");
+    engine::TypeRegistry::Register<SoundCaptions>("SoundCaptions")
+        .Field("CaptionLine", &SoundCaptions::CaptionLine)
+        .Field("ShowSeconds", &SoundCaptions::ShowSeconds)
+        .Field("NearDistance", &SoundCaptions::NearDistance);
     engine::TypeRegistry::Register<AimMark>("AimMark")
         .Field("Canvas", &AimMark::Canvas)
         .Field("Mark", &AimMark::Mark)

@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
 #include "game/doors/SingleDoor.h"
+#include "game/player/KeyBindings.h"
 #include "game/player/PlayerCaster.h"
 #include "tests/game/player/InteractionLevel.h"
 
@@ -65,6 +66,32 @@ TEST_F(DesktopKeysTest, TheUseKeyTapsTheShownButtonUnlockFirstAndNothingUnderThe
     Tap("f");
     Seconds(2.0f);
     EXPECT_EQ(ExitDoor().State, game::SingleDoor::STATE::Opened);
+}
+
+// The player's bindings move both keys, and the key marks follow at once.
+TEST_F(DesktopKeysTest, BoundKeysUseAndPauseInsteadOfTheDefaults) {
+    LoadLevel(std::string(KEYS) + ",\n" + EXIT_DOOR);
+    player->IsGotKey = true;
+    Face(180.0f);
+    Seconds(0.2f);
+    Face(0.0f);
+    Seconds(0.2f);
+    ASSERT_TRUE(Shown(ContextButton::Unlock));
+    ASSERT_TRUE(game::KeyBindings::Bind(game::PlayerAction::Use, "g"));
+    ASSERT_TRUE(game::KeyBindings::Bind(game::PlayerAction::Pause, "p"));
+    Frames(1);
+    EXPECT_EQ(canvas->ContextKeyMarks.front()->text, "G");
+
+    Tap("f");
+    Tap("escape");
+    EXPECT_TRUE(ExitDoor().IsLocked) << "the old use key does nothing";
+    EXPECT_FALSE(canvas->PausePanel->ActiveSelf()) << "nor does the old pause key";
+    Tap("g");
+    EXPECT_FALSE(ExitDoor().IsLocked);
+    Tap("p");
+    EXPECT_TRUE(canvas->PausePanel->ActiveSelf());
+    Tap("p");
+    EXPECT_FALSE(canvas->PausePanel->ActiveSelf());
 }
 
 // A controller plays the same way: A uses what is offered, Start pauses, the d-pad picks a

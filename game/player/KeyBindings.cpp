@@ -1,0 +1,116 @@
+#include "game/player/KeyBindings.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/data/Preferences.h"
+#include "engine/input/Input.h"
+#include "engine/input/KeyNames.h"
+
+namespace game {
+
+namespace {
+
+struct Binding {
+    PlayerAction action;
+    std::string_view name;
+    std::string_view defaultKey;
+};
+
+constexpr std::array<Binding, KeyBindings::ACTIONS.size()> BINDINGS{{
+    {PlayerAction::WalkForward, "walk-forward", "w"},
+    {PlayerAction::WalkBack, "walk-back", "s"},
+    {PlayerAction::WalkLeft, "walk-left", "a"},
+    {PlayerAction::WalkRight, "walk-right", "d"},
+    {PlayerAction::TurnLeft, "turn-left", "q"},
+    {PlayerAction::TurnRight, "turn-right", "e"},
+    {PlayerAction::LookUp, "look-up", "t"},
+    {PlayerAction::LookDown, "look-down", "r"},
+    {PlayerAction::Use, "use", "f"},
+    {PlayerAction::Pause, "pause", "escape"},
+}};
+
+const Binding& Of(PlayerAction action) { return BINDINGS[static_cast<std::size_t>(action)]; }
+
+std::string PreferenceKey(PlayerAction action) { return "key-" + std::string(Of(action).name); }
+
+// Keys the window keeps for itself, and the pointer's buttons, which are not keys here.
+bool Reserved(std::string_view key) { return key == "f11"; }
+
+bool capturing = false;
+// The frame a capture ended: that frame's press was the binding, not an action.
+std::int64_t captureEndedFrame = -1;
+
+bool SeesKeys() { return !capturing && captureEndedFrame != engine::Time::FrameCount(); }
+
+}  // namespace
+
+std::string_view KeyBindings::Name(PlayerAction action) { return Of(action).name; }
+
+std::optional<PlayerAction> KeyBindings::FromName(std::string_view name) {
+    for (const Binding& binding : BINDINGS)
+        if (binding.name == name) return binding.action;
+    return std::nullopt;
+}
+
+std::string_view KeyBindings::DefaultKey(PlayerAction action) { return Of(action).defaultKey; }
+
+std::string KeyBindings::Key(PlayerAction action) {
+    const std::string key = PreferenceKey(action);
+    if (!engine::Preferences::HasKey(key)) return std::string(DefaultKey(action));
+    const std::string stored = engine::KeyNames::Normalize(engine::Preferences::GetString(key));
+    if (engine::KeyNames::IsKnown(stored) && !Reserved(stored)) return stored;
+    // A hand-edited file: say it once, then the default is stored over it.
+    engine::Log::Warning("KeyBindings: preference \"" + key + "\" holds \"" + stored +
+                         "\", which is no key; using " + std::string(DefaultKey(action)));
+    engine::Preferences::DeleteKey(key);
+    return std::string(DefaultKey(action));
+}
+
+std::string KeyBindings::MarkOf(std::string_view key) {
+    if (key == "escape") return "ESC";
+    std::string mark(key);
+    std::transform(mark.begin(), mark.end(), mark.begin(), [](unsigned char c) { return std::toupper(c); });
+    return mark;
+}
+
+std::string KeyBindings::Mark(PlayerAction action) { return MarkOf(Key(action)); }
+
+bool KeyBindings::Bind(PlayerAction action, std::string_view key) {
+    const std::string wanted = engine::KeyNames::Normalize(key);
+    if (!engine::KeyNames::IsKnown(wanted) || Reserved(wanted)) {
+        engine::Log::Warning("KeyBindings: \"" + wanted + "\" cannot be bound to " + std::string(Name(action)));
+        return false;
+    }
+    const std::string previous = Key(action);
+    for (PlayerAction other : ACTIONS) {
+        if (other != action && Key(other) == wanted) engine::Preferences::SetString(PreferenceKey(other), previous);
+    }
+    engine::Preferences::SetString(PreferenceKey(action), wanted);
+    engine::Preferences::Save();
+    ApplyToInput();
+    return true;
+}
+
+void KeyBindings::ResetToDefaults() {
+    for (PlayerAction action : ACTIONS) engine::Preferences::DeleteKey(PreferenceKey(action));
+    engine::Preferences::Save();
+    ApplyToInput();
+}
+
+void KeyBindings::ApplyToInput() {
+    engine::Input::SetAxisKeys("Horizontal", Key(PlayerAction::WalkRight), Key(PlayerAction::WalkLeft));
+    engine::Input::SetAxisKeys("Vertical", Key(PlayerAction::WalkForward), Key(PlayerAction::WalkBack));
+}
+
+bool KeyBindings::GetKeyDown(PlayerAction action) { return SeesKeys() && engine::Input::GetKeyDown(Key(action)); }
+bool KeyBindings::GetKey(PlayerAction action) { return SeesKeys() && engine::Input::GetKey(Key(action)); }
+
+void KeyBindings::SetCapturing(bool value) {
+    if (capturing && !value) captureEndedFrame = engine::Time::FrameCount();
+    capturing = value;
+}
+
+}  // namespace game
