@@ -201,6 +201,9 @@ TEST_F(HospitalScene, TheNavigationMeshJoinsEveryFloor) {
             EXPECT_EQ(mesh->FindPath(start, at(checkpoint)).Status, NavPathStatus::Complete) << name << " at " << start.x << "," << start.y << "," << start.z << " to " << checkpoint;
         }
     }
+    // With the key the way goes on through the exit: the annex corridor, the final room and its cabinet.
+    EXPECT_EQ(mesh->FindPath(at("Checkpoint 3 Spawn"), at("Final Room Volume")).Status, NavPathStatus::Complete);
+    EXPECT_EQ(mesh->FindPath(at("Checkpoint 3 Spawn"), at("Final Cabinet")).Status, NavPathStatus::Complete);
     // Where the monster waits, nobody walks: no way leads from the route to its hide point.
     EXPECT_NE(mesh->FindPath(at("New Game Spawn"), at("Monster Hide Point")).Status, NavPathStatus::Complete);
     const auto* spawner = SceneManager::FindObjectOfType<game::MonsterSpawner>();
