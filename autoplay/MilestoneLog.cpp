@@ -8,6 +8,7 @@
 #include "game/monsters/MonsterSpawner.h"
 #include "game/doors/SingleDoor.h"
 #include "game/player/Player.h"
+#include "game/presentation/SlideShowController.h"
 #include "game/rendering/FloorRenderersController.h"
 
 using namespace engine;
@@ -113,6 +114,7 @@ void MilestoneLog::Look() {
     WatchScene();
     WatchDoors();
     WatchChase();
+    WatchSlideShows();
 }
 
 void MilestoneLog::WatchScene() {
@@ -125,6 +127,18 @@ void MilestoneLog::WatchScene() {
     doors.clear();
     for (game::SingleDoor* door : SceneManager::FindObjectsOfType<game::SingleDoor>())
         doors.push_back({door, DoorName(*door), static_cast<int>(door->State), door->IsLocked});
+    shows.clear();
+    for (game::SlideShowController* show : SceneManager::FindObjectsOfType<game::SlideShowController>())
+        shows.push_back({show, show->IsShowing()});
+}
+
+void MilestoneLog::WatchSlideShows() {
+    for (WatchedShow& watched : shows) {
+        const game::SlideShowController* show = watched.show.Get();
+        if (!show || show->IsShowing() == watched.showing) continue;
+        watched.showing = show->IsShowing();
+        Add(watched.showing ? "slide show begun" : "slide show ended");
+    }
 }
 
 void MilestoneLog::WatchDoors() {

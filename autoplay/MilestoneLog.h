@@ -9,6 +9,7 @@
 
 namespace game {
 class SingleDoor;
+class SlideShowController;
 }
 
 namespace engine {
@@ -55,6 +56,7 @@ private:
     void WatchScene();
     void WatchDoors();
     void WatchChase();
+    void WatchSlideShows();
 
     Sink sink;
     std::vector<Milestone> reached;
@@ -68,6 +70,11 @@ private:
     };
     std::vector<WatchedDoor> doors;
     bool chasing = false;
+    struct WatchedShow {
+        engine::Ref<game::SlideShowController> show;
+        bool showing = false;
+    };
+    std::vector<WatchedShow> shows;
 };
 
 }  // namespace autoplay
