@@ -68,8 +68,8 @@ struct ComponentLifecycle::PhaseList {
         }
     }
 
-    void Forget(std::uint8_t bit) {
-        for (Component* c : items) c->phasesListed &= static_cast<std::uint8_t>(~bit);
+    // At a reset, when every component is gone: nothing left to read.
+    void Forget() {
         items.clear();
         untidy = false;
     }
@@ -270,10 +270,10 @@ void ComponentLifecycle::SendTriggerLeft(SceneObject& target, Collider& other) {
 
 void ComponentLifecycle::Clear() {
     LifecycleState& state = State();
-    state.physicsStep.Forget(Component::PHYSICS_STEP);
-    state.firstFrame.Forget(Component::FIRST_FRAME);
-    state.frame.Forget(Component::FRAME);
-    state.afterFrame.Forget(Component::AFTER_FRAME);
+    state.physicsStep.Forget();
+    state.firstFrame.Forget();
+    state.frame.Forget();
+    state.afterFrame.Forget();
     State().created.clear();
     ++State().removals;
     State().suspendDepth = 0;
