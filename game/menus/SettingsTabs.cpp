@@ -1,6 +1,7 @@
 #include "game/menus/SettingsTabs.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/Preferences.h"
 #include "engine/ui/Text.h"
 #include "game/menus/Settings.h"
 
@@ -33,6 +34,8 @@ void SettingsTabs::OnDestroyed() {
     for (std::size_t i = 0; i < tabs.size(); ++i)
         if (tabs[i]) tabs[i]->onClick.RemoveListener(listeners[i]);
 }
+
+void SettingsTabs::OnDisabled() { engine::Preferences::Save(); }
 
 void SettingsTabs::Show(int page) {
     shown = page;

@@ -11,7 +11,7 @@ namespace game {
 
 // The settings panel's pages, one shown at a time under a row of tabs: the general page
 // (language, sensitivity), sound, picture and controls. The panel opens on the general page;
-// the shown page's tab caption is lit.
+// the shown page's tab caption is lit. Closing the panel writes the preferences file.
 class SettingsTabs : public engine::Component {
 public:
     engine::Ref<engine::SceneObject> GeneralPage;
@@ -29,6 +29,8 @@ public:
 protected:
     void OnCreated() override;
     void OnEnabled() override { Show(0); }
+    // Closing the panel writes what its sliders changed.
+    void OnDisabled() override;
     void OnDestroyed() override;
 
 private:

@@ -66,8 +66,9 @@ void PlayerSettings::SetNumber(std::string_view key, float value) {
     const NumberSetting* setting = FindNumber(key);
     if (setting == nullptr) return;
     value = std::clamp(value, setting->low, setting->high);
+    // Stored, not yet written: a slider sends a value for every step of a drag, and the panel
+    // writes the file when it closes (the app writes it at quit as well).
     engine::Preferences::SetFloat(key, value);
-    engine::Preferences::Save();
     Apply(key, value);
 }
 

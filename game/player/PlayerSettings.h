@@ -27,7 +27,7 @@ public:
     // True for the number keys above.
     static bool IsNumber(std::string_view key);
     static float Number(std::string_view key);
-    // Clamps, stores, saves and applies.
+    // Clamps, stores and applies; the settings panel saves when it closes.
     static void SetNumber(std::string_view key, float value);
     static bool Switch(std::string_view key);
     static void SetSwitch(std::string_view key, bool on);

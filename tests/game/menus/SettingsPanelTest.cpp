@@ -110,6 +110,7 @@ TEST_F(SettingsPanel, EveryPageChangesTheGameAtOnceAndTheNextStartKeepsIt) {
     EXPECT_EQ(Find<game::KeyBindingButton>("use")->Object().GetComponentInChildren<Text>(true)->text, "E");
     EXPECT_EQ(game::KeyBindings::Key(PlayerAction::TurnRight), "f");
 
+    Click(Menu().SettingsController->Back);  // the panel writes the file as it closes
     Restart();
     EXPECT_NEAR(AudioService::Instance().MasterVolume(), 0.5f, 0.02f);
     EXPECT_NEAR(AudioService::Instance().GroupVolume(AudioGroup::Music), 0.5f, 0.02f);
