@@ -32,6 +32,15 @@ protected:
         engine::ScriptedInput::Tap(key);
         Frames(1);
     }
+    // The locked exit door ahead with its key held: the unlock button is offered.
+    void FaceTheLockedExitWithItsKey() {
+        player->IsGotKey = true;
+        Face(180.0f);  // the door offered before the key was held is offered anew after a look away
+        Seconds(0.2f);
+        Face(0.0f);
+        Seconds(0.2f);
+        ASSERT_TRUE(Shown(ContextButton::Unlock));
+    }
     game::SingleDoor& ExitDoor() const {
         return *engine::SceneManager::Find("wall_ark_1 (final door)")->GetComponent<game::SingleDoor>();
     }
@@ -39,12 +48,7 @@ protected:
 
 TEST_F(DesktopKeysTest, TheUseKeyTapsTheShownButtonUnlockFirstAndNothingUnderThePausePanel) {
     LoadLevel(std::string(KEYS) + ",\n" + EXIT_DOOR);
-    player->IsGotKey = true;
-    Face(180.0f);  // the door offered before the key was held is offered anew after a look away
-    Seconds(0.2f);
-    Face(0.0f);
-    Seconds(0.2f);
-    ASSERT_TRUE(Shown(ContextButton::Unlock));
+    FaceTheLockedExitWithItsKey();
     for (const auto& mark : canvas->ContextKeyMarks) {
         ASSERT_TRUE(mark);
         EXPECT_EQ(mark->text, "F");
@@ -71,12 +75,7 @@ TEST_F(DesktopKeysTest, TheUseKeyTapsTheShownButtonUnlockFirstAndNothingUnderThe
 // The player's bindings move both keys, and the key marks follow at once.
 TEST_F(DesktopKeysTest, BoundKeysUseAndPauseInsteadOfTheDefaults) {
     LoadLevel(std::string(KEYS) + ",\n" + EXIT_DOOR);
-    player->IsGotKey = true;
-    Face(180.0f);
-    Seconds(0.2f);
-    Face(0.0f);
-    Seconds(0.2f);
-    ASSERT_TRUE(Shown(ContextButton::Unlock));
+    FaceTheLockedExitWithItsKey();
     ASSERT_TRUE(game::KeyBindings::Bind(game::PlayerAction::Use, "g"));
     ASSERT_TRUE(game::KeyBindings::Bind(game::PlayerAction::Pause, "p"));
     Frames(1);
@@ -99,12 +98,7 @@ TEST_F(DesktopKeysTest, BoundKeysUseAndPauseInsteadOfTheDefaults) {
 TEST_F(DesktopKeysTest, AControllerUsesPausesAndPressesPanelButtons) {
     LoadLevel(std::string(KEYS) + ",\n" + EXIT_DOOR);
     app::StartPadNavigation();
-    player->IsGotKey = true;
-    Face(180.0f);
-    Seconds(0.2f);
-    Face(0.0f);
-    Seconds(0.2f);
-    ASSERT_TRUE(Shown(ContextButton::Unlock));
+    FaceTheLockedExitWithItsKey();
     Tap("pad a");
     EXPECT_FALSE(ExitDoor().IsLocked);
 
