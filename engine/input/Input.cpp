@@ -301,6 +301,11 @@ std::vector<std::string> Input::KeysDown() {
     return {down.begin(), down.end()};
 }
 
+void Input::ConsumeKeyDown(std::string_view name) {
+    auto& down = State().wentDown;
+    if (const auto found = down.find(KeyNames::Normalize(name)); found != down.end()) down.erase(found);
+}
+
 float Input::GetAxis(std::string_view name) {
     const Axis* axis = FindAxis(name);
     return axis ? axis->value : 0.0f;

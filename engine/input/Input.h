@@ -35,6 +35,9 @@ public:
     static bool GetKeyUp(std::string_view name);    // went up since the previous frame
     // Every key that went down since the previous frame, by name, in name order.
     static std::vector<std::string> KeysDown();
+    // Takes a key's press out of this frame: the rest of the frame does not see it go down
+    // (a press that answered a question, such as which key to bind, is not also an action).
+    static void ConsumeKeyDown(std::string_view name);
 
     // "Horizontal" (a/d, left/right arrows) and "Vertical" (s/w, down/up arrows), in [-1, 1].
     // GetAxis moves towards the keys' value at 3 per second and falls back to 0 at 3 per second;

@@ -50,11 +50,9 @@ void KeyBindingButton::OnFrame() {
         for (const std::string& key : engine::Input::KeysDown()) {
             // A controller has its own sticks and buttons; only the keyboard's keys are bound here.
             if (key.starts_with("pad ")) continue;
-            if (key == "escape" && action != PlayerAction::Pause) {
-                StopWaiting();
-                break;
-            }
-            if (KeyBindings::Bind(*action, key)) {
+            const bool givesUp = key == "escape" && action != PlayerAction::Pause;
+            if (givesUp || KeyBindings::Bind(*action, key)) {
+                engine::Input::ConsumeKeyDown(key);
                 StopWaiting();
                 break;
             }

@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/data/Preferences.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyNames.h"
@@ -40,10 +39,6 @@ std::string PreferenceKey(PlayerAction action) { return "key-" + std::string(Of(
 bool Reserved(std::string_view key) { return key == "f11"; }
 
 bool capturing = false;
-// The frame a capture ended: that frame's press was the binding, not an action.
-std::int64_t captureEndedFrame = -1;
-
-bool SeesKeys() { return !capturing && captureEndedFrame != engine::Time::FrameCount(); }
 
 }  // namespace
 
@@ -105,12 +100,9 @@ void KeyBindings::ApplyToInput() {
     engine::Input::SetAxisKeys("Vertical", Key(PlayerAction::WalkForward), Key(PlayerAction::WalkBack));
 }
 
-bool KeyBindings::GetKeyDown(PlayerAction action) { return SeesKeys() && engine::Input::GetKeyDown(Key(action)); }
-bool KeyBindings::GetKey(PlayerAction action) { return SeesKeys() && engine::Input::GetKey(Key(action)); }
+bool KeyBindings::GetKeyDown(PlayerAction action) { return !capturing && engine::Input::GetKeyDown(Key(action)); }
+bool KeyBindings::GetKey(PlayerAction action) { return !capturing && engine::Input::GetKey(Key(action)); }
 
-void KeyBindings::SetCapturing(bool value) {
-    if (capturing && !value) captureEndedFrame = engine::Time::FrameCount();
-    capturing = value;
-}
+void KeyBindings::SetCapturing(bool value) { capturing = value; }
 
 }  // namespace game

@@ -50,10 +50,12 @@ public:
     // Hands the walking keys to the input's axes (at start and after every change).
     static void ApplyToInput();
 
-    // The action's key went down this frame, unless the settings took that press to bind a key.
+    // The action's key went down this frame (or is held), unless the settings panel is waiting
+    // for a key to bind.
     static bool GetKeyDown(PlayerAction action);
     static bool GetKey(PlayerAction action);
     // The settings panel waits for a key; the player's actions do not see the keys meanwhile.
+    // The panel consumes the press it takes, so the frame it stops waiting acts on nothing.
     static void SetCapturing(bool capturing);
 };
 

@@ -10,6 +10,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
 #include "game/doors/SingleDoor.h"
+#include "game/menus/KeyBindingButton.h"
+#include "game/menus/SettingsTabs.h"
 #include "game/player/KeyBindings.h"
 #include "game/player/PlayerCaster.h"
 #include "tests/game/player/InteractionLevel.h"
@@ -91,6 +93,34 @@ TEST_F(DesktopKeysTest, BoundKeysUseAndPauseInsteadOfTheDefaults) {
     EXPECT_TRUE(canvas->PausePanel->ActiveSelf());
     Tap("p");
     EXPECT_FALSE(canvas->PausePanel->ActiveSelf());
+}
+
+// While the controls page waits for a key, Escape only gives the wait up; the next Escape steps
+// back from the settings as before.
+TEST_F(DesktopKeysTest, EscapeWhileAKeyIsAwaitedOnlyGivesUpTheWait) {
+    LoadLevel(KEYS);
+    Tap("escape");
+    canvas->ToSettings->Press();
+    Frames(1);
+    ASSERT_TRUE(canvas->Settings->ActiveSelf());
+    game::KeyBindingButton* turnLeft = nullptr;
+    engine::SceneManager::ForEachObject([&turnLeft](engine::SceneObject& object) {
+        auto* button = object.GetComponent<game::KeyBindingButton>();
+        if (button && button->Action == "turn-left") turnLeft = button;
+    });
+    ASSERT_NE(turnLeft, nullptr);
+    canvas->Settings->GetComponent<game::SettingsTabs>()->Show(3);
+    turnLeft->GetComponent<engine::Button>()->Press();
+    Frames(1);
+    ASSERT_TRUE(turnLeft->IsWaiting());
+
+    Tap("escape");
+    EXPECT_FALSE(turnLeft->IsWaiting());
+    EXPECT_TRUE(canvas->Settings->ActiveSelf());
+    EXPECT_EQ(game::KeyBindings::Key(game::PlayerAction::TurnLeft), "q");
+    Tap("escape");
+    EXPECT_FALSE(canvas->Settings->ActiveSelf());
+    EXPECT_TRUE(canvas->PausePanel->ActiveSelf());
 }
 
 // A controller plays the same way: A uses what is offered, Start pauses, the d-pad picks a
