@@ -9,6 +9,7 @@
 #include "game/menus/MainMenuController.h"
 #include "game/menus/Mods.h"
 #include "game/menus/KeyBindingButton.h"
+#include "game/menus/KeyBindingsReset.h"
 #include "game/menus/SettingCaption.h"
 #include "game/menus/SettingSlider.h"
 #include "game/menus/SettingSwitch.h"
@@ -99,6 +100,7 @@ void RegisterMenuTypes() {
     TypeRegistry::Register<SettingSlider>("SettingSlider").Field("Setting", &SettingSlider::Setting);
     TypeRegistry::Register<SettingSwitch>("SettingSwitch").Field("Setting", &SettingSwitch::Setting);
     TypeRegistry::Register<KeyBindingButton>("KeyBindingButton").Field("Action", &KeyBindingButton::Action);
+    TypeRegistry::Register<KeyBindingsReset>("KeyBindingsReset");
     TypeRegistry::Register<Mods>("Mods")
         .Field("moreMods", &Mods::moreMods)
         .Field("header", &Mods::header)

@@ -237,6 +237,29 @@ TEST_F(GlRenderer, TexturesKeepTheirOrientationAndFogTakesTheDistance) {
     EXPECT_NEAR(fogged.b, 0.5f, 0.06f);
 }
 
+// The player's brightness lifts or deepens the dark and middle tones of the scene and leaves
+// black black and white white.
+TEST_F(GlRenderer, BrightnessIsAGammaOfTheSceneOnly) {
+    auto grey = Flat({0.25f, 0.25f, 0.25f, 1});
+    grey->Unlit = true;
+    auto white = Flat({1, 1, 1, 1});
+    white->Unlit = true;
+    AddMesh("grey card", MeshBuilder::Quad(1, 2), {-0.6f, 0, 3}, grey);
+    AddMesh("white card", MeshBuilder::Quad(1, 2), {0.6f, 0, 3}, white);
+    AddCamera("main", {0, 0, 0});
+    struct Case {
+        float brightness;
+        float grey;
+    };
+    for (const Case& c : {Case{1.0f, 0.25f}, Case{2.0f, 0.5f}, Case{0.5f, 0.0625f}}) {
+        Renderer::SetBrightness(c.brightness);
+        const Image pixels = Frame();
+        EXPECT_NEAR(pixels.PixelAt(WIDTH / 2 - 30, HEIGHT / 2).r, c.grey, 0.02f) << c.brightness;
+        EXPECT_GT(pixels.PixelAt(WIDTH / 2 + 30, HEIGHT / 2).r, 0.98f) << c.brightness;
+        EXPECT_LT(pixels.PixelAt(WIDTH / 2, HEIGHT / 2).r, 0.02f) << "the black gap between, at " << c.brightness;
+    }
+}
+
 }  // namespace
 
 TEST_F(GlRenderer, ARenderScaleDrawsTheSceneSmallerAndScalesItUpUnderAFullSizeOverlay) {

@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Slider.h"
 #include "game/menus/KeyBindingButton.h"
+#include "game/menus/KeyBindingsReset.h"
 #include "game/menus/MainMenuController.h"
 #include "game/presentation/SlideShowController.h"
 #include "game/menus/Settings.h"
@@ -181,6 +182,14 @@ TEST_F(SettingsPanel, InTheLevelBindingsChangeWhatTheKeysDoAndTheViewWidensAtOnc
     Bind("pause", "p");
     Bind("pause", "escape");
     EXPECT_EQ(game::KeyBindings::Key(PlayerAction::Pause), "escape");
+    Bind("look-up", "x");
+    game::KeyBindingsReset* defaults = nullptr;
+    SceneManager::ForEachObject([&defaults](SceneObject& object) {
+        if (auto* reset = object.GetComponent<game::KeyBindingsReset>(); reset && object.ActiveInHierarchy()) defaults = reset;
+    });
+    Click(defaults);
+    EXPECT_EQ(game::KeyBindings::Key(PlayerAction::LookUp), "t");
+    EXPECT_EQ(Find<game::KeyBindingButton>("look-up")->Object().GetComponentInChildren<Text>(true)->text, "T");
     Bind("turn-left", "z");
     Click(canvas->Settings->GetComponent<game::Settings>()->Back);
     player->Unpause();
