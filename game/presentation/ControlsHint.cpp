@@ -1,8 +1,12 @@
 #include "game/presentation/ControlsHint.h"
 
+#include <optional>
+#include <string>
+
 #include "engine/data/Preferences.h"
 #include "engine/platform/Application.h"
 #include "game/core/EventManager.h"
+#include "game/player/KeyBindings.h"
 #include "game/presentation/LocalizatonManager.h"
 #include "game/presentation/UICanvas.h"
 
@@ -26,13 +30,40 @@ void ControlsHint::OnFrame() {
     if (canvas == nullptr || !canvas->PausePanel || !canvas->PausePanel->ActiveInHierarchy()) Hide();
 }
 
-void ControlsHint::OnFirstFrame() {
-    // The texts are read here, once the level's language is known.
+namespace {
+
+// "{walk-forward}" and the like become the marks of the keys bound to those actions.
+std::string WithBoundKeys(std::string text) {
+    std::size_t open = 0;
+    while ((open = text.find('{', open)) != std::string::npos) {
+        const std::size_t close = text.find('}', open);
+        if (close == std::string::npos) break;
+        const std::optional<PlayerAction> action = KeyBindings::FromName(std::string_view(text).substr(open + 1, close - open - 1));
+        if (!action) {
+            open = close + 1;
+            continue;
+        }
+        const std::string mark = KeyBindings::Mark(*action);
+        text.replace(open, close - open + 1, mark);
+        open += mark.size();
+    }
+    return text;
+}
+
+}  // namespace
+
+void ControlsHint::RefreshTexts() {
     if (Title) Title->text = LocalizatonManager::Text("controls_title");
-    if (Body)
-        Body->text = LocalizatonManager::Text(engine::Application::IsMobilePlatform() ? "controls_body_phone"
-                                                                                       : "controls_body_desktop");
+    if (Body) {
+        Body->text = engine::Application::IsMobilePlatform() ? LocalizatonManager::Text("controls_body_phone")
+                                                             : WithBoundKeys(LocalizatonManager::Text("controls_body_desktop"));
+    }
     if (ButtonCaption) ButtonCaption->text = LocalizatonManager::Text("controls");
+}
+
+void ControlsHint::OnFirstFrame() {
+    // The texts are read here, once the level's language is known, and again at every showing.
+    RefreshTexts();
     if (engine::Preferences::GetInt(SHOWN_KEY, 0) == 1) return;
     engine::Preferences::SetInt(SHOWN_KEY, 1);
     StartSequence("ShowForAWhile", ShowForAWhile());
@@ -55,6 +86,7 @@ void ControlsHint::Toggle() {
 }
 
 void ControlsHint::Show() {
+    RefreshTexts();
     if (Card) Card->SetActive(true);
 }
 

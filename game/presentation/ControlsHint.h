@@ -8,7 +8,8 @@
 namespace game {
 
 // A card that lists the controls, in the player's language and for the kind of machine (keys
-// and mouse, or the touch controls). On the very first level start it shows for a while as the
+// and mouse, or the touch controls); the desktop's text names the keys bound now ("{use}" in the
+// text stands for the use key's mark). On the very first level start it shows for a while as the
 // player begins to walk; it never blocks the screen (nothing on it takes a press) and goes when
 // the game pauses. From the pause panel its button shows and hides it over the panel; leaving
 // the panel (resuming, the settings) puts it away.
@@ -36,6 +37,8 @@ protected:
     void OnDestroyed() override;
 
 private:
+    // The texts in the level's language, the desktop's with the keys bound now.
+    void RefreshTexts();
     void Show();
     void Hide();
     void OnGamePaused();

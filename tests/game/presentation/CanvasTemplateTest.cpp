@@ -26,6 +26,7 @@
 #include "game/player/MovementTypes.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerTypes.h"
+#include "game/player/KeyBindings.h"
 #include "game/presentation/AimMark.h"
 #include "game/presentation/CanvasTypes.h"
 #include "game/presentation/ControlsHint.h"
@@ -214,6 +215,9 @@ TEST_F(CanvasTemplateTest, TheAimMarkShowsWhileSomethingCanBeUsed) {
 TEST_F(CanvasTemplateTest, TheControlsCardShowsOnTheFirstStartAndFromThePausePanel) {
     game::RegisterGameTypes();
     engine::SceneFile::RegisterAll();
+    engine::SceneObject& texts = engine::SceneManager::CreateObject("Texts");
+    texts.AddComponent<game::LocalizatonManager>().LocalizedTexts =
+        nlohmann::json{{"controls_body_desktop", "{walk-forward}: walk\n{use}: use\n{no-such-action}"}};
     engine::SceneObject* body = engine::SceneManager::Instantiate("Player", {0, 0, 0}, engine::Quaternion::Identity());
     ASSERT_NE(body, nullptr);
     auto* hint = body->GetComponentInChildren<game::ControlsHint>();
@@ -245,11 +249,14 @@ TEST_F(CanvasTemplateTest, TheControlsCardShowsOnTheFirstStartAndFromThePausePan
     Seconds(1.0f);
     EXPECT_FALSE(hint->IsShown());
 
+    game::KeyBindings::Bind(game::PlayerAction::Use, "g");
     player->Pause();
     engine::Transform* button = body->GetTransform().Find("InGameCanvas/Pause Panel/Controls Button");
     ASSERT_NE(button, nullptr);
     button->Object().GetComponent<engine::Button>()->Press();
     EXPECT_TRUE(hint->IsShown());
+    EXPECT_EQ(hint->Body->text, "W: walk\nG: use\n{no-such-action}") << "a name of no action stays as written";
+    game::KeyBindings::ResetToDefaults();
     auto* canvas = body->GetComponentInChildren<game::UICanvas>();
     canvas->ToSettings->Press();
     Frames(1);
