@@ -38,6 +38,9 @@ constexpr float WALK_WHILE_TURNING = 25.0f;
 // rock from side to side.
 constexpr float YAW_TOLERANCE = 3.0f;
 constexpr float PITCH_TOLERANCE = 5.0f;
+// A fine aim rests this long on its point before the use, as the player's aim is checked only
+// every tenth of a second.
+constexpr double AIM_SETTLE_SECONDS = 0.2;
 // Seconds between new plans of the way, and between tries of a use that brought nothing.
 constexpr double REPLAN_SECONDS = 1.0;
 constexpr double USE_RETRY_SECONDS = 2.0;
@@ -124,6 +127,7 @@ void Bot::StartLeg(std::size_t index) {
     pathPlanned = -1e9;
     goalDistance = -1;
     buttonShown = -1;
+    aimedSince = -1;
 }
 
 void Bot::FinishLeg() {
@@ -242,7 +246,7 @@ bool Bot::Walk(const Pose& pose) {
     }
     next.y = pose.eye.y;
     const float error = DeltaAngle(pose.yaw, YawOf(next - pose.feet));
-    Face(pose, next, YAW_TOLERANCE, true);
+    Face(pose, next, YAW_TOLERANCE, true, PITCH_TOLERANCE);
     Forward(std::fabs(error) < WALK_WHILE_TURNING);
     return false;
 }
@@ -251,7 +255,15 @@ bool Bot::Use(const Pose& pose) {
     Vector3 point;
     if (!TargetPoint(point)) return false;
     Forward(false);
-    if (!Face(pose, point, YAW_TOLERANCE, false)) return false;
+    const float aim = route.legs[leg].aim;
+    if (!Face(pose, point, aim > 0 ? aim : YAW_TOLERANCE, false, aim > 0 ? aim : PITCH_TOLERANCE)) {
+        aimedSince = -1;
+        return false;
+    }
+    if (aim > 0) {
+        if (aimedSince < 0) aimedSince = Time::UnscaledTime();
+        if (Time::UnscaledTime() - aimedSince < AIM_SETTLE_SECONDS) return false;
+    }
     if (!UseAhead()) return false;
     ++attempts;
     lastAttempt = Time::UnscaledTime();
@@ -289,20 +301,20 @@ bool Bot::Tap() {
     return true;
 }
 
-bool Bot::Face(const Pose& pose, Vector3 point, float yawTolerance, bool level) {
+bool Bot::Face(const Pose& pose, Vector3 point, float yawTolerance, bool level, float pitchTolerance) {
     const Vector3 toPoint = point - pose.eye;
     const float yawError = DeltaAngle(pose.yaw, YawOf(toPoint));
     const float pitchError = (level ? 0.0f : PitchOf(toPoint)) - pose.pitch;
-    Look(yawError, pitchError, yawTolerance);
-    return std::fabs(yawError) <= yawTolerance && std::fabs(pitchError) <= PITCH_TOLERANCE;
+    Look(yawError, pitchError, yawTolerance, pitchTolerance);
+    return std::fabs(yawError) <= yawTolerance && std::fabs(pitchError) <= pitchTolerance;
 }
 
-void Bot::Look(float yawError, float pitchError, float yawTolerance) {
+void Bot::Look(float yawError, float pitchError, float yawTolerance, float pitchTolerance) {
     if (!Application::IsMobilePlatform()) {
         Hold("e", yawError > yawTolerance);
         Hold("q", yawError < -yawTolerance);
-        Hold("r", pitchError > PITCH_TOLERANCE);
-        Hold("t", pitchError < -PITCH_TOLERANCE);
+        Hold("r", pitchError > pitchTolerance);
+        Hold("t", pitchError < -pitchTolerance);
         return;
     }
     const auto drag = [](float error, float tolerance) {
@@ -311,7 +323,7 @@ void Bot::Look(float yawError, float pitchError, float yawTolerance) {
         return error > 0 ? pixels : -pixels;
     };
     // Dragging right turns right; dragging up looks up, and the pitch grows downwards.
-    const Vector2 step{drag(yawError, yawTolerance), -drag(pitchError, PITCH_TOLERANCE)};
+    const Vector2 step{drag(yawError, yawTolerance), -drag(pitchError, pitchTolerance)};
     if (step == Vector2::Zero()) {
         if (lookFingerDown) ScriptedInput::FingerUp(LOOK_FINGER);
         lookFingerDown = false;

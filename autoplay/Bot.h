@@ -67,13 +67,13 @@ private:
 
     // Turns towards the point, with the turn and look keys (on a phone, a finger dragged on the
     // right half of the screen); true once facing it.
-    bool Face(const Pose& pose, engine::Vector3 point, float yawTolerance, bool level);
+    bool Face(const Pose& pose, engine::Vector3 point, float yawTolerance, bool level, float pitchTolerance);
     // Walks forward or stops: the walk key, or on a phone the thumb pushed up on the joystick.
     void Forward(bool walking);
     // Uses what the player faces: the use key, or on a phone a tap on the context button shown.
     bool UseAhead();
     void Hold(const std::string& key, bool down);
-    void Look(float yawError, float pitchError, float yawTolerance);
+    void Look(float yawError, float pitchError, float yawTolerance, float pitchTolerance);
     void ReleaseAll();
     void PressPointer(engine::Vector2 point);
     void LiftPointer();
@@ -98,6 +98,7 @@ private:
     double pathPlanned = -1;
     float goalDistance = -1;
     double buttonShown = -1;  // when the leg's button was first seen on screen
+    double aimedSince = -1;   // when a fine aim came to rest on its point
 
     std::map<std::string, bool> held;
     bool thumbOnJoystick = false;

@@ -26,6 +26,9 @@ struct Leg {
     engine::Vector3 offset;
     std::string expect;
     float timeout = 20.0f;
+    // For a use: how closely, in degrees, the aim must rest on the point (0 keeps the bot's own,
+    // wide enough for a door). A small thing such as a padlock or a key needs a finer aim.
+    float aim = 0.0f;
 
     // "walk to door_ward", "press 'Pause Button'": how the bot's lines name the leg.
     std::string Describe() const;

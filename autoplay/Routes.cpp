@@ -1,6 +1,8 @@
 #include "autoplay/Routes.h"
 
 #include "engine/core/SceneManager.h"
+#include "engine/data/JsonText.h"
+#include "engine/data/Resources.h"
 
 using engine::SceneManager;
 using engine::Vector3;
@@ -17,6 +19,12 @@ Leg WalkTo(std::string target, Vector3 offset = {}, std::string expect = {}, flo
 Leg WalkStraight(std::string target, Vector3 offset) { return {Kind::WalkStraight, std::move(target), offset, {}, 20.0f}; }
 Leg Use(std::string target, Vector3 aimOffset, std::string expect) {
     return {Kind::Use, std::move(target), aimOffset, std::move(expect), 15.0f};
+}
+// A use of a small thing (a padlock, a key): the aim must rest on it.
+Leg UseSmall(std::string target, Vector3 aimOffset, std::string expect) {
+    Leg leg = Use(std::move(target), aimOffset, std::move(expect));
+    leg.aim = 1.0f;
+    return leg;
 }
 Leg Press(std::string button, std::string expect = {}) { return {Kind::Press, std::move(button), {}, std::move(expect), 10.0f}; }
 Leg Tap(std::string key, std::string expect) { return {Kind::Tap, std::move(key), {}, std::move(expect), 5.0f}; }
@@ -107,12 +115,46 @@ std::vector<Leg> Checkpoint1ToCheckpoint2(bool resumed) {
     return route;
 }
 
-// The hospital from a new game as far as its route is built: the lobby's checkpoint, the
-// morgue, floor 2's checkpoint.
+// The code of the storeroom's padlock, as the morgue's note shows it to the player: the bot
+// reads the note's text where a player would read its picture. Empty when the texts are missing
+// or damaged (the padlock then stays shut and the route says so where it gets stuck).
+std::string PadlockCode() {
+    const std::optional<std::string> text = engine::Resources::ReadText("Notes/notes");
+    std::string failure;
+    const std::optional<nlohmann::json> notes = text ? engine::ParseJsonText(*text, failure) : std::nullopt;
+    if (!notes || !notes->is_object() || !notes->contains("padlockCode") || !(*notes)["padlockCode"].is_string()) return {};
+    return (*notes)["padlockCode"].get<std::string>();
+}
+
+// From floor 2's checkpoint to the third: the padlock on the storeroom door opened in its
+// close-up view (each press on a ring's button turns it one digit on from 1), the door opened,
+// the exit key taken from the shelf, and back out into the corridor, where taking the key armed
+// the checkpoint.
+std::vector<Leg> Checkpoint2ToCheckpoint3() {
+    std::vector<Leg> route{WalkTo("door_padlock_store", {0, 0, -1.25f}),
+                           UseSmall("padlock_preview", {}, "padlock view shown")};
+    const std::string code = PadlockCode();
+    for (std::size_t ring = 0; ring < code.size(); ++ring) {
+        const int presses = code[ring] >= '1' && code[ring] <= '9' ? code[ring] - '1' : 9;
+        for (int press = 0; press < presses; ++press) route.push_back(Press("Ring Button " + std::to_string(ring + 1)));
+    }
+    route.push_back(WaitFor("padlock opened", 5.0f));
+    for (const std::vector<Leg>& legs : {
+             ThroughDoor("door_padlock_store", {0, 0, -1.25f}),
+             std::vector<Leg>{UseSmall("exit_key", {}, "key taken"),
+                              WalkTo("checkpoint_3", {0, -1.2f, 0}, "checkpoint 3 saved")},
+         })
+        route.insert(route.end(), legs.begin(), legs.end());
+    return route;
+}
+
+// The hospital from a new game to the exit key: the lobby's checkpoint, the morgue, floor 2's
+// checkpoint, the padlock and the third checkpoint.
 Route Hospital() {
-    Route route{"hospital", "the hospital from a new game: floor 3, the lobby's checkpoint, the morgue, floor 2's checkpoint",
+    Route route{"hospital", "the hospital from a new game: floor 3, the lobby's checkpoint, the morgue, floor 2's checkpoint, "
+                "the padlock, the exit key and the third checkpoint",
                 "hospital", {WaitFor("scene hospital loaded")}, {}, {}, {}};
-    for (const std::vector<Leg>& legs : {NewGameToCheckpoint1(), Checkpoint1ToCheckpoint2(false)})
+    for (const std::vector<Leg>& legs : {NewGameToCheckpoint1(), Checkpoint1ToCheckpoint2(false), Checkpoint2ToCheckpoint3()})
         route.legs.insert(route.legs.end(), legs.begin(), legs.end());
     return route;
 }
