@@ -7,6 +7,7 @@
 #include "game/core/EventManager.h"
 #include "game/monsters/MonsterSpawner.h"
 #include "game/doors/SingleDoor.h"
+#include "game/menus/MainMenuController.h"
 #include "game/player/Player.h"
 #include "game/presentation/SlideShowController.h"
 #include "game/rendering/FloorRenderersController.h"
@@ -115,6 +116,7 @@ void MilestoneLog::Look() {
     WatchDoors();
     WatchChase();
     WatchSlideShows();
+    WatchMenu();
 }
 
 void MilestoneLog::WatchScene() {
@@ -129,7 +131,23 @@ void MilestoneLog::WatchScene() {
         doors.push_back({door, DoorName(*door), static_cast<int>(door->State), door->IsLocked});
     shows.clear();
     for (game::SlideShowController* show : SceneManager::FindObjectsOfType<game::SlideShowController>())
-        shows.push_back({show, show->IsShowing()});
+        shows.push_back({show, false});  // a show the scene starts with is announced as begun
+    menu = SceneManager::FindObjectOfType<game::MainMenuController>();
+    menuShown = creditsShown = false;
+}
+
+void MilestoneLog::WatchMenu() {
+    const game::MainMenuController* controller = menu.Get();
+    if (!controller) return;
+    const auto shown = [](const Ref<SceneObject>& panel) { return panel && panel->ActiveInHierarchy(); };
+    if (const bool now = shown(controller->Credits); now != creditsShown) {
+        creditsShown = now;
+        Add(now ? "credits shown" : "credits closed");
+    }
+    if (const bool now = shown(controller->MainMenu); now != menuShown) {
+        menuShown = now;
+        if (now) Add("main menu shown");
+    }
 }
 
 void MilestoneLog::WatchSlideShows() {

@@ -10,6 +10,7 @@
 namespace game {
 class SingleDoor;
 class SlideShowController;
+class MainMenuController;
 }
 
 namespace engine {
@@ -57,6 +58,7 @@ private:
     void WatchDoors();
     void WatchChase();
     void WatchSlideShows();
+    void WatchMenu();
 
     Sink sink;
     std::vector<Milestone> reached;
@@ -75,6 +77,10 @@ private:
         bool showing = false;
     };
     std::vector<WatchedShow> shows;
+    // The menu's own panels: the main menu and the credits, seen by whether they show.
+    engine::Ref<game::MainMenuController> menu;
+    bool menuShown = false;
+    bool creditsShown = false;
 };
 
 }  // namespace autoplay

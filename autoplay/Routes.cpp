@@ -148,6 +148,40 @@ std::vector<Leg> Checkpoint2ToCheckpoint3() {
     return route;
 }
 
+// From the third checkpoint to the end: down the main stairs to floor 1 (its stair door open
+// behind the player, or closed when the level was resumed), the exit door unlocked with the key
+// and opened, the annex corridor, the final room, its cabinet and the cut scene; then the menu's
+// final slide show and the credits, which give way to the main menu.
+std::vector<Leg> Checkpoint3ToTheEnd(bool resumed) {
+    std::vector<Leg> route;
+    for (const std::vector<Leg>& legs : {
+             ThroughDoor("f2_main_stair_door", EAST),
+             StairsDown("main_stairs", 0, 8),
+             resumed ? ThroughDoor("f1_main_stair_door", WEST)
+                     : std::vector<Leg>{WalkStraight("f1_main_stair_door", WEST), WalkStraight("f1_main_stair_door", EAST)},
+             std::vector<Leg>{
+                 WalkTo("wall_ark_1", {0, 0, -1.25f}),
+                 Use("wall_ark_1", DOOR_HANDLE, "door wall_ark_1 unlocked"),
+                 Use("wall_ark_1", DOOR_HANDLE, "door wall_ark_1 opened"),
+                 WalkStraight("wall_ark_1", {0, 0, 1.25f}),
+                 WalkTo("final_corridor_volume", {0, -1.2f, 0}, "final corridor"),
+                 WalkTo("final_room_volume", {0, -1.2f, 0}, "final room"),
+                 // In front of the cabinet, facing its door.
+                 WalkTo("final_cabinet", {0, 0, -1.05f}),
+                 Use("final_cabinet", {0, 0.5f, -0.25f}, "note read"),
+                 WaitFor("cut scene", 10.0f),
+                 WaitFor("scene main-menu loaded", 15.0f),
+                 WaitFor("slide show begun", 5.0f),
+                 WaitFor("slide show ended", 90.0f),
+                 WaitFor("credits shown", 5.0f),
+                 // The roll takes the better part of a minute; a player watches it to its end.
+                 WaitFor("main menu shown", 90.0f),
+             },
+         })
+        route.insert(route.end(), legs.begin(), legs.end());
+    return route;
+}
+
 // The hospital from a new game to the exit key: the lobby's checkpoint, the morgue, floor 2's
 // checkpoint, the padlock and the third checkpoint.
 Route Hospital() {
@@ -155,6 +189,27 @@ Route Hospital() {
                 "the padlock, the exit key and the third checkpoint",
                 "hospital", {WaitFor("scene hospital loaded")}, {}, {}, {}};
     for (const std::vector<Leg>& legs : {NewGameToCheckpoint1(), Checkpoint1ToCheckpoint2(false), Checkpoint2ToCheckpoint3()})
+        route.legs.insert(route.legs.end(), legs.begin(), legs.end());
+    return route;
+}
+
+// The whole game as a player first plays it: from the boot scene a new game (its intro skipped),
+// a look at the settings from the pause panel on the first floor, then the hospital to its end,
+// the final slide show and the credits, back to the main menu.
+Route NewGame() {
+    Route route{"new-game", "from boot to the credits and back to the menu, English, desktop keys", "boot",
+                {WaitFor("scene main-menu loaded"), Press("play"), Press("new_game"), Press("skip", "scene hospital loaded")},
+                {}, "desktop", "en"};
+    std::vector<Leg> hospital = NewGameToCheckpoint1();
+    const std::vector<Leg> pause{
+        Press("Pause Button", "game paused"),
+        Press("Settings Button"),
+        Press("Back Button"),
+        Press("Resume Button", "game resumed"),
+    };
+    // After the start on floor 3 is seen.
+    hospital.insert(hospital.begin() + 1, pause.begin(), pause.end());
+    for (const std::vector<Leg>& legs : {hospital, Checkpoint1ToCheckpoint2(false), Checkpoint2ToCheckpoint3(), Checkpoint3ToTheEnd(false)})
         route.legs.insert(route.legs.end(), legs.begin(), legs.end());
     return route;
 }
@@ -240,10 +295,12 @@ std::vector<Route> Routes::All() {
     routes.push_back(std::move(resumed));
 
     const std::string scenes = MissingScenes({"boot", "main-menu", "hospital"});
+    Route newGame = NewGame();
+    if (!scenes.empty()) newGame.missing = "the scene loader finds no scene " + scenes;
+    routes.push_back(std::move(newGame));
     const std::string why = scenes.empty() ? "its legs are not written yet: the bot's way through the hospital ends at the "
                                              "second checkpoint (routes hospital and continue)"
                                            : "the scene loader finds no scene " + scenes + " yet";
-    routes.push_back(Planned("new-game", "from boot to the credits and back to the menu, English, desktop keys", why));
     routes.push_back(Planned("new-game-phone", "the same in Russian in phone mode: joystick drags and taps", why));
     routes.push_back(Planned("resume-1", "from the first checkpoint's save to the credits", why));
     routes.push_back(Planned("resume-2", "from the second checkpoint's save to the credits", why));
