@@ -214,6 +214,21 @@ Route NewGame() {
     return route;
 }
 
+// A game continued from the save a checkpoint made (2 or 3, both on floor 2): from the boot
+// scene, Continue, and on to the end as in a new game, though the level is fresh behind the
+// player (floor 1's stair door shut again).
+Route Resume(int checkpoint) {
+    const std::string index = std::to_string(checkpoint);
+    Route route{"resume-" + index, "from checkpoint " + index + "'s save (in the --data-dir folder) to the credits and back to the menu", "boot",
+                {WaitFor("scene main-menu loaded"), Press("play"), Press("continue", "scene hospital loaded"), WaitFor("start floor 2")},
+                {}, "desktop", "en"};
+    std::vector<std::vector<Leg>> parts;
+    if (checkpoint == 2) parts.push_back(Checkpoint2ToCheckpoint3());
+    parts.push_back(Checkpoint3ToTheEnd(true));
+    for (const std::vector<Leg>& legs : parts) route.legs.insert(route.legs.end(), legs.begin(), legs.end());
+    return route;
+}
+
 // A game saved and continued: from the boot scene a new game to the lobby's checkpoint, back to
 // the menu from the pause panel, Continue, and on from where the save put the player to floor
 // 2's checkpoint.
@@ -298,13 +313,16 @@ std::vector<Route> Routes::All() {
     Route newGame = NewGame();
     if (!scenes.empty()) newGame.missing = "the scene loader finds no scene " + scenes;
     routes.push_back(std::move(newGame));
+    for (int checkpoint : {2, 3}) {
+        Route resume = Resume(checkpoint);
+        if (!scenes.empty()) resume.missing = "the scene loader finds no scene " + scenes;
+        routes.push_back(std::move(resume));
+    }
     const std::string why = scenes.empty() ? "its legs are not written yet: the bot's way through the hospital ends at the "
                                              "second checkpoint (routes hospital and continue)"
                                            : "the scene loader finds no scene " + scenes + " yet";
     routes.push_back(Planned("new-game-phone", "the same in Russian in phone mode: joystick drags and taps", why));
     routes.push_back(Planned("resume-1", "from the first checkpoint's save to the credits", why));
-    routes.push_back(Planned("resume-2", "from the second checkpoint's save to the credits", why));
-    routes.push_back(Planned("resume-3", "from the third checkpoint's save to the credits", why));
     routes.push_back(Planned("chase", "a chase begun and escaped", why));
     routes.push_back(Planned("death", "killed by the monster, restart, go on", why));
     return routes;

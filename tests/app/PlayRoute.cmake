@@ -1,13 +1,26 @@
 # A route played by the bot from a fresh save folder, headless, with --record; it must end where
 # it should. Then the recording replayed with --replay: the two runs must reach the same
 # milestones at the same moments and end in the same state.
-#   cmake -DNIGHTWARD=<app> -DROUTE=<name> -DWORK=<folder> [-DASSETS=<folder>] -P PlayRoute.cmake
+#   cmake -DNIGHTWARD=<app> -DROUTE=<name> -DWORK=<folder> [-DASSETS=<folder>] [-DSAVE_FROM=<route>] -P PlayRoute.cmake
 # ASSETS is another assets folder for both runs (where a route's scene lives outside assets/).
+# SAVE_FROM is a route played first, whose save both runs start from (a route resuming a
+# checkpoint needs the save that checkpoint made).
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 set(extra "")
 if(ASSETS)
     set(extra --assets "${ASSETS}")
+endif()
+if(SAVE_FROM)
+    set(ENV{XDG_CONFIG_HOME} "${WORK}/save-config")
+    execute_process(COMMAND "${NIGHTWARD}" --headless --autoplay ${SAVE_FROM} --data-dir "${WORK}/save" ${extra}
+        RESULT_VARIABLE save_status OUTPUT_VARIABLE save_output ERROR_VARIABLE save_log)
+    if(NOT save_status EQUAL 0)
+        message(FATAL_ERROR "the route '${SAVE_FROM}' that makes the save did not end where it should (${save_status}):\n${save_output}${save_log}")
+    endif()
+    foreach(run played replayed)
+        file(COPY "${WORK}/save/" DESTINATION "${WORK}/${run}")
+    endforeach()
 endif()
 # Each run starts with no preferences of its own (a language chosen in an earlier run would
 # change what the run reads).
