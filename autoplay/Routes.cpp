@@ -312,7 +312,14 @@ std::vector<Route> Routes::All() {
     const std::string scenes = MissingScenes({"boot", "main-menu", "hospital"});
     Route newGame = NewGame();
     if (!scenes.empty()) newGame.missing = "the scene loader finds no scene " + scenes;
+    // The same on a phone, in Russian: the joystick, finger drags and taps, the padlock's rings tapped.
+    Route newGamePhone = newGame;
+    newGamePhone.name = "new-game-phone";
+    newGamePhone.summary = "the same in Russian in phone mode: joystick drags and taps";
+    newGamePhone.platform = "mobile";
+    newGamePhone.language = "ru";
     routes.push_back(std::move(newGame));
+    routes.push_back(std::move(newGamePhone));
     for (int checkpoint : {2, 3}) {
         Route resume = Resume(checkpoint);
         if (!scenes.empty()) resume.missing = "the scene loader finds no scene " + scenes;
@@ -321,7 +328,6 @@ std::vector<Route> Routes::All() {
     const std::string why = scenes.empty() ? "its legs are not written yet: the bot's way through the hospital ends at the "
                                              "second checkpoint (routes hospital and continue)"
                                            : "the scene loader finds no scene " + scenes + " yet";
-    routes.push_back(Planned("new-game-phone", "the same in Russian in phone mode: joystick drags and taps", why));
     routes.push_back(Planned("resume-1", "from the first checkpoint's save to the credits", why));
     routes.push_back(Planned("chase", "a chase begun and escaped", why));
     routes.push_back(Planned("death", "killed by the monster, restart, go on", why));
