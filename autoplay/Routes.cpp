@@ -148,37 +148,46 @@ std::vector<Leg> Checkpoint2ToCheckpoint3() {
     return route;
 }
 
-// From the third checkpoint to the end: down the main stairs to floor 1 (its stair door open
-// behind the player, or closed when the level was resumed), the exit door unlocked with the key
-// and opened, the annex corridor, the final room, its cabinet and the cut scene; then the menu's
-// final slide show and the credits, which give way to the main menu.
-std::vector<Leg> Checkpoint3ToTheEnd(bool resumed) {
+// From the third checkpoint into the annex: down the main stairs to floor 1 (its stair door open
+// since the player came up through it, or shut when the level was resumed on floor 2), the exit
+// door unlocked with the key and opened, and through it into the annex corridor.
+std::vector<Leg> Checkpoint3ToTheAnnex(bool floor1DoorShut) {
     std::vector<Leg> route;
     for (const std::vector<Leg>& legs : {
              ThroughDoor("f2_main_stair_door", EAST),
              StairsDown("main_stairs", 0, 8),
-             resumed ? ThroughDoor("f1_main_stair_door", WEST)
-                     : std::vector<Leg>{WalkStraight("f1_main_stair_door", WEST), WalkStraight("f1_main_stair_door", EAST)},
+             floor1DoorShut ? ThroughDoor("f1_main_stair_door", WEST)
+                            : std::vector<Leg>{WalkStraight("f1_main_stair_door", WEST), WalkStraight("f1_main_stair_door", EAST)},
              std::vector<Leg>{
                  WalkTo("wall_ark_1", {0, 0, -1.25f}),
                  Use("wall_ark_1", DOOR_HANDLE, "door wall_ark_1 unlocked"),
                  Use("wall_ark_1", DOOR_HANDLE, "door wall_ark_1 opened"),
                  WalkStraight("wall_ark_1", {0, 0, 1.25f}),
                  WalkTo("final_corridor_volume", {0, -1.2f, 0}, "final corridor"),
-                 WalkTo("final_room_volume", {0, -1.2f, 0}, "final room"),
-                 // In front of the cabinet, facing its door.
-                 WalkTo("final_cabinet", {0, 0, -1.05f}),
-                 Use("final_cabinet", {0, 0.5f, -0.25f}, "note read"),
-                 WaitFor("cut scene", 10.0f),
-                 WaitFor("scene main-menu loaded", 15.0f),
-                 WaitFor("slide show begun", 5.0f),
-                 WaitFor("slide show ended", 90.0f),
-                 WaitFor("credits shown", 5.0f),
-                 // The roll takes the better part of a minute; a player watches it to its end.
-                 WaitFor("main menu shown", 90.0f),
              },
          })
         route.insert(route.end(), legs.begin(), legs.end());
+    return route;
+}
+
+// From the third checkpoint to the end: the annex, the final room, its cabinet and the cut
+// scene; then the menu's final slide show and the credits, which give way to the main menu.
+std::vector<Leg> Checkpoint3ToTheEnd(bool floor1DoorShut) {
+    std::vector<Leg> route = Checkpoint3ToTheAnnex(floor1DoorShut);
+    const std::vector<Leg> end{
+        WalkTo("final_room_volume", {0, -1.2f, 0}, "final room"),
+        // In front of the cabinet, facing its door.
+        WalkTo("final_cabinet", {0, 0, -1.05f}),
+        Use("final_cabinet", {0, 0.5f, -0.25f}, "note read"),
+        WaitFor("cut scene", 10.0f),
+        WaitFor("scene main-menu loaded", 15.0f),
+        WaitFor("slide show begun", 5.0f),
+        WaitFor("slide show ended", 90.0f),
+        WaitFor("credits shown", 5.0f),
+        // The roll takes the better part of a minute; a player watches it to its end.
+        WaitFor("main menu shown", 90.0f),
+    };
+    route.insert(route.end(), end.begin(), end.end());
     return route;
 }
 
@@ -214,18 +223,46 @@ Route NewGame() {
     return route;
 }
 
-// A game continued from the save a checkpoint made (2 or 3, both on floor 2): from the boot
-// scene, Continue, and on to the end as in a new game, though the level is fresh behind the
-// player (floor 1's stair door shut again).
+// From the boot scene, Continue: the hospital loads where the save in the data folder put the
+// player.
+std::vector<Leg> ContinueSavedGame(int floor) {
+    return {WaitFor("scene main-menu loaded"), Press("play"), Press("continue", "scene hospital loaded"),
+            WaitFor("start floor " + std::to_string(floor))};
+}
+
+// A game continued from the save a checkpoint made: on to the end as in a new game, though the
+// level is fresh behind the player (a resumed floor 1 has its stair door shut, and so has floor 1
+// seen again from a resumed floor 2).
 Route Resume(int checkpoint) {
     const std::string index = std::to_string(checkpoint);
     Route route{"resume-" + index, "from checkpoint " + index + "'s save (in the --data-dir folder) to the credits and back to the menu", "boot",
-                {WaitFor("scene main-menu loaded"), Press("play"), Press("continue", "scene hospital loaded"), WaitFor("start floor 2")},
-                {}, "desktop", "en"};
+                ContinueSavedGame(checkpoint == 1 ? 1 : 2), {}, "desktop", "en"};
     std::vector<std::vector<Leg>> parts;
-    if (checkpoint == 2) parts.push_back(Checkpoint2ToCheckpoint3());
-    parts.push_back(Checkpoint3ToTheEnd(true));
+    if (checkpoint == 1) parts.push_back(Checkpoint1ToCheckpoint2(true));
+    if (checkpoint <= 2) parts.push_back(Checkpoint2ToCheckpoint3());
+    parts.push_back(Checkpoint3ToTheEnd(checkpoint > 1));
     for (const std::vector<Leg>& legs : parts) route.legs.insert(route.legs.end(), legs.begin(), legs.end());
+    return route;
+}
+
+// A chase outrun: from checkpoint 3's save the player walks to the main stairs on floor 2, past
+// the volume that calls the monster out behind the player, down the stairs and along floor 1 to
+// the exit, unlocked and opened with the monster behind, into the annex, where it is gone.
+Route Chase() {
+    Route route{"chase", "from checkpoint 3's save (in the --data-dir folder): the monster called on floor 2, outrun to the annex",
+                "boot", ContinueSavedGame(2), {}, "desktop", "en"};
+    for (const std::vector<Leg>& legs : {std::vector<Leg>{WalkTo("f2_main_stair_door", EAST, "chase begun")},
+                                         Checkpoint3ToTheAnnex(true), std::vector<Leg>{WaitFor("chase escaped", 1.0f)}})
+        route.legs.insert(route.legs.end(), legs.begin(), legs.end());
+    return route;
+}
+
+// A new game to the lobby's checkpoint and no further: the save route resume-1 starts from.
+Route ToCheckpoint1() {
+    Route route{"checkpoint-1", "a new game in the hospital to the lobby's checkpoint (the save resume-1 starts from)", "hospital",
+                {WaitFor("scene hospital loaded")}, {}, {}, {}};
+    const std::vector<Leg> legs = NewGameToCheckpoint1();
+    route.legs.insert(route.legs.end(), legs.begin(), legs.end());
     return route;
 }
 
@@ -304,6 +341,9 @@ std::vector<Route> Routes::All() {
     phone.language = "ru";
     routes.push_back(std::move(hospital));
     routes.push_back(std::move(phone));
+    Route checkpoint1 = ToCheckpoint1();
+    if (!SceneManager::HasScene(checkpoint1.startScene)) checkpoint1.missing = "the scene loader finds no scene 'hospital'";
+    routes.push_back(std::move(checkpoint1));
     Route resumed = Continue();
     if (const std::string scenes = MissingScenes({"boot", "main-menu", "hospital"}); !scenes.empty())
         resumed.missing = "the scene loader finds no scene " + scenes;
@@ -320,16 +360,16 @@ std::vector<Route> Routes::All() {
     newGamePhone.language = "ru";
     routes.push_back(std::move(newGame));
     routes.push_back(std::move(newGamePhone));
-    for (int checkpoint : {2, 3}) {
+    for (int checkpoint : {1, 2, 3}) {
         Route resume = Resume(checkpoint);
         if (!scenes.empty()) resume.missing = "the scene loader finds no scene " + scenes;
         routes.push_back(std::move(resume));
     }
-    const std::string why = scenes.empty() ? "its legs are not written yet: the bot's way through the hospital ends at the "
-                                             "second checkpoint (routes hospital and continue)"
+    Route chase = Chase();
+    if (!scenes.empty()) chase.missing = "the scene loader finds no scene " + scenes;
+    routes.push_back(std::move(chase));
+    const std::string why = scenes.empty() ? "its legs are not written yet: no route lets the monster catch the player"
                                            : "the scene loader finds no scene " + scenes + " yet";
-    routes.push_back(Planned("resume-1", "from the first checkpoint's save to the credits", why));
-    routes.push_back(Planned("chase", "a chase begun and escaped", why));
     routes.push_back(Planned("death", "killed by the monster, restart, go on", why));
     return routes;
 }
