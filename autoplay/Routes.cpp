@@ -257,6 +257,18 @@ Route Chase() {
     return route;
 }
 
+// Caught: from checkpoint 3's save the player calls the monster out on floor 2 and waits for it;
+// from the death panel Restart puts the player back at the checkpoint, and this time the way
+// goes on down the stairs and into the annex.
+Route Death() {
+    Route route{"death", "from checkpoint 3's save (in the --data-dir folder): killed by the monster, restart, on to the annex",
+                "boot", ContinueSavedGame(2), {}, "desktop", "en"};
+    const std::vector<Leg> caught{WalkTo("f2_main_stair_door", EAST, "chase begun"), WaitFor("player died", 60.0f),
+                                  Press("Restart Button", "scene hospital loaded"), WaitFor("start floor 2")};
+    for (const std::vector<Leg>& legs : {caught, Checkpoint3ToTheAnnex(true)}) route.legs.insert(route.legs.end(), legs.begin(), legs.end());
+    return route;
+}
+
 // A new game to the lobby's checkpoint and no further: the save route resume-1 starts from.
 Route ToCheckpoint1() {
     Route route{"checkpoint-1", "a new game in the hospital to the lobby's checkpoint (the save resume-1 starts from)", "hospital",
@@ -306,11 +318,6 @@ Route Menu() {
         Press("To Menu Button", "scene main-menu loaded"),
     };
     return route;
-}
-
-// A route of the hospital that is not written yet: listed, never run.
-Route Planned(std::string name, std::string summary, std::string missing) {
-    return {std::move(name), std::move(summary), "", {}, std::move(missing), {}, {}};
 }
 
 std::string MissingScenes(std::initializer_list<const char*> scenes) {
@@ -368,9 +375,9 @@ std::vector<Route> Routes::All() {
     Route chase = Chase();
     if (!scenes.empty()) chase.missing = "the scene loader finds no scene " + scenes;
     routes.push_back(std::move(chase));
-    const std::string why = scenes.empty() ? "its legs are not written yet: no route lets the monster catch the player"
-                                           : "the scene loader finds no scene " + scenes + " yet";
-    routes.push_back(Planned("death", "killed by the monster, restart, go on", why));
+    Route death = Death();
+    if (!scenes.empty()) death.missing = "the scene loader finds no scene " + scenes;
+    routes.push_back(std::move(death));
     return routes;
 }
 
