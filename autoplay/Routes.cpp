@@ -327,57 +327,42 @@ std::string MissingScenes(std::initializer_list<const char*> scenes) {
     return missing;
 }
 
+// The same route on a phone, in Russian: the joystick, finger drags and taps on the buttons.
+Route OnPhone(Route route, std::string name, std::string summary) {
+    route.name = std::move(name);
+    route.summary = std::move(summary);
+    route.platform = "mobile";
+    route.language = "ru";
+    return route;
+}
+
 }  // namespace
 
 std::vector<Route> Routes::All() {
-    std::vector<Route> routes;
-    Route ward = Ward();
-    if (!SceneManager::HasScene(ward.startScene)) ward.missing = "the scene loader finds no scene 'ward' (the test ward)";
-    routes.push_back(std::move(ward));
-    Route menu = Menu();
-    if (const std::string scenes = MissingScenes({"boot", "main-menu", "hospital"}); !scenes.empty())
-        menu.missing = "the scene loader finds no scene " + scenes;
-    routes.push_back(std::move(menu));
-    Route hospital = Hospital();
-    if (!SceneManager::HasScene(hospital.startScene)) hospital.missing = "the scene loader finds no scene 'hospital'";
-    // The same way on a phone, in Russian: the joystick, finger drags and taps on the buttons.
-    Route phone = hospital;
-    phone.name = "hospital-phone";
-    phone.summary = "the hospital route on a phone, in Russian: joystick drags, finger turns, taps on the context buttons";
-    phone.platform = "mobile";
-    phone.language = "ru";
-    routes.push_back(std::move(hospital));
-    routes.push_back(std::move(phone));
-    Route checkpoint1 = ToCheckpoint1();
-    if (!SceneManager::HasScene(checkpoint1.startScene)) checkpoint1.missing = "the scene loader finds no scene 'hospital'";
-    routes.push_back(std::move(checkpoint1));
-    Route resumed = Continue();
-    if (const std::string scenes = MissingScenes({"boot", "main-menu", "hospital"}); !scenes.empty())
-        resumed.missing = "the scene loader finds no scene " + scenes;
-    routes.push_back(std::move(resumed));
-
+    // A route can run once the scene loader finds the scenes it plays.
+    const std::string hospitalMissing = SceneManager::HasScene("hospital") ? "" : "the scene loader finds no scene 'hospital'";
     const std::string scenes = MissingScenes({"boot", "main-menu", "hospital"});
-    Route newGame = NewGame();
-    if (!scenes.empty()) newGame.missing = "the scene loader finds no scene " + scenes;
-    // The same on a phone, in Russian: the joystick, finger drags and taps, the padlock's rings tapped.
-    Route newGamePhone = newGame;
-    newGamePhone.name = "new-game-phone";
-    newGamePhone.summary = "the same in Russian in phone mode: joystick drags and taps";
-    newGamePhone.platform = "mobile";
-    newGamePhone.language = "ru";
-    routes.push_back(std::move(newGame));
-    routes.push_back(std::move(newGamePhone));
-    for (int checkpoint : {1, 2, 3}) {
-        Route resume = Resume(checkpoint);
-        if (!scenes.empty()) resume.missing = "the scene loader finds no scene " + scenes;
-        routes.push_back(std::move(resume));
-    }
-    Route chase = Chase();
-    if (!scenes.empty()) chase.missing = "the scene loader finds no scene " + scenes;
-    routes.push_back(std::move(chase));
-    Route death = Death();
-    if (!scenes.empty()) death.missing = "the scene loader finds no scene " + scenes;
-    routes.push_back(std::move(death));
+    const std::string menuMissing = scenes.empty() ? "" : "the scene loader finds no scene " + scenes;
+    const auto needing = [](Route route, const std::string& missing) {
+        route.missing = missing;
+        return route;
+    };
+
+    Route hospital = needing(Hospital(), hospitalMissing);
+    Route newGame = needing(NewGame(), menuMissing);
+    std::vector<Route> routes{
+        needing(Ward(), SceneManager::HasScene("ward") ? "" : "the scene loader finds no scene 'ward' (the test ward)"),
+        needing(Menu(), menuMissing),
+        hospital,
+        OnPhone(hospital, "hospital-phone", "the hospital route on a phone, in Russian: joystick drags, finger turns, taps on the context buttons"),
+        needing(ToCheckpoint1(), hospitalMissing),
+        needing(Continue(), menuMissing),
+        newGame,
+        OnPhone(newGame, "new-game-phone", "the same in Russian in phone mode: joystick drags and taps"),
+    };
+    for (int checkpoint : {1, 2, 3}) routes.push_back(needing(Resume(checkpoint), menuMissing));
+    routes.push_back(needing(Chase(), menuMissing));
+    routes.push_back(needing(Death(), menuMissing));
     return routes;
 }
 
