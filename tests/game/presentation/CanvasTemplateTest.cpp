@@ -36,7 +36,17 @@
 
 namespace {
 
-class CanvasTemplateTest : public test::GameTest {};
+class CanvasTemplateTest : public test::GameTest {
+protected:
+    // The real player, with its canvas below it, from the assets' templates.
+    static engine::SceneObject* SpawnPlayer() {
+        return engine::SceneManager::Instantiate("Player", {0, 0, 0}, engine::Quaternion::Identity());
+    }
+    static void RegisterEverything() {
+        game::RegisterGameTypes();
+        engine::SceneFile::RegisterAll();
+    }
+};
 
 TEST_F(CanvasTemplateTest, BuildsWithEveryPartWired) {
     game::RegisterPlayerTypes();
@@ -90,9 +100,8 @@ TEST_F(CanvasTemplateTest, BuildsWithEveryPartWired) {
 // The canvas hangs below the player's body, which turns all the time: what it draws must lie
 // flat on the screen whichever way the player faces, the turning auto-save icon included.
 TEST_F(CanvasTemplateTest, DrawsTheSameWhicheverWayThePlayerFaces) {
-    game::RegisterGameTypes();
-    engine::SceneFile::RegisterAll();
-    engine::SceneObject* body = engine::SceneManager::Instantiate("Player", {0, 0, 0}, engine::Quaternion::Identity());
+    RegisterEverything();
+    engine::SceneObject* body = SpawnPlayer();
     ASSERT_NE(body, nullptr);
     auto* canvas = body->GetComponentInChildren<game::UICanvas>();
     ASSERT_NE(canvas, nullptr);
@@ -138,9 +147,8 @@ TEST_F(CanvasTemplateTest, DrawsTheSameWhicheverWayThePlayerFaces) {
 // went on without them; a focus lost under an open panel or the death screen changes nothing,
 // and nothing unpauses by itself.
 TEST_F(CanvasTemplateTest, LosingTheWindowFocusPausesThroughThePauseButton) {
-    game::RegisterGameTypes();
-    engine::SceneFile::RegisterAll();
-    engine::SceneObject* body = engine::SceneManager::Instantiate("Player", {0, 0, 0}, engine::Quaternion::Identity());
+    RegisterEverything();
+    engine::SceneObject* body = SpawnPlayer();
     ASSERT_NE(body, nullptr);
     auto* canvas = body->GetComponentInChildren<game::UICanvas>();
     ASSERT_NE(canvas, nullptr);
@@ -171,9 +179,8 @@ TEST_F(CanvasTemplateTest, LosingTheWindowFocusPausesThroughThePauseButton) {
 // The aim shows, with the use key, exactly while something in reach can be used, and never over
 // a pause, a note or the padlock's own view.
 TEST_F(CanvasTemplateTest, TheAimMarkShowsWhileSomethingCanBeUsed) {
-    game::RegisterGameTypes();
-    engine::SceneFile::RegisterAll();
-    engine::SceneObject* body = engine::SceneManager::Instantiate("Player", {0, 0, 0}, engine::Quaternion::Identity());
+    RegisterEverything();
+    engine::SceneObject* body = SpawnPlayer();
     ASSERT_NE(body, nullptr);
     auto* canvas = body->GetComponentInChildren<game::UICanvas>();
     auto* aim = body->GetComponentInChildren<game::AimMark>();
@@ -213,12 +220,11 @@ TEST_F(CanvasTemplateTest, TheAimMarkShowsWhileSomethingCanBeUsed) {
 // The controls card shows by itself on the first start only, for a while, and from the pause
 // panel's button after that; resuming puts it away.
 TEST_F(CanvasTemplateTest, TheControlsCardShowsOnTheFirstStartAndFromThePausePanel) {
-    game::RegisterGameTypes();
-    engine::SceneFile::RegisterAll();
+    RegisterEverything();
     engine::SceneObject& texts = engine::SceneManager::CreateObject("Texts");
     texts.AddComponent<game::LocalizatonManager>().LocalizedTexts =
         nlohmann::json{{"controls_body_desktop", "{walk-forward}: walk\n{use}: use\n{no-such-action}"}};
-    engine::SceneObject* body = engine::SceneManager::Instantiate("Player", {0, 0, 0}, engine::Quaternion::Identity());
+    engine::SceneObject* body = SpawnPlayer();
     ASSERT_NE(body, nullptr);
     auto* hint = body->GetComponentInChildren<game::ControlsHint>();
     ASSERT_TRUE(hint && hint->Body);
@@ -229,7 +235,7 @@ TEST_F(CanvasTemplateTest, TheControlsCardShowsOnTheFirstStartAndFromThePausePan
 
     engine::SceneManager::Destroy(body);
     Frames(1);
-    body = engine::SceneManager::Instantiate("Player", {0, 0, 0}, engine::Quaternion::Identity());
+    body = SpawnPlayer();
     hint = body->GetComponentInChildren<game::ControlsHint>();
     Seconds(1.0f);
     EXPECT_FALSE(hint->IsShown()) << "only the first start shows it by itself";
@@ -238,7 +244,7 @@ TEST_F(CanvasTemplateTest, TheControlsCardShowsOnTheFirstStartAndFromThePausePan
     engine::SceneManager::Destroy(body);
     Frames(1);
     engine::Preferences::DeleteKey(game::ControlsHint::SHOWN_KEY);
-    body = engine::SceneManager::Instantiate("Player", {0, 0, 0}, engine::Quaternion::Identity());
+    body = SpawnPlayer();
     hint = body->GetComponentInChildren<game::ControlsHint>();
     Frames(1);
     EXPECT_TRUE(hint->IsShown());
