@@ -24,7 +24,7 @@ const char* UsageText() {
            "  --seconds S          stop after S seconds of game time\n"
            "  --screenshot FILE    write a PNG of the frame given by --at-frame (default 60)\n"
            "  --at-frame N\n"
-           "  --scene NAME         the scene to start in (default: boot, which opens the menu; \"ward\" is the test level, \"demo\" the engine corridor)\n"
+           "  --scene NAME         the scene to start in (default: boot, which opens the menu; \"hospital\" the level, \"demo\" the engine corridor; the test ward \"ward\" with --assets tests/fixtures/ward)\n"
            "  --assets DIR         another assets folder, searched before the built-in ones\n"
            "  --data-dir DIR       where the save file goes (default: the XDG data folder)\n"
            "  --lang en|ru         the language of the texts\n"

@@ -351,7 +351,7 @@ std::vector<Route> Routes::All() {
     Route hospital = needing(Hospital(), hospitalMissing);
     Route newGame = needing(NewGame(), menuMissing);
     std::vector<Route> routes{
-        needing(Ward(), SceneManager::HasScene("ward") ? "" : "the scene loader finds no scene 'ward' (the test ward)"),
+        needing(Ward(), SceneManager::HasScene("ward") ? "" : "the scene loader finds no scene 'ward' (the test ward lives in tests/fixtures/ward: add --assets tests/fixtures/ward)"),
         needing(Menu(), menuMissing),
         hospital,
         OnPhone(hospital, "hospital-phone", "the hospital route on a phone, in Russian: joystick drags, finger turns, taps on the context buttons"),

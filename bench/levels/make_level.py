@@ -16,7 +16,7 @@ def main():
     out, count, mode = sys.argv[1], int(sys.argv[2]), sys.argv[3] if len(sys.argv) > 3 else "frustum"
     here = os.path.dirname(os.path.abspath(__file__))
     # Another ward (an older build's) keeps the level loadable by the build it is measured against.
-    source = sys.argv[4] if len(sys.argv) > 4 else os.path.join(here, "..", "..", "assets", "Scenes", "ward.json")
+    source = sys.argv[4] if len(sys.argv) > 4 else os.path.join(here, "..", "..", "tests", "fixtures", "ward", "Scenes", "ward.json")
     ward = json.load(open(source))
     objects = list(ward["objects"])
     visible = max(1, count // 10)

@@ -2,7 +2,7 @@
 // --autoplay ROUTE` does, from a fresh save folder) and reports how fast game time goes by
 // against the wall clock, the frame times (median, 99th percentile, worst), the peak memory
 // of the process and the route's length in game time. Pin it to one core for honest figures:
-//   taskset -c 2 build/default/bench/walkthrough/bench_walkthrough ward --runs 5
+//   taskset -c 2 build/default/bench/walkthrough/bench_walkthrough new-game --runs 5
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -86,7 +86,7 @@ RunFigures PlayOnce(const std::string& route, const std::filesystem::path& dataF
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string route = "ward";
+    std::string route = "hospital";
     int runs = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];

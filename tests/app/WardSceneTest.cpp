@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "tests/TestWard.h"
 #include "app/DesktopKeys.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioService.h"
@@ -42,6 +43,7 @@ protected:
         dataFolder = std::filesystem::temp_directory_path() / ("nightward-ward-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dataFolder);
         Application::SetPersistentDataPath(dataFolder);
+        test::UseTestWard();
         game::RegisterGameTypes();
         app::RegisterDesktopKeys();
         SceneFile::RegisterAll();

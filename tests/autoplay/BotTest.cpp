@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "tests/TestWard.h"
 #include "app/Startup.h"
 #include "autoplay/Bot.h"
 #include "autoplay/MilestoneLog.h"
@@ -30,6 +31,7 @@ protected:
         dataFolder = std::filesystem::temp_directory_path() / ("nightward-bot-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dataFolder);
         Application::SetPersistentDataPath(dataFolder);
+        test::UseTestWard();
         app::RegisterGame();
         Log::StartCapture();
     }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/TestWard.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -128,6 +129,7 @@ TEST_F(DoorTemplatesTest, LevelDataConfiguresPlacedDoorsAndWiresThemUp) {
 TEST_F(DoorTemplatesTest, WardCabinetShowsItsDoorToTheCorridor) {
     // The cabinet as the ward places it, against the left wall: a player standing in the
     // corridor and looking at it must meet its door, not its back.
+    test::UseTestWard();
     const std::optional<std::string> ward = engine::Resources::ReadText("Scenes/ward");
     ASSERT_TRUE(ward);
     const nlohmann::json document = nlohmann::json::parse(*ward);
