@@ -17,7 +17,37 @@ namespace engine {
 
 namespace {
 
-const char* const LIT_VERTEX = R"(#version 330 core
+// The lit shaders are compiled once per combination a draw needs (see LitKey): the light counts,
+// the fog mode, unlit and whether brightness differs from 1 are compile-time constants. A
+// software rasterizer runs every branch and every loop to its bound for all pixels of a block,
+// so a loop over "up to eight" lights costs eight lights even where none reach; fixed counts
+// unroll to the work needed.
+// Lighting is split the way a software renderer can afford it: spot lights (the flashlight's
+// hard-edged cone) per pixel, point and directional lights per vertex. The level's surfaces are
+// cut into cells of about a metre, so a lamp's pool of light stays round.
+// Lights arrive in one branch-free form: xyz position and w 1 (a point or spot light), or xyz the
+// direction towards the light and w 0 (directional); xyz the spot direction and w the outer
+// cone's cosine (-2: no cone); rgb colour times intensity and w range (huge when directional);
+// the inner cone's cosine.
+const char* const LIGHT_FUNCTIONS = R"(
+float DistanceFade(float distance, float range) {
+    // Bright near the light, easing smoothly to exactly zero at its range.
+    float x = clamp(distance / range, 0.0, 1.0);
+    float window = 1.0 - x * x;
+    return window * window / (1.0 + 4.0 * x * x);
+}
+
+// Light arriving at `world` from one light, before the surface's facing is applied; `toLight`
+// receives the direction towards it.
+vec3 Arriving(vec4 position, vec4 direction, vec4 color, float innerCos, vec3 world, out vec3 toLight) {
+    vec3 offset = position.xyz - world * position.w;
+    float distance = max(length(offset), 1e-4);
+    toLight = offset / distance;
+    return color.rgb * (DistanceFade(distance, color.w) * smoothstep(direction.w, innerCos, dot(-toLight, direction.xyz)));
+}
+)";
+
+const char* const LIT_VERTEX = R"(
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec3 inNormal;
 layout(location = 2) in vec2 inUv;
@@ -25,86 +55,92 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform vec4 uTilingOffset;
+uniform vec3 uAmbient;
+uniform float uTwoSided; // 1: a surface seen from both sides takes light on both
+#if VERTEX_LIGHTS > 0
+uniform vec4 uVertexLightPosition[VERTEX_LIGHTS];
+uniform vec4 uVertexLightDirection[VERTEX_LIGHTS];
+uniform vec4 uVertexLightColor[VERTEX_LIGHTS];
+uniform float uVertexLightInnerCos[VERTEX_LIGHTS];
+#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec3 vLight;
 void main() {
     vec4 world = uModel * vec4(inPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * inNormal;
     vUv = inUv * uTilingOffset.xy + uTilingOffset.zw;
+    vLight = uAmbient;
+#if VERTEX_LIGHTS > 0
+    vec3 normal = normalize(vNormal);
+    for (int i = 0; i < VERTEX_LIGHTS; ++i) {
+        vec3 toLight;
+        vec3 arriving = Arriving(uVertexLightPosition[i], uVertexLightDirection[i], uVertexLightColor[i],
+                                 uVertexLightInnerCos[i], vWorld, toLight);
+        float facing = dot(normal, toLight);
+        vLight += arriving * (max(facing, 0.0) + uTwoSided * max(-facing, 0.0));
+    }
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
-// Lights: xyz position and w type (0 point, 1 spot, 2 directional); xyz direction and w the
-// cosine of the outer cone; rgb colour times intensity and w range; x the inner cone cosine.
-const char* const LIT_FRAGMENT = R"(#version 330 core
-#define MAX_LIGHTS 8
+const char* const LIT_FRAGMENT = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in vec3 vLight;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogParams; // start, end, density
 uniform vec4 uBaseColor;
 uniform vec3 uEmission;
 uniform sampler2D uTexture;
-uniform int uUnlit;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
-uniform int uLightCount;
-uniform vec4 uLightPosition[MAX_LIGHTS];
-uniform vec4 uLightDirection[MAX_LIGHTS];
-uniform vec4 uLightColor[MAX_LIGHTS];
-uniform float uLightInnerCos[MAX_LIGHTS];
-uniform int uFogMode;   // -1 none, 0 linear, 1 exponential, 2 exponential squared
-uniform vec3 uFogParams; // start, end, density
+#if PIXEL_LIGHTS > 0
+uniform vec4 uPixelLightPosition[PIXEL_LIGHTS];
+uniform vec4 uPixelLightDirection[PIXEL_LIGHTS];
+uniform vec4 uPixelLightColor[PIXEL_LIGHTS];
+uniform float uPixelLightInnerCos[PIXEL_LIGHTS];
+#endif
 uniform vec3 uFogColor;
 uniform float uBrightness;
 out vec4 outColor;
 
-float DistanceFade(float distance, float range) {
-    // Bright near the light, easing smoothly to exactly zero at its range.
-    float x = clamp(distance / max(range, 1e-4), 0.0, 1.0);
-    float window = 1.0 - x * x;
-    return window * window / (1.0 + 4.0 * x * x);
-}
-
 void main() {
     vec4 albedo = uBaseColor * texture(uTexture, vUv);
     vec3 color = albedo.rgb;
-    if (uUnlit == 0) {
-        vec3 normal = normalize(vNormal);
-        if (!gl_FrontFacing) normal = -normal;
-        vec3 light = uAmbient;
-        for (int i = 0; i < uLightCount; ++i) {
-            int type = int(uLightPosition[i].w + 0.5);
-            vec3 toLight;
-            float fade = 1.0;
-            if (type == 2) {
-                toLight = -uLightDirection[i].xyz;
-            } else {
-                vec3 offset = uLightPosition[i].xyz - vWorld;
-                float distance = length(offset);
-                toLight = offset / max(distance, 1e-4);
-                fade = DistanceFade(distance, uLightColor[i].w);
-                if (type == 1) {
-                    float along = dot(-toLight, uLightDirection[i].xyz);
-                    fade *= smoothstep(uLightDirection[i].w, uLightInnerCos[i], along);
-                }
-            }
-            light += uLightColor[i].rgb * max(dot(normal, toLight), 0.0) * fade;
-        }
-        color = albedo.rgb * light;
+#if !UNLIT
+    vec3 light = vLight;
+#if PIXEL_LIGHTS > 0
+    vec3 normal = normalize(vNormal);
+    if (!gl_FrontFacing) normal = -normal;
+    for (int i = 0; i < PIXEL_LIGHTS; ++i) {
+        vec3 toLight;
+        vec3 arriving = Arriving(uPixelLightPosition[i], uPixelLightDirection[i], uPixelLightColor[i],
+                                 uPixelLightInnerCos[i], vWorld, toLight);
+        light += arriving * max(dot(normal, toLight), 0.0);
     }
+#endif
+    color = albedo.rgb * light;
+#endif
     color += uEmission;
-    if (uFogMode >= 0) {
-        float distance = length(vWorld - uCameraPosition);
-        float visible;
-        if (uFogMode == 0) visible = (uFogParams.y - distance) / (uFogParams.y - uFogParams.x);
-        else if (uFogMode == 1) visible = exp(-uFogParams.z * distance);
-        else visible = exp(-(uFogParams.z * distance) * (uFogParams.z * distance));
-        color = mix(uFogColor, color, clamp(visible, 0.0, 1.0));
-    }
-    outColor = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / uBrightness)), albedo.a);
+#if FOG_MODE >= 0
+    // Per pixel: fog must not depend on how finely a surface is cut.
+    float eye = length(vWorld - uCameraPosition);
+#if FOG_MODE == 0
+    float visible = (uFogParams.y - eye) / (uFogParams.y - uFogParams.x);
+#elif FOG_MODE == 1
+    float visible = exp(-uFogParams.z * eye);
+#else
+    float visible = exp(-(uFogParams.z * eye) * (uFogParams.z * eye));
+#endif
+    color = mix(uFogColor, color, clamp(visible, 0.0, 1.0));
+#endif
+#if BRIGHTNESS
+    color = pow(max(color, vec3(0.0)), vec3(1.0 / uBrightness));
+#endif
+    outColor = vec4(color, albedo.a);
 }
 )";
 
@@ -226,14 +262,40 @@ constexpr std::uint64_t FRAMES_BEFORE_EVICTION = 300;
 
 }  // namespace
 
+// What a lit draw compiles in; see the lit shaders.
+struct GlRenderBackend::LitKey {
+    int vertexLights = 0;  // 0, 4 or MAX_LIGHTS_PER_DRAW: few variants, the spare ones dark
+    int pixelLights = 0;   // 0 to MAX_PIXEL_LIGHTS
+    int fogMode = -1;      // -1 none, else the FogMode
+    bool unlit = false;
+    bool brightness = false;  // the brightness curve, skipped at exactly 1
+
+    int Packed() const {
+        int packed = vertexLights;
+        packed = packed * (MAX_PIXEL_LIGHTS + 1) + pixelLights;
+        packed = packed * 4 + (fogMode + 1);
+        return (packed * 2 + (unlit ? 1 : 0)) * 2 + (brightness ? 1 : 0);
+    }
+    std::string Defines() const {
+        return "#version 330 core\n#define VERTEX_LIGHTS " + std::to_string(vertexLights) + "\n#define PIXEL_LIGHTS " +
+               std::to_string(pixelLights) + "\n#define FOG_MODE " + std::to_string(fogMode) + "\n#define UNLIT " +
+               (unlit ? "1" : "0") + "\n#define BRIGHTNESS " + (brightness ? "1" : "0") + "\n";
+    }
+};
+
 struct GlRenderBackend::LitProgram {
+    // One light array in the shader: per vertex or per pixel.
+    struct Lights {
+        GLint position, direction, color, innerCos;
+    };
     GLuint program = 0;
-    GLint model, normalMatrix, viewProjection, tilingOffset, baseColor, emission, texture, unlit, ambient,
-        cameraPosition, lightCount, lightPosition, lightDirection, lightColor, lightInnerCos, fogMode, fogParams,
-        fogColor, brightness;
+    GLint model, normalMatrix, viewProjection, tilingOffset, baseColor, emission, texture, ambient, cameraPosition,
+        twoSided, fogParams, fogColor, brightness;
+    Lights perVertex{}, perPixel{};
+    std::uint64_t passUploaded = 0;  // the pass whose camera, fog and brightness it holds
 
     explicit LitProgram(GLuint linked) : program(linked) {
-        const auto at = [this](const char* name) { return glGetUniformLocation(program, name); };
+        const auto at = [this](const std::string& name) { return glGetUniformLocation(program, name.c_str()); };
         model = at("uModel");
         normalMatrix = at("uNormalMatrix");
         viewProjection = at("uViewProjection");
@@ -241,18 +303,18 @@ struct GlRenderBackend::LitProgram {
         baseColor = at("uBaseColor");
         emission = at("uEmission");
         texture = at("uTexture");
-        unlit = at("uUnlit");
         ambient = at("uAmbient");
         cameraPosition = at("uCameraPosition");
-        lightCount = at("uLightCount");
-        lightPosition = at("uLightPosition");
-        lightDirection = at("uLightDirection");
-        lightColor = at("uLightColor");
-        lightInnerCos = at("uLightInnerCos");
-        fogMode = at("uFogMode");
+        twoSided = at("uTwoSided");
         fogParams = at("uFogParams");
         fogColor = at("uFogColor");
         brightness = at("uBrightness");
+        const auto lights = [&](const std::string& kind) {
+            return Lights{at("u" + kind + "LightPosition"), at("u" + kind + "LightDirection"), at("u" + kind + "LightColor"),
+                          at("u" + kind + "LightInnerCos")};
+        };
+        perVertex = lights("Vertex");
+        perPixel = lights("Pixel");
     }
     ~LitProgram() { glDeleteProgram(program); }
 };
@@ -268,11 +330,10 @@ struct GlRenderBackend::OverlayProgram {
 };
 
 GlRenderBackend::GlRenderBackend() {
-    const GLuint litLinked = LinkProgram(LIT_VERTEX, LIT_FRAGMENT, "lit");
     const GLuint overlayLinked = LinkProgram(OVERLAY_VERTEX, OVERLAY_FRAGMENT, "overlay");
-    if (litLinked) lit = std::make_unique<LitProgram>(litLinked);
     if (overlayLinked) overlayProgram = std::make_unique<OverlayProgram>(overlayLinked);
-    ready = lit && overlayProgram;
+    // The plainest lit variant proves the shaders build here; the others follow on first use.
+    ready = LitFor(LitKey{}) && overlayProgram;
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture);
@@ -301,6 +362,19 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteTextures(1, &whiteTexture);
     glDeleteBuffers(1, &overlayBuffer);
     glDeleteVertexArrays(1, &overlayVertexArray);
+}
+
+GlRenderBackend::LitProgram* GlRenderBackend::LitFor(const LitKey& key) {
+    const int packed = key.Packed();
+    if (auto found = litPrograms.find(packed); found != litPrograms.end()) return found->second.get();
+    const std::string defines = key.Defines();
+    const std::string vertex = defines + LIGHT_FUNCTIONS + LIT_VERTEX;
+    const std::string fragment = defines + LIGHT_FUNCTIONS + LIT_FRAGMENT;
+    const GLuint linked = LinkProgram(vertex.c_str(), fragment.c_str(), "lit");
+    // A variant that does not build stays null (logged once); its draws are skipped.
+    std::unique_ptr<LitProgram>& slot = litPrograms[packed];
+    if (linked) slot = std::make_unique<LitProgram>(linked);
+    return slot.get();
 }
 
 void GlRenderBackend::ReleaseCaches() {
@@ -508,16 +582,8 @@ void GlRenderBackend::DrawPass(const CameraPass& pass, CameraStats& stats) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
 
-    glUseProgram(lit->program);
-    const Matrix4x4 viewProjection = pass.Projection * pass.View;
-    glUniformMatrix4fv(lit->viewProjection, 1, GL_FALSE, viewProjection.m);
-    glUniform3f(lit->cameraPosition, pass.Position.x, pass.Position.y, pass.Position.z);
-    glUniform3f(lit->ambient, pass.Ambient.r, pass.Ambient.g, pass.Ambient.b);
-    glUniform1i(lit->texture, 0);
-    glUniform1i(lit->fogMode, pass.Fog.Enabled ? static_cast<int>(pass.Fog.Mode) : -1);
-    glUniform3f(lit->fogParams, pass.Fog.Start, std::max(pass.Fog.End, pass.Fog.Start + 1e-3f), pass.Fog.Density);
-    glUniform3f(lit->fogColor, pass.Fog.Tint.r, pass.Fog.Tint.g, pass.Fog.Tint.b);
-    glUniform1f(lit->brightness, pass.Brightness);
+    ++passNumber;
+    currentProgram = nullptr;
     glActiveTexture(GL_TEXTURE0);
 
     glEnable(GL_DEPTH_TEST);
@@ -554,6 +620,25 @@ void GlRenderBackend::DrawItemGl(const CameraPass& pass, const DrawItem& item, C
     } else {
         glEnable(GL_CULL_FACE);
     }
+    // Spot lights per pixel, the rest per vertex (see the lit shaders).
+    LightUniforms perVertex, perPixel;
+    if (!material.Unlit) {
+        for (int index : SelectLights(item, pass.Lights, MAX_LIGHTS_PER_DRAW)) {
+            const LightItem& light = pass.Lights[index];
+            LightUniforms& into = light.Type == LightType::Spot && perPixel.count < MAX_PIXEL_LIGHTS ? perPixel : perVertex;
+            into.Add(light);
+        }
+    }
+    LitKey key;
+    key.vertexLights = perVertex.count == 0 ? 0 : perVertex.count <= 4 ? 4 : MAX_LIGHTS_PER_DRAW;
+    key.pixelLights = perPixel.count;
+    key.fogMode = pass.Fog.Enabled ? static_cast<int>(pass.Fog.Mode) : -1;
+    key.unlit = material.Unlit;
+    key.brightness = std::abs(pass.Brightness - 1.0f) > 1e-4f;
+    LitProgram* lit = LitFor(key);
+    if (!lit) return;
+    UsePassProgram(*lit, pass);
+
     glBindTexture(GL_TEXTURE_2D, TextureFor(material.MainTexture.get()));
     glUniformMatrix4fv(lit->model, 1, GL_FALSE, item.LocalToWorld.m);
     const Matrix4x4 inverseTranspose = item.LocalToWorld.Inverse().Transposed();
@@ -565,46 +650,78 @@ void GlRenderBackend::DrawItemGl(const CameraPass& pass, const DrawItem& item, C
     glUniform4f(lit->baseColor, material.BaseColor.r * item.Tint.r, material.BaseColor.g * item.Tint.g,
                 material.BaseColor.b * item.Tint.b, material.BaseColor.a * item.Tint.a);
     glUniform3f(lit->emission, material.Emission.r, material.Emission.g, material.Emission.b);
-    glUniform1i(lit->unlit, material.Unlit ? 1 : 0);
-
-    int lightCount = 0;
-    if (!material.Unlit) {
-        float positions[MAX_LIGHTS_PER_DRAW * 4] = {};
-        float directions[MAX_LIGHTS_PER_DRAW * 4] = {};
-        float colors[MAX_LIGHTS_PER_DRAW * 4] = {};
-        float innerCos[MAX_LIGHTS_PER_DRAW] = {};
-        for (int index : SelectLights(item, pass.Lights, MAX_LIGHTS_PER_DRAW)) {
-            const LightItem& light = pass.Lights[index];
-            const int at = lightCount * 4;
-            const Vector3 direction = light.Direction.Normalized();
-            positions[at] = light.Position.x;
-            positions[at + 1] = light.Position.y;
-            positions[at + 2] = light.Position.z;
-            positions[at + 3] = static_cast<float>(light.Type == LightType::Point ? 0 : light.Type == LightType::Spot ? 1 : 2);
-            directions[at] = direction.x;
-            directions[at + 1] = direction.y;
-            directions[at + 2] = direction.z;
-            directions[at + 3] = std::cos(light.SpotAngle * 0.5f * DEG_TO_RAD);
-            colors[at] = light.Tint.r * light.Intensity;
-            colors[at + 1] = light.Tint.g * light.Intensity;
-            colors[at + 2] = light.Tint.b * light.Intensity;
-            colors[at + 3] = light.Range;
-            // smoothstep needs edge0 < edge1: keep the core a hair inside the cone.
-            innerCos[lightCount] = std::max(std::cos(light.InnerSpotAngle * 0.5f * DEG_TO_RAD), directions[at + 3] + 1e-4f);
-            ++lightCount;
-        }
-        glUniform4fv(lit->lightPosition, MAX_LIGHTS_PER_DRAW, positions);
-        glUniform4fv(lit->lightDirection, MAX_LIGHTS_PER_DRAW, directions);
-        glUniform4fv(lit->lightColor, MAX_LIGHTS_PER_DRAW, colors);
-        glUniform1fv(lit->lightInnerCos, MAX_LIGHTS_PER_DRAW, innerCos);
-    }
-    glUniform1i(lit->lightCount, lightCount);
+    glUniform1f(lit->twoSided, material.DoubleSided ? 1.0f : 0.0f);
+    // Spare vertex slots stay dark (zero colour): the arrays are uploaded whole.
+    perVertex.Upload(lit->perVertex.position, lit->perVertex.direction, lit->perVertex.color, lit->perVertex.innerCos,
+                     key.vertexLights);
+    perPixel.Upload(lit->perPixel.position, lit->perPixel.direction, lit->perPixel.color, lit->perPixel.innerCos,
+                    key.pixelLights);
 
     glBindVertexArray(mesh->vertexArray);
     glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     stats.VisibleRenderers.push_back(item.Source);
     ++stats.DrawCalls;
     stats.Triangles += mesh->indexCount / 3;
+}
+
+GlRenderBackend::LightUniforms::LightUniforms() {
+    for (int i = 0; i < MAX_LIGHTS_PER_DRAW; ++i) {
+        positions[i * 4 + 3] = 1.0f;
+        directions[i * 4 + 2] = 1.0f;
+        directions[i * 4 + 3] = -2.0f;
+        colors[i * 4 + 3] = 1.0f;
+        innerCos[i] = -1.5f;
+    }
+}
+
+void GlRenderBackend::LightUniforms::Add(const LightItem& light) {
+    const std::size_t at = static_cast<std::size_t>(count) * 4;
+    const Vector3 direction = light.Direction.Normalized();
+    const bool directional = light.Type == LightType::Directional;
+    const bool spot = light.Type == LightType::Spot;
+    // A directional light is the direction towards it (w 0) with no fall-off; a point light a
+    // cone wider than the sphere (every cosine passes -2).
+    const Vector3 position = directional ? direction * -1.0f : light.Position;
+    positions[at] = position.x;
+    positions[at + 1] = position.y;
+    positions[at + 2] = position.z;
+    positions[at + 3] = directional ? 0.0f : 1.0f;
+    directions[at] = direction.x;
+    directions[at + 1] = direction.y;
+    directions[at + 2] = direction.z;
+    directions[at + 3] = spot ? std::cos(light.SpotAngle * 0.5f * DEG_TO_RAD) : -2.0f;
+    colors[at] = light.Tint.r * light.Intensity;
+    colors[at + 1] = light.Tint.g * light.Intensity;
+    colors[at + 2] = light.Tint.b * light.Intensity;
+    colors[at + 3] = directional ? 1e30f : std::max(light.Range, 1e-4f);
+    // smoothstep needs edge0 < edge1: keep the core a hair inside the cone.
+    innerCos[count] = spot ? std::max(std::cos(light.InnerSpotAngle * 0.5f * DEG_TO_RAD), directions[at + 3] + 1e-4f) : -1.5f;
+    ++count;
+}
+
+void GlRenderBackend::LightUniforms::Upload(int position, int direction, int color, int inner, int slots) const {
+    if (slots <= 0) return;
+    glUniform4fv(position, slots, positions);
+    glUniform4fv(direction, slots, directions);
+    glUniform4fv(color, slots, colors);
+    glUniform1fv(inner, slots, innerCos);
+}
+
+void GlRenderBackend::UsePassProgram(LitProgram& lit, const CameraPass& pass) {
+    if (currentProgram != &lit) {
+        glUseProgram(lit.program);
+        currentProgram = &lit;
+    }
+    if (lit.passUploaded == passNumber) return;
+    lit.passUploaded = passNumber;
+    const Matrix4x4 viewProjection = pass.Projection * pass.View;
+    glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, viewProjection.m);
+    glUniform3f(lit.cameraPosition, pass.Position.x, pass.Position.y, pass.Position.z);
+    glUniform3f(lit.ambient, pass.Ambient.r, pass.Ambient.g, pass.Ambient.b);
+    glUniform1i(lit.texture, 0);
+    glUniform3f(lit.fogParams, pass.Fog.Start, std::max(pass.Fog.End, pass.Fog.Start + 1e-3f), pass.Fog.Density);
+    glUniform3f(lit.fogColor, pass.Fog.Tint.r, pass.Fog.Tint.g, pass.Fog.Tint.b);
+    glUniform1f(lit.brightness, pass.Brightness);
 }
 
 void GlRenderBackend::DrawOverlay(const OverlayBatch& overlay, TextRasterizer& text, FrameStats& stats) {

@@ -11,11 +11,13 @@
 namespace engine {
 
 // The OpenGL 3.3 core backend. Needs a current context (RenderWindow) for its whole life.
-// Per-pixel lighting with up to MAX_LIGHTS_PER_DRAW point, spot and directional lights a draw,
+// Up to MAX_LIGHTS_PER_DRAW point, spot and directional lights a draw (spots per pixel, the rest
+// per vertex),
 // distance fog, textures, alpha-blended sprites, then the overlay in window pixels.
 class GlRenderBackend : public RenderBackend {
 public:
     static constexpr int MAX_LIGHTS_PER_DRAW = 8;
+    static constexpr int MAX_PIXEL_LIGHTS = 2;  // of them, spot lights shaded per pixel
 
     GlRenderBackend();
     ~GlRenderBackend() override;
@@ -49,8 +51,26 @@ private:
         int width = 0, height = 0;
         std::uint64_t lastUsed = 0;
     };
+    struct LitKey;
     struct LitProgram;
     struct OverlayProgram;
+    // One draw's lights in the shader's form, for the per-vertex or the per-pixel array.
+    struct LightUniforms {
+        float positions[MAX_LIGHTS_PER_DRAW * 4] = {};
+        float directions[MAX_LIGHTS_PER_DRAW * 4] = {};
+        float colors[MAX_LIGHTS_PER_DRAW * 4] = {};
+        float innerCos[MAX_LIGHTS_PER_DRAW] = {};
+        int count = 0;
+        // Spare slots are dark lights with well-formed cones and ranges (no 0/0 in the shader).
+        LightUniforms();
+        void Add(const LightItem& light);
+        // Into the array whose uniforms sit at these locations, `slots` entries.
+        void Upload(int position, int direction, int color, int innerCos, int slots) const;
+    };
+
+    LitProgram* LitFor(const LitKey& key);
+    // Makes the program current and gives it this pass's camera, fog and brightness once.
+    void UsePassProgram(LitProgram& lit, const CameraPass& pass);
 
     void DrawPass(const CameraPass& pass, CameraStats& stats);
     void DrawItemGl(const CameraPass& pass, const DrawItem& item, CameraStats& stats);
@@ -72,7 +92,9 @@ private:
     unsigned sceneFramebuffer = 0, sceneColor = 0, sceneDepth = 0;
     int sceneTargetWidth = 0, sceneTargetHeight = 0;
     std::uint64_t frameNumber = 0;
-    std::unique_ptr<LitProgram> lit;
+    std::unordered_map<int, std::unique_ptr<LitProgram>> litPrograms;
+    LitProgram* currentProgram = nullptr;
+    std::uint64_t passNumber = 0;
     std::unique_ptr<OverlayProgram> overlayProgram;
     unsigned whiteTexture = 0;
     unsigned overlayVertexArray = 0;

@@ -91,7 +91,12 @@ struct Cut {
 // The level's meshes, grouped by the object that draws them.
 class Meshes {
 public:
-    MeshBucket& Drawn(const std::string& owner, const std::string& material) { return drawn[owner][material]; }
+    MeshBucket& Drawn(const std::string& owner, const std::string& material) {
+        MeshBucket& bucket = drawn[owner][material];
+        bucket.SplitFacesInto(DRAWN_CELL);
+        return bucket;
+    }
+    static constexpr float DRAWN_CELL = 2.0f;
     MeshBucket solid, walk;
     std::map<std::string, std::map<std::string, MeshBucket>> drawn;
 };
@@ -322,6 +327,7 @@ void LevelBuilder::DressObject(json& object, const std::string& where) {
             std::vector<tools::PropPart> parts;
             if (!tools::PropParts(kind, width, parts)) throw PlanError{where + ": no prop kind '" + kind + "' (kinds: " + tools::PropKinds() + ")"};
             MeshBucket bucket;
+            bucket.SplitFacesInto(Meshes::DRAWN_CELL);
             for (const tools::PropPart& part : parts) bucket.AddBox(part.box, Tile(part.material, where));
             char name[64];
             std::snprintf(name, sizeof name, "prop_%s_%d", kind.c_str(), static_cast<int>(std::lround(width * 100)));

@@ -22,16 +22,33 @@ void MeshBucket::Face(Vector3 center, Vector3 normal, Vector3 halfU, Vector3 hal
         mesh.Uv.push_back(uvOf(p));
         return static_cast<std::uint32_t>(mesh.Vertices.size() - 1);
     };
-    const std::uint32_t a = vertex(center - halfU - halfV), b = vertex(center - halfU + halfV);
-    const std::uint32_t c = vertex(center + halfU + halfV), d = vertex(center + halfU - halfV);
+    // A grid of cells no wider than `cellSize` (one cell when it is 0), sharing their corners.
+    const auto cells = [&](Vector3 half) {
+        if (cellSize <= 0.0f) return 1;
+        return std::max(1, static_cast<int>(std::ceil(2.0f * half.Magnitude() / cellSize - 1e-3f)));
+    };
+    const int across = cells(halfU), up = cells(halfV);
+    const std::uint32_t first = static_cast<std::uint32_t>(mesh.Vertices.size());
+    for (int i = 0; i <= across; ++i) {
+        for (int j = 0; j <= up; ++j) {
+            const float u = 2.0f * static_cast<float>(i) / static_cast<float>(across) - 1.0f;
+            const float v = 2.0f * static_cast<float>(j) / static_cast<float>(up) - 1.0f;
+            vertex(center + halfU * u + halfV * v);
+        }
+    }
+    const auto at = [&](int i, int j) { return first + static_cast<std::uint32_t>(i * (up + 1) + j); };
     const auto triangle = [&](std::uint32_t i, std::uint32_t j, std::uint32_t k) {
         const auto& v = mesh.Vertices;
         // Front faces wind so that the cross product of the first two edges points outward.
         if (Vector3::Dot(Vector3::Cross(v[j] - v[i], v[k] - v[i]), normal) < 0) std::swap(j, k);
         mesh.Triangles.insert(mesh.Triangles.end(), {i, j, k});
     };
-    triangle(a, b, c);
-    triangle(a, c, d);
+    for (int i = 0; i < across; ++i) {
+        for (int j = 0; j < up; ++j) {
+            triangle(at(i, j), at(i, j + 1), at(i + 1, j + 1));
+            triangle(at(i, j), at(i + 1, j + 1), at(i + 1, j));
+        }
+    }
 }
 
 void MeshBucket::AddBox(const Box& box, float metresPerTile, unsigned faces) {

@@ -28,12 +28,17 @@ public:
     // A box turned by `yaw` degrees about the vertical axis through `pivot` (props placed at an angle).
     void AddTurnedBox(const Box& box, engine::Vector3 pivot, float yawDegrees, float metresPerTile);
     bool Empty() const { return mesh.Triangles.empty(); }
+    // Faces added from now on are cut into cells no wider than `metres` (0: whole faces). Drawn
+    // surfaces are lit per vertex by the lamps, so a cell of about a metre keeps a pool of light
+    // round; what only collides keeps whole faces.
+    void SplitFacesInto(float metres) { cellSize = metres; }
     const engine::Mesh& Mesh() const { return mesh; }
 
 private:
     void Face(engine::Vector3 center, engine::Vector3 normal, engine::Vector3 halfU, engine::Vector3 halfV, float metresPerTile);
 
     engine::Mesh mesh;
+    float cellSize = 0.0f;
 };
 
 // A wall between two heights along one axis, with openings (doors, gaps) cut into it.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "RenderScene.h"
 #include "engine/core/Engine.h"
@@ -235,6 +236,64 @@ TEST_F(GlRenderer, TexturesKeepTheirOrientationAndFogTakesTheDistance) {
     const Color fogged = pixels.PixelAt(WIDTH / 2, HEIGHT / 2 - 20);
     EXPECT_NEAR(fogged.r, 0.5f, 0.06f);
     EXPECT_NEAR(fogged.b, 0.5f, 0.06f);
+}
+
+// Lamps are shaded per vertex and spots per pixel, each draw compiled for the lights it has: a
+// floor cut into half-metre cells, seen from above, shows a pool under every light and dark between,
+// whatever the mix (one lamp, more lamps than the smaller variant holds, more spots than are shaded
+// per pixel, a directional light from above and from below).
+TEST_F(GlRenderer, EveryLightOfADrawLightsItsOwnPatchOfFloor) {
+    struct Lamp {
+        LightType type;
+        float x;
+        Vector3 towards{0, -1, 0};
+    };
+    struct Case {
+        const char* name;
+        std::vector<Lamp> lamps;
+        std::vector<float> darkAt;  // floor x between the pools, or anywhere when unlit
+    };
+    const std::vector<Case> cases = {
+        {"one lamp", {{LightType::Point, 0}}, {-5, 5}},
+        {"six lamps", {{LightType::Point, -5}, {LightType::Point, -3}, {LightType::Point, -1}, {LightType::Point, 1},
+                       {LightType::Point, 3}, {LightType::Point, 5}}, {-6.5f, -4, -2, 0, 2, 4, 6.5f}},
+        {"three spots", {{LightType::Spot, -4}, {LightType::Spot, 0}, {LightType::Spot, 4}}, {-6.5f, -2, 2, 6.5f}},
+        {"a spot and lamps", {{LightType::Point, -4}, {LightType::Spot, 0}, {LightType::Point, 4}}, {-6.5f, -2, 2, 6.5f}},
+        {"directional from above", {{LightType::Directional, 0}}, {}},
+        {"directional from below", {{LightType::Directional, 0, {0, 1, 0}}}, {-4, 0, 4}},
+    };
+    for (const Case& c : cases) {
+        Engine::ResetForTests();
+        AddMesh("floor", MeshBuilder::Plane(16, 4, 32, 8), {0, 0, 0}, Flat({0.8f, 0.8f, 0.8f, 1}));
+        SceneManager::CreateObject("lighting").AddComponent<RenderSettings>().AmbientLight = {0, 0, 0, 1};
+        Camera& camera = AddCamera("above", {0, 8, 0});
+        camera.GetTransform().SetEulerAngles({90, 0, 0});
+        for (const Lamp& lamp : c.lamps) {
+            SceneObject& object = SceneManager::CreateObject("lamp");
+            object.GetTransform().SetPosition({lamp.x, 0.6f, 0});
+            object.GetTransform().SetRotation(Quaternion::LookRotation(lamp.towards, {0, 0, 1}));
+            Light& light = object.AddComponent<Light>();
+            light.Type = lamp.type;
+            light.Range = 1.0f;
+            light.SpotAngle = 90;
+            light.InnerSpotAngle = 60;
+            light.Intensity = lamp.type == LightType::Directional ? 0.8f : 3.0f;
+        }
+        const Image pixels = Frame();
+        const Vector2 screen{static_cast<float>(WIDTH), static_cast<float>(HEIGHT)};
+        const auto floorAt = [&](float x) {
+            const Vector3 at = camera.WorldToScreenPoint({x, 0, 0}, screen);
+            const int px = static_cast<int>(at.x), py = HEIGHT - static_cast<int>(at.y);
+            return MeanLuminance(pixels, px - 1, py - 1, px + 2, py + 2);
+        };
+        const bool fromAbove = c.lamps.front().type != LightType::Directional || c.lamps.front().towards.y < 0;
+        for (const Lamp& lamp : c.lamps) {
+            if (fromAbove) {
+                EXPECT_GT(floorAt(lamp.x), 0.3f) << c.name << ": under the light at " << lamp.x;
+            }
+        }
+        for (float x : c.darkAt) EXPECT_LT(floorAt(x), 0.08f) << c.name << ": between the lights, at " << x;
+    }
 }
 
 // The player's brightness lifts or deepens the dark and middle tones of the scene and leaves
