@@ -262,12 +262,15 @@ struct PhysicsWorld::Impl {
     }
 
     // Moves sideways by `move`, sliding along what it meets. Steep surfaces act as upright walls,
-    // walkable slopes turn the move up (or down) along them.
-    btVector3 Slide(const Object& body, btVector3 p, btVector3 move, btScalar walkableNormalY) const {
+    // walkable slopes turn the move up (or down) along them. `blocked` tells whether anything
+    // was in the way at all.
+    btVector3 Slide(const Object& body, btVector3 p, btVector3 move, btScalar walkableNormalY, bool* blocked = nullptr) const {
+        if (blocked) *blocked = false;
         for (int iteration = 0; iteration < SLIDE_ITERATIONS && move.length2() > 1e-12f; ++iteration) {
             const btVector3 before = p;
             const SweepHit hit = MoveUntilHit(body, p, move);
             if (!hit.Hit) break;
+            if (blocked) *blocked = true;
             btVector3 normal = hit.Normal;
             if (normal.y() < walkableNormalY) {
                 normal.setY(0.0f);
@@ -594,13 +597,16 @@ Vector3 PhysicsWorld::MoveBody(PhysicsObjectId id, Vector3 target, float step) {
 
     // Walking flat: slide sideways, then keep to the floor (down steps and slopes while grounded).
     // With nothing below within reach it walked off an edge or is in the air: it only falls.
-    const btVector3 slid = impl->Slide(*body, start, sideways, walkableNormalY);
+    bool blocked = false;
+    const btVector3 slid = impl->Slide(*body, start, sideways, walkableNormalY, &blocked);
     Impl::Landing result = impl->ComeDown(*body, slid, (wasGrounded ? stepHeight : 0.0f) + fall);
     if (!result.HitSomething) result.Position = slid - btVector3(0, fall, 0);
 
     // Climbing: lift by the step height, slide, come back down onto the step. Taken only when
-    // it gets further than walking flat, so a low lintel ahead never makes the body stop.
-    if (wasGrounded && moving && stepHeight > 0.0f) {
+    // it gets further than walking flat, so a low lintel ahead never makes the body stop. A flat
+    // walk that met nothing has gone the whole way, which no climb can beat: the player walking
+    // a clear corridor pays for two sweeps a step instead of five.
+    if (wasGrounded && moving && blocked && stepHeight > 0.0f) {
         btVector3 lifted = start;
         impl->MoveUntilHit(*body, lifted, btVector3(0, stepHeight, 0));
         const btScalar lift = lifted.y() - start.y();
