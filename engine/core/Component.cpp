@@ -18,6 +18,7 @@ Transform& Component::GetTransform() const { return owner->GetTransform(); }
 void Component::SetEnabled(bool value) {
     if (enabled == value) return;
     enabled = value;
+    SceneObject::HierarchyChanged();
     ComponentLifecycle::EnabledChanged(*this);
 }
 

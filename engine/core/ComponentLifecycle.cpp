@@ -102,6 +102,7 @@ void ComponentLifecycle::MarkCreated(Component& component) {
 
 void ComponentLifecycle::GoLive(Component& component) {
     component.live = true;
+    SceneObject::HierarchyChanged();
     LifecycleState& state = State();
     if (component.phasesWanted & Component::PHYSICS_STEP) state.physicsStep.Join(component, Component::PHYSICS_STEP);
     if (!component.hadFirstFrame) state.firstFrame.Join(component, Component::FIRST_FRAME);
@@ -113,6 +114,7 @@ void ComponentLifecycle::GoLive(Component& component) {
 
 void ComponentLifecycle::StopLive(Component& component) {
     component.live = false;
+    SceneObject::HierarchyChanged();
     LifecycleState& state = State();
     state.physicsStep.untidy = state.firstFrame.untidy = state.frame.untidy = state.afterFrame.untidy = true;
     component.OnLiveChanged(false);
@@ -229,11 +231,15 @@ void ComponentLifecycle::RunAfterFrame() {
     });
 }
 
-void ComponentLifecycle::MarkDestroyPending(Component& component) { component.destroyPending = true; }
+void ComponentLifecycle::MarkDestroyPending(Component& component) {
+    component.destroyPending = true;
+    SceneObject::HierarchyChanged();
+}
 
 void ComponentLifecycle::CloseComponent(Component& component) {
     if (component.destroyed) return;
     component.destroyPending = true;
+    SceneObject::HierarchyChanged();
     if (component.live) StopLive(component);
     SequenceScheduler::StopAll(&component);
     if (component.created) component.OnDestroyed();

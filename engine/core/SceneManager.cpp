@@ -149,6 +149,7 @@ static void FlushDestroys() {
 
         for (Component* component : components) {
             ++component->Object().componentsVersion;
+            SceneObject::HierarchyChanged();
             auto& list = component->Object().components;
             ForgetDelayed([component](const DelayedDestroy& d) { return d.component == component; });
             list.erase(std::remove_if(list.begin(), list.end(), [component](const auto& c) { return c.get() == component; }),
@@ -328,6 +329,7 @@ void SceneManager::Destroy(SceneObject* object, float delaySeconds) {
         return;
     }
     object->GetTransform().ForEachInHierarchy([](Transform& t) { t.Object().destroyPending = true; });
+    SceneObject::HierarchyChanged();
     Detail::MarkSubtreePending(*object);
     state.destroyObjects.push_back(object);
 }

@@ -9,9 +9,14 @@
 namespace engine {
 
 SceneObject::SceneObject(Scene& owner, std::string objectName)
-    : scene(&owner), handle(Handles::Register(this)), name(std::move(objectName)), transform(*this) {}
+    : scene(&owner), handle(Handles::Register(this)), name(std::move(objectName)), transform(*this) {
+    HierarchyChanged();
+}
 
-SceneObject::~SceneObject() { Handles::Unregister(handle); }
+SceneObject::~SceneObject() {
+    HierarchyChanged();
+    Handles::Unregister(handle);
+}
 
 void SceneObject::SetLayer(int value) {
     if (value < 0 || value > 31) {
@@ -32,6 +37,7 @@ void SceneObject::SetActive(bool value) {
     if (activeSelf == value) return;
     const bool before = ActiveInHierarchy();
     activeSelf = value;
+    HierarchyChanged();
     const bool after = ActiveInHierarchy();
     if (before != after) ComponentLifecycle::PropagateActivation(*this, after);
 }
@@ -49,6 +55,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& attached = *component;
     components.push_back(std::move(component));
     ++componentsVersion;
+    HierarchyChanged();
     ComponentLifecycle::ComponentAttached(attached);
 }
 

@@ -98,6 +98,12 @@ public:
     // Bumped whenever a component is attached to or removed from this object, so a pointer to
     // a sibling component found earlier is known to be still there while it is unchanged.
     std::uint64_t ComponentsVersion() const { return componentsVersion; }
+    // Bumped whenever any object is made or freed, gains or loses a component, is re-parented or
+    // switched on or off, or any component is enabled, disabled, goes live, stops or is marked
+    // for destroy. What is cached about where components sit (a canvas's draw list, the canvas
+    // an element belongs to) holds while this is unchanged. Only the engine's core bumps it.
+    static std::uint64_t HierarchyVersion() { return hierarchyVersion; }
+    static void HierarchyChanged() { ++hierarchyVersion; }
 
 private:
     friend class Transform;
@@ -117,6 +123,8 @@ private:
         }
         return false;
     }
+
+    static inline std::uint64_t hierarchyVersion = 0;
 
     Scene* scene;
     std::uint64_t handle;

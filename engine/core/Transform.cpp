@@ -120,6 +120,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent = nullptr;
+    SceneObject::HierarchyChanged();
 }
 
 bool Transform::SetParent(Transform* newParent, bool keepWorld) {
@@ -136,6 +137,7 @@ bool Transform::SetParent(Transform* newParent, bool keepWorld) {
     DetachFromParent();
     parent = newParent;
     if (parent) parent->children.push_back(this);
+    SceneObject::HierarchyChanged();
     if (keepWorld) {
         localPosition = parent ? parent->InverseTransformPoint(worldPosition) : worldPosition;
         localRotation = (parent ? Quaternion::Inverse(parent->Rotation()) * worldRotation : worldRotation).Normalized();

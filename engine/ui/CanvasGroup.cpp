@@ -7,29 +7,57 @@ namespace engine {
 
 namespace {
 
+// One group of the walk upwards: false when the walk stops here (`visit` said so, or the group
+// ignores its parents). Disabled groups take no part.
+template <class Visit>
+bool Step(CanvasGroup& group, Visit& visit) {
+    if (!group.Enabled()) return true;
+    return visit(group) && !group.ignoreParentGroups;
+}
+
 // Visits the enabled groups from `object` upwards until one ignores its parents; `visit`
 // returns false to stop early.
 template <class Visit>
 void WalkGroups(SceneObject& object, Visit&& visit) {
     for (Transform* walk = &object.GetTransform(); walk; walk = walk->Parent()) {
         for (CanvasGroup* group : walk->Object().GetComponents<CanvasGroup>()) {
-            if (!group->Enabled()) continue;
-            if (!visit(*group)) return;
-            if (group->ignoreParentGroups) return;
+            if (!Step(*group, visit)) return;
         }
     }
 }
 
-}  // namespace
+// The same walk over groups collected before.
+template <class Visit>
+void WalkGroups(const std::vector<CanvasGroup*>& groups, Visit&& visit) {
+    for (CanvasGroup* group : groups) {
+        if (!Step(*group, visit)) return;
+    }
+}
 
-float CanvasGroup::AlphaFor(SceneObject& object) {
+template <class Where>
+float Alpha(Where&& where) {
     float product = 1.0f;
-    WalkGroups(object, [&](CanvasGroup& group) {
+    WalkGroups(where, [&](CanvasGroup& group) {
         product *= Clamp01(group.alpha);
         return true;
     });
     return product;
 }
+
+template <class Where>
+bool BlocksRaycasts(Where&& where) {
+    bool result = true;
+    WalkGroups(where, [&](CanvasGroup& group) {
+        result = group.blocksRaycasts;
+        return result;
+    });
+    return result;
+}
+
+}  // namespace
+
+float CanvasGroup::AlphaFor(SceneObject& object) { return Alpha(object); }
+float CanvasGroup::AlphaOf(const std::vector<CanvasGroup*>& groups) { return Alpha(groups); }
 
 bool CanvasGroup::InteractableFor(SceneObject& object) {
     bool result = true;
@@ -40,13 +68,14 @@ bool CanvasGroup::InteractableFor(SceneObject& object) {
     return result;
 }
 
-bool CanvasGroup::BlocksRaycastsFor(SceneObject& object) {
-    bool result = true;
-    WalkGroups(object, [&](CanvasGroup& group) {
-        result = group.blocksRaycasts;
-        return result;
-    });
-    return result;
+bool CanvasGroup::BlocksRaycastsFor(SceneObject& object) { return BlocksRaycasts(object); }
+bool CanvasGroup::BlocksRaycastsOf(const std::vector<CanvasGroup*>& groups) { return BlocksRaycasts(groups); }
+
+void CanvasGroup::CollectAbove(SceneObject& object, std::vector<CanvasGroup*>& groups) {
+    groups.clear();
+    for (Transform* walk = &object.GetTransform(); walk; walk = walk->Parent()) {
+        for (CanvasGroup* group : walk->Object().GetComponents<CanvasGroup>()) groups.push_back(group);
+    }
 }
 
 }  // namespace engine

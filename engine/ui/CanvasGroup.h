@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -18,6 +20,12 @@ public:
     static float AlphaFor(SceneObject& object);
     static bool InteractableFor(SceneObject& object);
     static bool BlocksRaycastsFor(SceneObject& object);
+
+    // The groups on this object and above it, nearest first, enabled or not: what the answers
+    // above walk, kept by the canvas system while the hierarchy stands still.
+    static void CollectAbove(SceneObject& object, std::vector<CanvasGroup*>& groups);
+    static float AlphaOf(const std::vector<CanvasGroup*>& groups);
+    static bool BlocksRaycastsOf(const std::vector<CanvasGroup*>& groups);
 };
 
 }  // namespace engine

@@ -47,16 +47,6 @@ bool IsRootCanvas(const Canvas& canvas) {
     return !parent || !parent->Object().GetComponentInParent<Canvas>();
 }
 
-// Graphics of a canvas in drawing order: hierarchy order, components in order on each object.
-std::vector<Graphic*> GraphicsOf(Canvas& canvas) {
-    std::vector<Graphic*> graphics;
-    canvas.GetTransform().ForEachActiveInHierarchy([&graphics](Transform& transform) {
-        for (Graphic* graphic : transform.Object().GetComponents<Graphic>()) {
-            if (graphic->IsActiveAndEnabled() && graphic->Layout()) graphics.push_back(graphic);
-        }
-    });
-    return graphics;
-}
 
 }  // namespace
 
@@ -81,26 +71,60 @@ void CanvasSystem::OnFrameEnd(float /*unscaledDelta*/) {
     Fill(*overlayTarget);
 }
 
-void CanvasSystem::OnReset() { pointers.clear(); }
+void CanvasSystem::OnReset() {
+    pointers.clear();
+    contents.clear();
+    contentsVersion = ~std::uint64_t{0};
+}
+
+const std::vector<CanvasSystem::CanvasContents>& CanvasSystem::Contents() {
+    const std::uint64_t now = SceneObject::HierarchyVersion();
+    if (contentsVersion == now) return contents;
+    contents.clear();
+    for (Canvas* canvas : Canvas::Live().Items()) {
+        if (canvas->IsDestroyed() || !IsRootCanvas(*canvas)) continue;
+        CanvasContents& entry = contents.emplace_back(CanvasContents{canvas, {}});
+        // Drawing order: hierarchy order, components in order on each object.
+        canvas->GetTransform().ForEachActiveInHierarchy([&entry](Transform& transform) {
+            for (Graphic* graphic : transform.Object().GetComponents<Graphic>()) {
+                if (!graphic->IsActiveAndEnabled() || !graphic->Layout()) continue;
+                CanvasGraphic& drawn = entry.graphics.emplace_back(CanvasGraphic{graphic, {}});
+                CanvasGroup::CollectAbove(graphic->Object(), drawn.groups);
+            }
+        });
+    }
+    contentsVersion = now;
+    return contents;
+}
+
+void CanvasSystem::ContentsInOrder(std::vector<const CanvasContents*>& ordered) {
+    ordered.clear();
+    for (const CanvasContents& entry : Contents()) ordered.push_back(&entry);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const CanvasContents* a, const CanvasContents* b) {
+        return a->canvas->sortingOrder < b->canvas->sortingOrder;
+    });
+}
 
 std::vector<Canvas*> CanvasSystem::CanvasesInOrder() {
+    std::vector<const CanvasContents*> ordered;
+    Instance().ContentsInOrder(ordered);
     std::vector<Canvas*> canvases;
-    for (Canvas* canvas : Canvas::Live().Items()) {
-        if (!canvas->IsDestroyed() && IsRootCanvas(*canvas)) canvases.push_back(canvas);
-    }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (const CanvasContents* entry : ordered) canvases.push_back(entry->canvas);
     return canvases;
 }
 
 void CanvasSystem::Fill(OverlayBatch& batch) {
     const float screenHeight = Canvas::ScreenSize().y;
-    for (Canvas* canvas : CanvasesInOrder()) {
+    CanvasSystem& system = Instance();
+    system.ContentsInOrder(system.fillOrder);
+    for (const CanvasContents* entry : system.fillOrder) {
+        const Canvas* canvas = entry->canvas;
         const float scale = canvas->ScaleFactor();
         const Quaternion canvasTurn = canvas->GetTransform().Rotation();
         const Vector3 canvasScale = canvas->GetTransform().LossyScale();
-        for (Graphic* graphic : GraphicsOf(*canvas)) {
-            const float alpha = CanvasGroup::AlphaFor(graphic->Object());
+        for (const CanvasGraphic& drawn : entry->graphics) {
+            const Graphic* graphic = drawn.graphic;
+            const float alpha = CanvasGroup::AlphaOf(drawn.groups);
             // Nothing of a fully faded element would show: keep it out of the draw calls.
             if (alpha <= 0.0f || graphic->color.a <= 0.0f) continue;
             const RectTransform& layout = *graphic->Layout();
@@ -113,13 +137,14 @@ void CanvasSystem::Fill(OverlayBatch& batch) {
 
 std::vector<Graphic*> CanvasSystem::RaycastAll(Vector2 point) {
     std::vector<Graphic*> hits;
-    std::vector<Canvas*> canvases = CanvasesInOrder();
-    for (auto canvas = canvases.rbegin(); canvas != canvases.rend(); ++canvas) {
-        std::vector<Graphic*> graphics = GraphicsOf(**canvas);
+    std::vector<const CanvasContents*> ordered;
+    Instance().ContentsInOrder(ordered);
+    for (auto canvas = ordered.rbegin(); canvas != ordered.rend(); ++canvas) {
+        const std::vector<CanvasGraphic>& graphics = (*canvas)->graphics;
         for (auto graphic = graphics.rbegin(); graphic != graphics.rend(); ++graphic) {
-            Graphic& candidate = **graphic;
+            Graphic& candidate = *graphic->graphic;
             if (!candidate.raycastTarget) continue;
-            if (!CanvasGroup::BlocksRaycastsFor(candidate.Object())) continue;
+            if (!CanvasGroup::BlocksRaycastsOf(graphic->groups)) continue;
             if (candidate.Layout()->ScreenRect().Contains(point)) hits.push_back(&candidate);
         }
     }

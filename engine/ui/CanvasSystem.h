@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -12,6 +13,7 @@
 namespace engine {
 
 class Canvas;
+class CanvasGroup;
 class Graphic;
 
 // Drives the canvases in the frame loop:
@@ -66,8 +68,28 @@ private:
         bool moved = false;
     };
 
+    // A root canvas's graphics in drawing order, each with the canvas groups above it (nearest
+    // first). Found again only when the hierarchy has changed: a frame in which nothing was
+    // added, removed, moved, switched or destroyed draws from these without any search.
+    struct CanvasGraphic {
+        Graphic* graphic;
+        std::vector<CanvasGroup*> groups;
+    };
+    struct CanvasContents {
+        Canvas* canvas;
+        std::vector<CanvasGraphic> graphics;
+    };
+    // The live root canvases in creation order, up to date.
+    const std::vector<CanvasContents>& Contents();
+    // The same, lowest sortingOrder first (the order may change at any time, so it is sorted
+    // each time; equal orders keep creation order).
+    void ContentsInOrder(std::vector<const CanvasContents*>& ordered);
+
     OverlayBatch* overlayTarget = nullptr;
     std::map<int, PointerState> pointers;
+    std::vector<CanvasContents> contents;
+    std::uint64_t contentsVersion = ~std::uint64_t{0};
+    std::vector<const CanvasContents*> fillOrder;  // kept to spare the frame an allocation
 };
 
 }  // namespace engine

@@ -4,7 +4,14 @@
 
 namespace engine {
 
-RectTransform* Graphic::Layout() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::Layout() const {
+    const std::uint64_t now = SceneObject::HierarchyVersion();
+    if (layoutVersion != now) {
+        layout = GetComponent<RectTransform>();
+        layoutVersion = now;
+    }
+    return layout;
+}
 
 OverlayRect Graphic::ToOverlay(const UiRect& rect, float screenHeight) {
     return {rect.X, screenHeight - (rect.Y + rect.Height), rect.Width, rect.Height};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
@@ -40,6 +42,11 @@ public:
     static OverlayRect ToOverlay(const UiRect& screenRect, float screenHeight);
     // The colour with its alpha multiplied by the groups' alpha.
     Color FadedColor(float groupAlpha) const;
+
+private:
+    // The RectTransform found at that hierarchy version (see SceneObject::HierarchyVersion).
+    mutable RectTransform* layout = nullptr;
+    mutable std::uint64_t layoutVersion = ~std::uint64_t{0};
 };
 
 }  // namespace engine

@@ -11,37 +11,35 @@ namespace {
 // than recursing without end.
 constexpr int MAX_DEPTH = 256;
 
-UiRect ParentRectOf(const RectTransform& element, int depth);
+}  // namespace
 
-UiRect CanvasRectOf(const RectTransform& element, int depth) {
-    if (Canvas* own = element.Object().GetComponent<Canvas>()) {
+UiRect RectTransform::CanvasRectAt(int depth) const {
+    if (const Canvas* own = Linked().ownCanvas) {
         const Vector2 size = own->CanvasSize();
         return {0, 0, size.x, size.y};
     }
-    const UiRect parent = ParentRectOf(element, depth + 1);
-    const Vector2 anchorLow = parent.Min() + Vector2::Scale(parent.Size(), element.anchorMin);
-    const Vector2 anchorHigh = parent.Min() + Vector2::Scale(parent.Size(), element.anchorMax);
-    const Vector2 size = (anchorHigh - anchorLow) + element.sizeDelta;
-    const Vector2 reference = anchorLow + Vector2::Scale(anchorHigh - anchorLow, element.pivot);
-    const Vector2 pivotAt = reference + element.anchoredPosition;
-    const Vector2 low = pivotAt - Vector2::Scale(size, element.pivot);
+    const UiRect parent = ParentRectAt(depth + 1);
+    const Vector2 anchorLow = parent.Min() + Vector2::Scale(parent.Size(), anchorMin);
+    const Vector2 anchorHigh = parent.Min() + Vector2::Scale(parent.Size(), anchorMax);
+    const Vector2 size = (anchorHigh - anchorLow) + sizeDelta;
+    const Vector2 reference = anchorLow + Vector2::Scale(anchorHigh - anchorLow, pivot);
+    const Vector2 pivotAt = reference + anchoredPosition;
+    const Vector2 low = pivotAt - Vector2::Scale(size, pivot);
     return {low.x, low.y, size.x, size.y};
 }
 
-UiRect ParentRectOf(const RectTransform& element, int depth) {
+UiRect RectTransform::ParentRectAt(int depth) const {
     if (depth < MAX_DEPTH) {
-        if (const RectTransform* parent = element.ParentRect()) return CanvasRectOf(*parent, depth);
+        if (const RectTransform* parent = ParentRect()) return parent->CanvasRectAt(depth);
     }
-    if (const Canvas* canvas = element.OwningCanvas()) {
+    if (const Canvas* canvas = OwningCanvas()) {
         const Vector2 size = canvas->CanvasSize();
         return {0, 0, size.x, size.y};
     }
     return {};
 }
 
-}  // namespace
-
-UiRect RectTransform::CanvasRect() const { return CanvasRectOf(*this, 0); }
+UiRect RectTransform::CanvasRect() const { return CanvasRectAt(0); }
 
 UiRect RectTransform::Rect() const {
     const UiRect placed = CanvasRect();
@@ -60,16 +58,27 @@ UiRect RectTransform::ScreenRect() const {
     return canvas->CanvasToScreen(CanvasRect());
 }
 
-Canvas* RectTransform::OwningCanvas() const { return Object().GetComponentInParent<Canvas>(); }
+Canvas* RectTransform::OwningCanvas() const { return Linked().owningCanvas; }
 
-RectTransform* RectTransform::ParentRect() const {
+RectTransform* RectTransform::ParentRect() const { return Linked().parentRect; }
+
+const RectTransform::Links& RectTransform::Linked() const {
+    const std::uint64_t now = SceneObject::HierarchyVersion();
+    if (links.version == now) return links;
+    links.ownCanvas = Object().GetComponent<Canvas>();
+    links.owningCanvas = Object().GetComponentInParent<Canvas>();
+    links.parentRect = nullptr;
     for (Transform* walk = GetTransform().Parent(); walk; walk = walk->Parent()) {
-        if (auto* found = walk->Object().GetComponent<RectTransform>()) return found;
+        if (auto* found = walk->Object().GetComponent<RectTransform>()) {
+            links.parentRect = found;
+            break;
+        }
         // A canvas object without a RectTransform still bounds the layout: nothing above it
         // belongs to this canvas.
-        if (walk->Object().GetComponent<Canvas>()) return nullptr;
+        if (walk->Object().GetComponent<Canvas>()) break;
     }
-    return nullptr;
+    links.version = now;
+    return links;
 }
 
 void RectTransform::Stretch() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/UiRect.h"
@@ -41,6 +43,22 @@ public:
 
     // Anchors, pivot and offsets so the element fills its parent.
     void Stretch();
+
+private:
+    // Who this element's layout hangs on; found again only after the hierarchy has changed, so
+    // laying out a canvas every frame costs no component searches.
+    struct Links {
+        std::uint64_t version = ~std::uint64_t{0};
+        Canvas* ownCanvas = nullptr;         // a Canvas on this very object
+        Canvas* owningCanvas = nullptr;      // the nearest Canvas on this object or above
+        RectTransform* parentRect = nullptr; // see ParentRect
+    };
+    const Links& Linked() const;
+    // The layout walks up at most `depth` parents.
+    UiRect CanvasRectAt(int depth) const;
+    UiRect ParentRectAt(int depth) const;
+
+    mutable Links links;
 };
 
 }  // namespace engine

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <cstdio>
+#include <functional>
 #include <limits>
 #include <set>
 #include <utility>
@@ -133,6 +136,77 @@ TEST_F(OverlayTest, CanvasesDrawBySortingOrderIntoTheTargetEachFrame) {
     ASSERT_EQ(batch.Items().size(), 2u);
     EXPECT_EQ(QuadAt(batch, 0).Tint, Color::Black());
     EXPECT_EQ(QuadAt(batch, 1).Tint, Color::Red());
+}
+
+// What a canvas draws is kept between frames: every kind of change to the hierarchy shows at
+// the very next fill, and so do the values read each time (positions, fades, sorting order).
+TEST_F(OverlayTest, TheDrawnCanvasFollowsEveryChangeAtTheNextFill) {
+    const auto tinted = [this](const std::string& name, float red, Transform* parent = nullptr) -> UiImage& {
+        UiImage& image = ImageAt(name, parent, {0, 0}, {10, 10});
+        image.color = Color(red, 0, 0, 1);
+        return image;
+    };
+    UiImage& a = tinted("A", 0.1f);
+    UiImage& b = tinted("B", 0.2f);
+    RectTransform& panel = Element("Panel", nullptr, {100, 0}, {50, 50});
+    CanvasGroup& group = panel.Object().AddComponent<CanvasGroup>();
+    group.alpha = 0.5f;
+    SceneObject& otherObject = SceneManager::CreateObject("Other canvas");
+    otherObject.AddComponent<RectTransform>();
+    Canvas& other = otherObject.AddComponent<Canvas>();
+    other.sortingOrder = -1;
+    tinted("O", 0.9f, &otherObject.GetTransform());
+    UiImage* c = nullptr;
+
+    // Each quad as "element alpha left-edge", the element told by its red.
+    const auto drawn = [] {
+        OverlayBatch batch;
+        CanvasSystem::Fill(batch);
+        std::string out;
+        for (const auto& item : batch.Items()) {
+            const OverlayQuad& quad = std::get<OverlayQuad>(item);
+            char entry[48];
+            std::snprintf(entry, sizeof entry, "%c %.2f %.0f; ", "?ABC?????O"[std::lround(quad.Tint.r * 10)], quad.Tint.a,
+                          quad.Corners[0].x);
+            out += entry;
+        }
+        return out;
+    };
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        std::string expected;
+    } steps[] = {
+        {"none", [] {}, "O 1.00 635; A 1.00 635; B 1.00 635; "},
+        {"an image added", [&] { c = &tinted("C", 0.3f); }, "O 1.00 635; A 1.00 635; B 1.00 635; C 1.00 635; "},
+        {"an object switched off", [&] { b.Object().SetActive(false); }, "O 1.00 635; A 1.00 635; C 1.00 635; "},
+        {"switched on under a faded panel",
+         [&] {
+             b.Object().SetActive(true);
+             b.GetTransform().SetParent(&panel.GetTransform(), false);
+         },
+         "O 1.00 635; A 1.00 635; B 0.50 735; C 1.00 635; "},
+        {"the group disabled", [&] { group.SetEnabled(false); }, "O 1.00 635; A 1.00 635; B 1.00 735; C 1.00 635; "},
+        {"an image disabled", [&] { a.SetEnabled(false); }, "O 1.00 635; B 1.00 735; C 1.00 635; "},
+        {"an object destroyed",
+         [&] {
+             SceneManager::Destroy(&c->Object());
+             Frame();
+         },
+         "O 1.00 635; B 1.00 735; "},
+        {"the group enabled", [&] { group.SetEnabled(true); }, "O 1.00 635; B 0.50 735; "},
+        {"values only",
+         [&] {
+             group.alpha = 0.25f;
+             panel.anchoredPosition = {200, 0};
+             other.sortingOrder = 1;
+         },
+         "B 0.25 835; O 1.00 635; "},
+    };
+    for (const auto& step : steps) {
+        step.make();
+        EXPECT_EQ(drawn(), step.expected) << "after " << step.change;
+    }
 }
 
 // The label's size in pixels follows the canvas scale; sizes no font can have (a damaged file)
