@@ -31,6 +31,8 @@ struct ListenerSettings {
 
 // A mixer of playing sounds ("voices"). Both implementations advance playback in real (unscaled)
 // time: a pause of the game (time scale 0) does not hold the sound, as the sound card would not.
+// A streamed clip plays like any other (position, looping, end, pausing and seeking alike); only
+// the sound heard comes from its file a piece at a time.
 class AudioBackend {
 public:
     using VoiceId = std::uint32_t;
@@ -52,6 +54,9 @@ public:
     virtual bool IsAlive(VoiceId voice) const = 0;
     // Seconds of clip time played so far.
     virtual double Position(VoiceId voice) const = 0;
+    // Moves a voice (playing or paused) to `seconds` of clip time, at least 0: past the clip's
+    // end a looping voice wraps and any other ends.
+    virtual void Seek(VoiceId voice, double seconds) = 0;
 
     virtual void SetListener(const ListenerSettings& listener) = 0;
     // Called once per frame with the frame's unscaled seconds.

@@ -1,5 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/audio/AudioStream.h"
+
 #include "engine/core/Log.h"
 #include "engine/platform/FileSystem.h"
 
@@ -429,7 +431,7 @@ std::shared_ptr<AudioClip> AudioClip::Open(const std::string& path) {
     job->origin = path;
     auto clip = std::make_shared<AudioClip>(name, std::vector<std::int16_t>{}, header->channels, header->sampleRate);
     clip->pending = job;
-    clip->pendingFrames = header->frames;
+    clip->statedFrames = header->frames;
     ClipLoader::Instance().Queue(std::move(job));
     return clip;
 }
@@ -443,12 +445,37 @@ void AudioClip::FinishDecode() const {
     } else {
         Log::Error("Audio: cannot load clip '" + job->origin + "': " + job->reason + "; it plays as silence");
     }
-    samples.resize(pendingFrames * static_cast<std::size_t>(channels));
+    samples.resize(statedFrames * static_cast<std::size_t>(channels));
+}
+
+std::shared_ptr<AudioClip> AudioClip::OpenStreamed(const std::string& path) {
+    std::string reason;
+    bool isOgg = false;
+    const std::optional<AudioStream::Header> header = AudioStream::ReadHeader(path, isOgg, reason);
+    if (!isOgg) return Open(path);
+    if (!header) {
+        Log::Error("Audio: cannot load clip '" + path + "': " + reason);
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>(std::filesystem::path(path).stem().string(), std::vector<std::int16_t>{},
+                                            header->channels, header->sampleRate);
+    clip->streamPath = path;
+    clip->fileChannels = header->channels;
+    clip->statedFrames = header->frames;
+    return clip;
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Mono() const {
     if (channels == 1) return shared_from_this();
     if (mono) return mono;
+    if (IsStreamed()) {
+        auto mix = std::make_shared<AudioClip>(name, std::vector<std::int16_t>{}, 1, sampleRate);
+        mix->streamPath = streamPath;
+        mix->fileChannels = fileChannels;
+        mix->statedFrames = statedFrames;
+        mono = std::move(mix);
+        return mono;
+    }
     const std::vector<std::int16_t>& stereo = Samples();
     std::vector<std::int16_t> mixed(FrameCount());
     for (std::size_t frame = 0; frame < mixed.size(); ++frame) {

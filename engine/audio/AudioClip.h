@@ -8,8 +8,10 @@
 
 namespace engine {
 
-// A decoded sound: interleaved signed 16-bit samples, mono or stereo. Clips are shared between the
-// sources that play them and never change after they are made.
+// A sound: interleaved signed 16-bit samples, mono or stereo, held decoded in memory, or (a
+// streamed clip) an Ogg Vorbis file that stays on disk and is decoded piece by piece by each
+// voice that plays it (AudioStream). Clips are shared between the sources that play them and
+// never change after they are made.
 class AudioClip : public std::enable_shared_from_this<AudioClip> {
 public:
     // Reads a WAV (PCM 8/16/24/32-bit or 32/64-bit float) or Ogg Vorbis file, recognised by its
@@ -24,6 +26,11 @@ public:
     // the sound turn out damaged past its header, that is logged once and the clip is silence.
     static std::shared_ptr<AudioClip> Open(const std::string& path);
 
+    // For long sounds that play one at a time (music): an Ogg Vorbis file has only its header read
+    // here and is never decoded whole: whoever plays it reads it through an AudioStream. A file
+    // that is not Ogg Vorbis loads as by Open; an unreadable one gives null and one log line.
+    static std::shared_ptr<AudioClip> OpenStreamed(const std::string& path);
+
     // Decodes a file's bytes already in memory; `origin` names the file in the log line.
     static std::shared_ptr<AudioClip> Decode(std::string_view name, const std::vector<std::uint8_t>& bytes,
                                              std::string_view origin);
@@ -34,7 +41,7 @@ public:
                                              int sampleRate);
 
     const std::string& Name() const { return name; }
-    // Interleaved samples; for stereo the left sample comes first.
+    // Interleaved samples; for stereo the left sample comes first. Empty for a streamed clip.
     const std::vector<std::int16_t>& Samples() const {
         if (pending) FinishDecode();
         return samples;
@@ -42,14 +49,24 @@ public:
     int Channels() const { return channels; }
     // Frames per second (one frame holds one sample per channel).
     int SampleRate() const { return sampleRate; }
-    std::size_t FrameCount() const { return pending ? pendingFrames : samples.size() / static_cast<std::size_t>(channels); }
+    std::size_t FrameCount() const {
+        return pending || IsStreamed() ? statedFrames : samples.size() / static_cast<std::size_t>(channels);
+    }
     // False while the loader's thread may still be decoding the sound.
     bool IsDecoded() const { return !pending; }
+    bool IsStreamed() const { return !streamPath.empty(); }
+    // A streamed clip's file, and the channels stored in it (a streamed mono mix of a stereo
+    // file reads two).
+    const std::string& StreamPath() const { return streamPath; }
+    int StreamFileChannels() const { return fileChannels; }
+    // Bytes of decoded sound this clip holds in memory (none for a streamed one).
+    std::size_t ResidentBytes() const { return samples.size() * sizeof(std::int16_t); }
     // Seconds of sound at pitch 1.
     double Length() const { return static_cast<double>(FrameCount()) / sampleRate; }
 
     // The clip mixed down to one channel (itself when already mono): only mono sounds can be
-    // placed in space by the 3D backend. Made once, on first request.
+    // placed in space by the 3D backend. Made once, on first request; a streamed clip's mix is
+    // streamed too, mixed as it is read.
     std::shared_ptr<const AudioClip> Mono() const;
 
     AudioClip(std::string name, std::vector<std::int16_t> samples, int channels, int sampleRate);
@@ -61,11 +78,13 @@ private:
 
     std::string name;
     mutable std::vector<std::int16_t> samples;
-    // While the decode is pending: the job shared with the loader's thread, and the length the
-    // file's header states (the decoded sound is cut or padded to it, so a clip's length never
-    // changes under a playing sound).
+    // While the decode is pending: the job shared with the loader's thread. The length the
+    // file's header states, for pending and streamed clips (a pending decode is cut or padded
+    // to it, so a clip's length never changes under a playing sound).
     mutable std::shared_ptr<PendingDecode> pending;
-    std::size_t pendingFrames = 0;
+    std::size_t statedFrames = 0;
+    std::string streamPath;
+    int fileChannels = 0;
     int channels;
     int sampleRate;
     mutable std::shared_ptr<const AudioClip> mono;

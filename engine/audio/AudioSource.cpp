@@ -194,6 +194,12 @@ float AudioSource::Time() const {
     return static_cast<float>(service->Backend().Position(mainVoice));
 }
 
+void AudioSource::SetTime(float seconds) {
+    AudioService* service = AudioService::Existing();
+    if (service == nullptr || mainVoice == AudioBackend::NO_VOICE) return;
+    service->Backend().Seek(mainVoice, seconds);
+}
+
 void AudioSource::PlayClipAtPoint(const std::shared_ptr<const AudioClip>& clip, Vector3 position, float volume) {
     AudioService::Instance().PlayClipAtPoint(clip, position, volume);
 }

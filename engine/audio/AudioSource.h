@@ -53,6 +53,9 @@ public:
     bool IsPaused() const { return paused; }
     // Seconds into the clip (0 when it does not play).
     float Time() const;
+    // Moves the clip playing (or paused) to `seconds` into it, at least 0: past its end a looping
+    // clip wraps and any other ends. Nothing when the clip does not play.
+    void SetTime(float seconds);
 
     // A temporary fully positional sound at `position` that frees itself when done.
     static void PlayClipAtPoint(const std::shared_ptr<const AudioClip>& clip, Vector3 position, float volume = 1.0f);

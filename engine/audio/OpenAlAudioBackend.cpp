@@ -8,6 +8,7 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace engine {
@@ -133,7 +134,7 @@ unsigned OpenAlAudioBackend::BufferFor(const std::shared_ptr<const AudioClip>& c
         alDeleteBuffers(1, &buffer);
         return 0;
     }
-    buffers[clip.get()] = Buffer{clip, buffer};
+    buffers[clip.get()] = Buffer{clip, buffer, clip->ResidentBytes()};
     return buffer;
 }
 
@@ -158,16 +159,27 @@ unsigned OpenAlAudioBackend::TakeSource() {
     return source;
 }
 
-void OpenAlAudioBackend::ReleaseSource(unsigned source) {
-    alSourceStop(source);
-    alSourcei(source, AL_BUFFER, 0);
-    freeSources.push_back(source);
+void OpenAlAudioBackend::ReleaseVoice(Voice& voice) {
+    alSourceStop(voice.source);
+    alSourcei(voice.source, AL_BUFFER, 0);
+    freeSources.push_back(voice.source);
+    if (!voice.stream) return;
+    for (const Stream::Queued& queued : voice.stream->queued) voice.stream->spare.push_back(queued.buffer);
+    alDeleteBuffers(static_cast<ALsizei>(voice.stream->spare.size()), voice.stream->spare.data());
+    voice.stream->queued.clear();
+    voice.stream->spare.clear();
 }
 
-void OpenAlAudioBackend::Apply(unsigned source, const VoiceSettings& settings) const {
+void OpenAlAudioBackend::Apply(const Voice& voice, const VoiceSettings& settings) const {
+    const ALuint source = voice.source;
     alSourcef(source, AL_GAIN, std::max(0.0f, settings.gain));
     alSourcef(source, AL_PITCH, std::max(0.01f, settings.pitch));
-    alSourcei(source, AL_LOOPING, settings.loop ? AL_TRUE : AL_FALSE);
+    // A stream loops by reading its file again; looping its queue would replay the ring.
+    if (voice.stream) {
+        voice.stream->loop = settings.loop;
+    } else {
+        alSourcei(source, AL_LOOPING, settings.loop ? AL_TRUE : AL_FALSE);
+    }
     if (settings.spatialBlend <= 0.0f) {
         // Flat: heard at the listener, unattenuated.
         const ALfloat origin[3] = {0, 0, 0};
@@ -197,32 +209,111 @@ AudioBackend::VoiceId OpenAlAudioBackend::Start(const std::shared_ptr<const Audi
         if (!settings.loop) return NO_VOICE;
         offset = std::fmod(offset, played->Length());
     }
+    if (played->IsStreamed()) return StartStream(std::move(played), settings, offset);
     const ALuint buffer = BufferFor(played);
     if (buffer == 0) return NO_VOICE;
     const ALuint source = TakeSource();
     if (source == 0) return NO_VOICE;
+    Voice voice{source, std::move(played), nullptr};
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
-    Apply(source, settings);
-    alSourcei(source, AL_SAMPLE_OFFSET, static_cast<ALint>(offset * played->SampleRate()));
+    Apply(voice, settings);
+    alSourcei(source, AL_SAMPLE_OFFSET, static_cast<ALint>(offset * voice.clip->SampleRate()));
     alSourcePlay(source);
+    return Add(std::move(voice));
+}
+
+AudioBackend::VoiceId OpenAlAudioBackend::Add(Voice voice) {
     const VoiceId id = nextVoice++;
     if (nextVoice == NO_VOICE) nextVoice = 1;
-    voices[id] = Voice{source, std::move(played)};
+    voices[id] = std::move(voice);
     return id;
+}
+
+AudioBackend::VoiceId OpenAlAudioBackend::StartStream(std::shared_ptr<const AudioClip> played,
+                                                      const VoiceSettings& settings, double offset) {
+    auto stream = std::make_unique<Stream>();
+    stream->reader = AudioStream::Open(*played);
+    if (!stream->reader) return NO_VOICE;
+    const auto frame = static_cast<std::size_t>(offset * played->SampleRate());
+    if (frame > 0 && !stream->reader->Seek(frame)) return NO_VOICE;
+    const ALuint source = TakeSource();
+    if (source == 0) return NO_VOICE;
+    stream->spare.resize(STREAM_BUFFERS);
+    alGetError();
+    alGenBuffers(STREAM_BUFFERS, stream->spare.data());
+    if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
+        Log::Error("Audio: OpenAL has no buffers to stream clip '" + played->Name() + "' (error " + std::to_string(error) + ")");
+        freeSources.push_back(source);
+        return NO_VOICE;
+    }
+    Voice voice{source, std::move(played), std::move(stream)};
+    alSourcei(source, AL_LOOPING, AL_FALSE);
+    Apply(voice, settings);
+    FillStream(voice);
+    alSourcePlay(source);
+    return Add(std::move(voice));
+}
+
+void OpenAlAudioBackend::FillStream(Voice& voice) {
+    Stream& stream = *voice.stream;
+    const int channels = voice.clip->Channels();
+    const ALenum format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    streamScratch.resize(STREAM_BUFFER_FRAMES * 2);
+    while (!stream.spare.empty() && !stream.Drained()) {
+        const std::size_t start = stream.reader->Position();
+        const std::size_t frames = stream.reader->Read(streamScratch.data(), STREAM_BUFFER_FRAMES, stream.loop);
+        if (frames == 0) break;
+        const ALuint buffer = stream.spare.back();
+        stream.spare.pop_back();
+        alBufferData(buffer, format, streamScratch.data(),
+                     static_cast<ALsizei>(frames * static_cast<std::size_t>(channels) * sizeof(std::int16_t)),
+                     voice.clip->SampleRate());
+        alSourceQueueBuffers(voice.source, 1, &buffer);
+        stream.queued.push_back({buffer, start, frames});
+    }
+}
+
+void OpenAlAudioBackend::ServiceStream(Voice& voice) {
+    Stream& stream = *voice.stream;
+    ALint processed = 0;
+    alGetSourcei(voice.source, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0 && !stream.queued.empty(); --processed) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(voice.source, 1, &buffer);
+        stream.queued.pop_front();
+        stream.spare.push_back(buffer);
+    }
+    ALint state = 0;
+    alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+    if (state == AL_STOPPED) {
+        // Everything it had was heard: at its end, or run dry in a long frame.
+        if (stream.Drained()) return;
+        // Back to the initial state, so what is queued next counts as unplayed.
+        alSourceRewind(voice.source);
+    }
+    FillStream(voice);
+    if (!stream.paused && !stream.queued.empty() && state != AL_PLAYING) alSourcePlay(voice.source);
+}
+
+bool OpenAlAudioBackend::StreamEnded(const Voice& voice) const {
+    if (!voice.stream->Drained()) return false;
+    ALint state = 0;
+    alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+    return state == AL_STOPPED || voice.stream->queued.empty();
 }
 
 void OpenAlAudioBackend::Update(VoiceId voice, const VoiceSettings& settings) {
     auto it = voices.find(voice);
     if (it == voices.end()) return;
     MakeCurrent();
-    Apply(it->second.source, settings);
+    Apply(it->second, settings);
 }
 
 void OpenAlAudioBackend::Stop(VoiceId voice) {
     auto it = voices.find(voice);
     if (it == voices.end()) return;
     MakeCurrent();
-    ReleaseSource(it->second.source);
+    ReleaseVoice(it->second);
     voices.erase(it);
 }
 
@@ -230,6 +321,17 @@ void OpenAlAudioBackend::SetPaused(VoiceId voice, bool paused) {
     auto it = voices.find(voice);
     if (it == voices.end()) return;
     MakeCurrent();
+    if (it->second.stream) {
+        it->second.stream->paused = paused;
+        if (paused) {
+            ALint state = 0;
+            alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
+            if (state == AL_PLAYING) alSourcePause(it->second.source);
+        } else {
+            ServiceStream(it->second);
+        }
+        return;
+    }
     ALint state = 0;
     alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
     if (paused && state == AL_PLAYING) alSourcePause(it->second.source);
@@ -240,6 +342,7 @@ bool OpenAlAudioBackend::IsAlive(VoiceId voice) const {
     auto it = voices.find(voice);
     if (it == voices.end()) return false;
     MakeCurrent();
+    if (it->second.stream) return !StreamEnded(it->second);
     ALint state = 0;
     alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING || state == AL_PAUSED;
@@ -249,9 +352,72 @@ double OpenAlAudioBackend::Position(VoiceId voice) const {
     auto it = voices.find(voice);
     if (it == voices.end()) return 0.0;
     MakeCurrent();
+    const Voice& found = it->second;
     ALint sample = 0;
-    alGetSourcei(it->second.source, AL_SAMPLE_OFFSET, &sample);
-    return static_cast<double>(sample) / it->second.clip->SampleRate();
+    alGetSourcei(found.source, AL_SAMPLE_OFFSET, &sample);
+    if (!found.stream) return static_cast<double>(sample) / found.clip->SampleRate();
+
+    // The offset counts from the head of the queue; each queued buffer knows where it starts.
+    const Stream& stream = *found.stream;
+    ALint state = 0;
+    alGetSourcei(found.source, AL_SOURCE_STATE, &state);
+    std::size_t frame = stream.reader->Position();
+    if (state == AL_STOPPED) {
+        // Ran dry: it stands at the end of what was queued.
+        if (!stream.queued.empty()) frame = stream.queued.back().start + stream.queued.back().frames;
+    } else {
+        auto left = static_cast<std::size_t>(std::max(0, sample));
+        for (const Stream::Queued& queued : stream.queued) {
+            if (left < queued.frames) {
+                frame = queued.start + left;
+                break;
+            }
+            left -= queued.frames;
+        }
+    }
+    const std::size_t length = std::max<std::size_t>(1, stream.reader->Length());
+    return static_cast<double>(frame % length) / found.clip->SampleRate();
+}
+
+void OpenAlAudioBackend::Seek(VoiceId voice, double seconds) {
+    auto it = voices.find(voice);
+    if (it == voices.end()) return;
+    MakeCurrent();
+    Voice& found = it->second;
+    const double length = found.clip->Length();
+    double target = std::max(0.0, seconds);
+    ALint looping = AL_FALSE;
+    if (found.stream) {
+        looping = found.stream->loop ? AL_TRUE : AL_FALSE;
+    } else {
+        alGetSourcei(found.source, AL_LOOPING, &looping);
+    }
+    if (target >= length) {
+        if (looping != AL_TRUE) {
+            ReleaseVoice(found);
+            voices.erase(it);
+            return;
+        }
+        target = std::fmod(target, length);
+    }
+    const auto frame = static_cast<std::size_t>(target * found.clip->SampleRate());
+    if (!found.stream) {
+        alSourcei(found.source, AL_SAMPLE_OFFSET, static_cast<ALint>(frame));
+        return;
+    }
+    // Drop what is queued and queue sound from the new place.
+    Stream& stream = *found.stream;
+    alSourceRewind(found.source);
+    alSourcei(found.source, AL_BUFFER, 0);
+    for (const Stream::Queued& queued : stream.queued) stream.spare.push_back(queued.buffer);
+    stream.queued.clear();
+    if (!stream.reader->Seek(frame)) {
+        ReleaseVoice(found);
+        voices.erase(it);
+        return;
+    }
+    FillStream(found);
+    if (!stream.paused) alSourcePlay(found.source);
 }
 
 void OpenAlAudioBackend::SetListener(const ListenerSettings& listener) {
@@ -268,12 +434,19 @@ void OpenAlAudioBackend::SetListener(const ListenerSettings& listener) {
 
 void OpenAlAudioBackend::Advance(double) {
     MakeCurrent();
-    // Voices that reached their end give their source back for the next sound.
+    // Streams take their next sound; voices that reached their end give their source back.
     for (auto it = voices.begin(); it != voices.end();) {
-        ALint state = 0;
-        alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
-        if (state == AL_STOPPED) {
-            ReleaseSource(it->second.source);
+        bool ended = false;
+        if (it->second.stream) {
+            ServiceStream(it->second);
+            ended = StreamEnded(it->second);
+        } else {
+            ALint state = 0;
+            alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
+            ended = state == AL_STOPPED;
+        }
+        if (ended) {
+            ReleaseVoice(it->second);
             it = voices.erase(it);
         } else {
             ++it;
@@ -298,8 +471,19 @@ void OpenAlAudioBackend::ReleaseUnusedBuffers() {
 
 void OpenAlAudioBackend::StopAll() {
     MakeCurrent();
-    for (auto& [id, voice] : voices) ReleaseSource(voice.source);
+    for (auto& [id, voice] : voices) ReleaseVoice(voice);
     voices.clear();
+}
+
+std::size_t OpenAlAudioBackend::ResidentBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [clip, buffer] : buffers) bytes += buffer.bytes;
+    for (const auto& [id, voice] : voices) {
+        if (!voice.stream) continue;
+        const auto channels = static_cast<std::size_t>(voice.clip->Channels());
+        bytes += STREAM_BUFFERS * STREAM_BUFFER_FRAMES * channels * sizeof(std::int16_t);
+    }
+    return bytes;
 }
 
 void OpenAlAudioBackend::RenderStereo(float* output, int frames) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioStream.h"
 
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -12,6 +14,10 @@ namespace engine {
 // voice's minimum and maximum distance (full volume up to the minimum distance, minDistance /
 // distance after it, constant beyond the maximum), and pitch, gain and the listener's place and
 // orientation are applied by the mixer. Playback runs on the device's clock, in real time.
+// A streamed clip is played from a small ring of buffers queued on its source and refilled from
+// its file at each Advance, on the game's thread: the mixer and the file reader then need no
+// locks, and the queue outlasts the longest frame the game's clock allows (a longer stall, such
+// as a scene load, only pauses the music until the next Advance queues more and restarts it).
 class OpenAlAudioBackend final : public AudioBackend {
 public:
     // The system's default output device; null (after one log line) when none can be opened.
@@ -34,6 +40,7 @@ public:
     void SetPaused(VoiceId voice, bool paused) override;
     bool IsAlive(VoiceId voice) const override;
     double Position(VoiceId voice) const override;
+    void Seek(VoiceId voice, double seconds) override;
     void SetListener(const ListenerSettings& listener) override;
     void Advance(double unscaledDelta) override;
     void StopAll() override;
@@ -43,24 +50,53 @@ public:
     void RenderStereo(float* output, int frames);
     bool IsLoopback() const { return loopback; }
     int SampleRate() const { return sampleRate; }
+    // Bytes of decoded sound the mixer holds: whole clips' buffers and the streams' rings.
+    std::size_t ResidentBytes() const;
+
+    // A streaming voice's ring: about 0.74 s at 44.1 kHz, 128 KB of stereo.
+    static constexpr int STREAM_BUFFERS = 8;
+    static constexpr std::size_t STREAM_BUFFER_FRAMES = 4096;
 
 private:
+    struct Stream {
+        std::unique_ptr<AudioStream> reader;
+        struct Queued {
+            unsigned buffer;
+            std::size_t start;   // frames into the clip of the buffer's first frame
+            std::size_t frames;  // it may run past the clip's end into a loop's start
+        };
+        std::deque<Queued> queued;    // in play order; the head is playing or was played last
+        std::vector<unsigned> spare;  // taken back from the source, waiting for sound
+        bool loop = false;
+        bool paused = false;
+        // The reader has nothing more to give: its end without a loop, or a damaged file.
+        bool Drained() const { return reader->Failed() || (!loop && reader->Position() >= reader->Length()); }
+    };
     struct Voice {
         unsigned source = 0;
         std::shared_ptr<const AudioClip> clip;  // the clip as buffered (mono for placed voices)
+        std::unique_ptr<Stream> stream;         // for a streamed clip
     };
     struct Buffer {
         std::weak_ptr<const AudioClip> clip;
         unsigned buffer = 0;
+        std::size_t bytes = 0;
     };
 
     OpenAlAudioBackend(void* device, void* context, bool loopback, int sampleRate);
     void MakeCurrent() const;
     unsigned BufferFor(const std::shared_ptr<const AudioClip>& clip);
     unsigned TakeSource();
-    void ReleaseSource(unsigned source);
-    void Apply(unsigned source, const VoiceSettings& settings) const;
+    void ReleaseVoice(Voice& voice);
+    void Apply(const Voice& voice, const VoiceSettings& settings) const;
     void ReleaseUnusedBuffers();
+    VoiceId StartStream(std::shared_ptr<const AudioClip> played, const VoiceSettings& settings, double offset);
+    // Queues sound into every spare buffer of the voice's ring while the file gives any.
+    void FillStream(Voice& voice);
+    // Takes back the buffers played, refills them and restarts a source that ran dry.
+    void ServiceStream(Voice& voice);
+    bool StreamEnded(const Voice& voice) const;
+    VoiceId Add(Voice voice);
 
     void* device;   // ALCdevice*
     void* context;  // ALCcontext*
@@ -69,6 +105,7 @@ private:
     std::unordered_map<VoiceId, Voice> voices;
     std::unordered_map<const AudioClip*, Buffer> buffers;
     std::vector<unsigned> freeSources;
+    std::vector<std::int16_t> streamScratch;
     VoiceId nextVoice = 1;
     bool warnedOutOfSources = false;
     int framesSinceSweep = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -37,6 +38,20 @@ bool SilentAudioBackend::IsAlive(VoiceId voice) const { return voices.contains(v
 double SilentAudioBackend::Position(VoiceId voice) const {
     const Voice* found = Find(voice);
     return found ? found->position : 0.0;
+}
+
+void SilentAudioBackend::Seek(VoiceId voice, double seconds) {
+    auto it = voices.find(voice);
+    if (it == voices.end()) return;
+    Voice& found = it->second;
+    const double length = found.clip->Length();
+    found.position = std::max(0.0, seconds);
+    if (found.position < length) return;
+    if (found.settings.loop) {
+        found.position = std::fmod(found.position, length);
+    } else {
+        voices.erase(it);
+    }
 }
 
 const SilentAudioBackend::Voice* SilentAudioBackend::Find(VoiceId voice) const {

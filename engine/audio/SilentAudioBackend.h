@@ -7,7 +7,9 @@
 namespace engine {
 
 // Plays nothing but keeps every voice's state, advancing playback by (pitch-scaled) frame time:
-// used for headless runs, for tests and when no sound device opens.
+// used for headless runs, for tests and when no sound device opens. A streamed clip is never
+// read here (its header gave its length), so a headless run costs no decoding; a file damaged
+// past its header is found only where sound is heard.
 class SilentAudioBackend final : public AudioBackend {
 public:
     struct Voice {
@@ -30,6 +32,7 @@ public:
     void SetPaused(VoiceId voice, bool paused) override;
     bool IsAlive(VoiceId voice) const override;
     double Position(VoiceId voice) const override;
+    void Seek(VoiceId voice, double seconds) override;
     void SetListener(const ListenerSettings& listener) override { this->listener = listener; }
     void Advance(double unscaledDelta) override;
     void StopAll() override { voices.clear(); }

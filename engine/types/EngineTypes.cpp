@@ -37,9 +37,22 @@ namespace engine {
 
 namespace {
 
+// Music (everything under "Audio/Music") streams from its file while it plays; every other clip
+// is decoded whole at load. Chosen by folder because the data already sorts clips so: music is
+// long, heard one track at a time and flat, so a few buffers read ahead are all it needs, while
+// effects are short, overlap, start at any moment and are placed in space, so they stay in memory.
+bool IsMusicFile(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.parent_path();
+    for (auto part = folder.begin(); part != folder.end(); ++part) {
+        if (*part != "Audio") continue;
+        if (auto next = std::next(part); next != folder.end() && *next == "Music") return true;
+    }
+    return false;
+}
+
 void RegisterLoaders() {
     Resources::RegisterLoader<AudioClip>({".ogg", ".wav"}, [](const std::filesystem::path& file) {
-        return AudioClip::Open(file.string());
+        return IsMusicFile(file) ? AudioClip::OpenStreamed(file.string()) : AudioClip::Open(file.string());
     });
     Resources::RegisterLoader<Texture>({".png"}, [](const std::filesystem::path& file) {
         return Texture::Load(file.string());

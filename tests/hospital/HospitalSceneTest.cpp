@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Layers.h"
 #include "engine/data/Resources.h"
 #include "engine/nav/NavMeshGate.h"
@@ -20,6 +21,7 @@
 #include "game/triggers/MonsterCallTrigger.h"
 #include "game/player/Note.h"
 #include "game/player/NotesEnabler.h"
+#include "game/player/PlayerAudioSystem.h"
 #include "game/player/Player.h"
 #include "game/rendering/CeilingLamp.h"
 #include "game/rendering/FloorRenderersController.h"
@@ -40,6 +42,35 @@ TEST_F(HospitalScene, EachStartRunsAMinuteWithoutAProblemLine) {
         Frames(60 * 60);
         EXPECT_EQ(ProblemLines(), "") << "a minute of play";
     }
+}
+
+TEST_F(HospitalScene, ItsMusicStreamsFromTheFilesThroughTheChaseAndBackWhileEffectsStayInMemory) {
+    Load(0);
+    auto* audio = game::PlayerAudioSystem::Instance();
+    ASSERT_NE(audio, nullptr);
+    engine::AudioSource* ambient = audio->AmbientSource.Get();
+    engine::AudioSource* chase = audio->MonsterThemeSource.Get();
+    ASSERT_TRUE(ambient && chase);
+    const auto playing = [](const engine::AudioSource* source) {
+        return source->IsPlaying() ? source->Clip()->Name() + (source->Clip()->IsStreamed() ? " streamed" : " whole")
+                                   : std::string("silent");
+    };
+    EXPECT_EQ(playing(ambient), "ambient_02 streamed");
+    Frames(60);
+    EXPECT_GT(ambient->Time(), 1.0f);
+    audio->FromMainToMonsterTheme();
+    EXPECT_EQ(playing(chase), "monster_intro streamed");
+    EXPECT_EQ(playing(ambient), "silent");
+    Frames(90);
+    EXPECT_EQ(playing(chase), "monster_track streamed");
+    audio->FromMonsterToMainTheme();
+    Frames(30);
+    EXPECT_EQ(playing(ambient), "ambient_02 streamed");
+    const auto effect = engine::Resources::Load<engine::AudioClip>("Audio/Sounds/Interaction_sounds/sound_pickup");
+    ASSERT_NE(effect, nullptr);
+    EXPECT_FALSE(effect->IsStreamed());
+    EXPECT_FALSE(effect->Samples().empty());
+    EXPECT_EQ(ProblemLines(), "");
 }
 
 TEST_F(HospitalScene, HoldsWhatTheGameFindsByNameTagAndLayer) {

@@ -67,6 +67,7 @@ TEST_F(MenuFlow, BootOpensTheMenuAndAFirstStartOffersNoContinue) {
     auto* controller = SceneManager::FindObjectOfType<game::MainMenuController>();
     ASSERT_NE(controller, nullptr);
     EXPECT_TRUE(controller->audioSource->IsPlaying()) << "the menu music plays";
+    EXPECT_TRUE(controller->audioSource->Clip()->IsStreamed()) << "from its file, never decoded whole";
 
     OpenGameMode();
     EXPECT_FALSE(menu.Object().ActiveSelf());
