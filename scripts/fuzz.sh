@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes every reader of outside files (save decoder, scene and template loader, text loader,
-# preferences reader) with libFuzzer under AddressSanitizer and UBSan, SECONDS each (default 60).
-#   scripts/fuzz.sh [SECONDS] [TARGET...]     targets: saved-data scene-file texts preferences
+# preferences reader, baked navigation mesh reader) with libFuzzer under AddressSanitizer and
+# UBSan, SECONDS each (default 60).
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     targets: saved-data scene-file texts preferences navmesh
 # Environment: FUZZ_JOBS=N runs N targets at a time (default 1).
 # The seeds in fuzz/corpus/ start each run; what the fuzzer learns stays in build/fuzz/corpus/.
 # Prints executions and crashes per target and fails when any target crashed. Keep a crasher
@@ -11,7 +12,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(saved-data scene-file texts preferences)
+[ ${#targets[@]} -gt 0 ] || targets=(saved-data scene-file texts preferences navmesh)
 jobs="${FUZZ_JOBS:-1}"
 
 cd "$here"

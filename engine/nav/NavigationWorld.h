@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
@@ -15,7 +16,9 @@ namespace engine {
 // The navigation mesh of the open level, shared by every agent. It is built from the level's
 // NavMeshSource objects at the start of the first frame after they appear (so a scene load
 // builds it before any agent moves) and dropped when they are gone; it can also be built
-// directly from triangles. Engine::ResetForTests clears it.
+// directly from triangles. A scene whose mesh was baked by the build (NavMeshBake, beside the
+// scene's file) has it read instead, when the bake was made from the geometry the scene has now.
+// Engine::ResetForTests clears it.
 class NavMeshGate;
 
 class NavigationWorld : public EngineSystem {
@@ -28,8 +31,14 @@ public:
     static bool Build(const std::vector<Vector3>& vertices, const std::vector<int>& triangles,
                       const NavMeshBuildSettings& settings);
     static bool Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings);
-    // Builds from every NavMeshSource enabled on an active object, with Settings().
+    // Builds from every NavMeshSource enabled on an active object, with Settings(), or reads the
+    // active scene's baked mesh when it was made from exactly that.
     static bool BuildFromScene();
+    // What a build from the scene reads: the triangles of those sources and the doorway of every
+    // gate that stands in the level (none when there are no triangles).
+    static NavMeshGeometry SceneGeometry();
+    // The resource path of a scene's baked mesh (with NavMeshBake::EXTENSION).
+    static std::string BakedMeshPath(const std::string& sceneName);
     static void Clear();
 
     // The current mesh, or nullptr.
@@ -57,6 +66,10 @@ private:
     void OnFrameStart(float unscaledDelta) override;
     void OnReset() override;
     void Replace(std::unique_ptr<NavMesh> next);
+    void AddGateVolumes(NavMeshGeometry& geometry) const;
+    // Builds from geometry that already holds the gates' doorways.
+    bool BuildComplete(const NavMeshGeometry& geometry, const NavMeshBuildSettings& buildSettings);
+    bool LoadBaked(const NavMeshGeometry& geometry);
     void ApplyGate(const NavMeshGate& gate);
 
     NavMeshBuildSettings settings;

@@ -39,8 +39,11 @@ TEST_F(HospitalScene, EachStartRunsAMinuteWithoutAProblemLine) {
         SCOPED_TRACE("checkpoint " + std::to_string(checkpoint));
         Load(checkpoint);
         EXPECT_EQ(ProblemLines(), "") << "loading";
+        EXPECT_TRUE(Log::CapturedContains("read from \"hospital.navmesh\"")) << "the build's baked mesh fits every start";
+        const auto mesh = NavigationWorld::Generation();
         Frames(60 * 60);
         EXPECT_EQ(ProblemLines(), "") << "a minute of play";
+        EXPECT_EQ(NavigationWorld::Generation(), mesh) << "nothing in play rebuilds the mesh";
     }
 }
 
