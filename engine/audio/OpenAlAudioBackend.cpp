@@ -246,6 +246,8 @@ AudioBackend::VoiceId OpenAlAudioBackend::StartStream(std::shared_ptr<const Audi
         freeSources.push_back(source);
         return NO_VOICE;
     }
+    // For the log file only: what the player heard, when.
+    Log::Debug("Audio: streaming '" + played->StreamPath() + "' from " + std::to_string(offset) + " s");
     Voice voice{source, std::move(played), std::move(stream)};
     alSourcei(source, AL_LOOPING, AL_FALSE);
     Apply(voice, settings);

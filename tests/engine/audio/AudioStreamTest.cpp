@@ -237,6 +237,15 @@ double Rms(const std::vector<float>& out, std::size_t from, std::size_t to) {
     return std::sqrt(sum / static_cast<double>(to - from));
 }
 
+// The warnings and errors logged (the mixer notes each stream it starts in the log file too).
+std::vector<std::string> Problems() {
+    std::vector<std::string> lines;
+    for (const Log::Line& line : Log::Captured()) {
+        if (line.level >= Log::Level::Warning) lines.push_back(line.text);
+    }
+    return lines;
+}
+
 class OpenAlStreamTest : public AudioStreamTest {
 protected:
     void SetUp() override {
@@ -304,7 +313,8 @@ TEST_F(OpenAlStreamTest, PauseResumeSeekAndTheEndAreReportedAsTheyHappen) {
     const auto again = backend->Start(streamed, once, 1.0);
     backend->Seek(again, 100.0);
     EXPECT_FALSE(backend->IsAlive(again)) << "moved past the end of a clip that does not loop";
-    EXPECT_TRUE(Log::Captured().empty());
+    EXPECT_TRUE(Problems().empty());
+    EXPECT_TRUE(Log::CapturedContains("streaming '" + TRACK + "' from 1.0"));
 }
 
 TEST_F(OpenAlStreamTest, AStreamThatRanDryInALongFrameRestartsWhereItStopped) {
@@ -337,8 +347,8 @@ TEST_F(OpenAlStreamTest, ADamagedFileEndsItsVoiceWithOneLineAndOthersPlayOn) {
     Render(*backend, 3.0);
     EXPECT_FALSE(backend->IsAlive(broken));
     EXPECT_TRUE(backend->IsAlive(healthy));
-    ASSERT_EQ(Log::Captured().size(), 1u);
-    EXPECT_NE(Log::Captured()[0].text.find(damaged.Path()), std::string::npos);
+    ASSERT_EQ(Problems().size(), 1u);
+    EXPECT_NE(Problems()[0].find(damaged.Path()), std::string::npos);
 }
 
 }  // namespace

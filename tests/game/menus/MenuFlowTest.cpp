@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioService.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UiImage.h"
 #include "game/core/GeneralInitializer.h"
@@ -68,6 +69,8 @@ TEST_F(MenuFlow, BootOpensTheMenuAndAFirstStartOffersNoContinue) {
     ASSERT_NE(controller, nullptr);
     EXPECT_TRUE(controller->audioSource->IsPlaying()) << "the menu music plays";
     EXPECT_TRUE(controller->audioSource->Clip()->IsStreamed()) << "from its file, never decoded whole";
+    const auto& silent = dynamic_cast<const engine::SilentAudioBackend&>(engine::AudioService::Instance().Backend());
+    EXPECT_FLOAT_EQ(silent.Listener().volume, 1.0f) << "a listener hears it";
 
     OpenGameMode();
     EXPECT_FALSE(menu.Object().ActiveSelf());
