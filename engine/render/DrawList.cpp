@@ -3,7 +3,18 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/StaticBatch.h"
+
 namespace engine {
+
+void AddVisibleRenderers(const DrawItem& item, std::vector<const RendererComponent*>& visible) {
+    if (!item.Batch) {
+        visible.push_back(item.Source);
+        return;
+    }
+    for (const MeshRenderer* member : item.Batch->Members()) visible.push_back(member);
+}
 
 std::vector<int> SelectLights(const DrawItem& item, const std::vector<LightItem>& lights, int limit) {
     std::vector<std::pair<float, int>> candidates;

@@ -17,6 +17,7 @@ namespace engine {
 
 class Camera;
 class RendererComponent;
+class StaticBatch;
 
 // One mesh to draw with one material. Pointers stay valid for the frame being drawn only.
 struct DrawItem {
@@ -25,8 +26,12 @@ struct DrawItem {
     Matrix4x4 LocalToWorld;
     Bounds WorldBounds;
     Color Tint = Color::White();         // multiplies the material colour (sprite colour)
-    const RendererComponent* Source = nullptr;
+    const RendererComponent* Source = nullptr;  // nullptr for a batch
+    const StaticBatch* Batch = nullptr;          // the batch drawn in its members' place
 };
+
+// Notes the renderers an item draws (one, or a batch's members) in a camera's list.
+void AddVisibleRenderers(const DrawItem& item, std::vector<const RendererComponent*>& visible);
 
 struct LightItem {
     LightType Type = LightType::Point;

@@ -659,7 +659,7 @@ void GlRenderBackend::DrawItemGl(const CameraPass& pass, const DrawItem& item, C
 
     glBindVertexArray(mesh->vertexArray);
     glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-    stats.VisibleRenderers.push_back(item.Source);
+    AddVisibleRenderers(item, stats.VisibleRenderers);
     ++stats.DrawCalls;
     stats.Triangles += mesh->indexCount / 3;
 }

@@ -3,8 +3,26 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/StaticBatch.h"
+#include "engine/render/StaticBatching.h"
 
 namespace engine {
+
+MeshRenderer::~MeshRenderer() {
+    if (batch || offeredForBatching) StaticBatching::RendererDestroyed(*this);
+}
+
+void MeshRenderer::OnLiveChanged(bool live) {
+    if (batch) {
+        batch->MemberLiveChanged(*this, live);
+        return;
+    }
+    RendererComponent::OnLiveChanged(live);
+    if (live && Static && !offeredForBatching) {
+        offeredForBatching = true;
+        StaticBatching::Offer(*this);
+    }
+}
 
 const Mesh* MeshRenderer::DrawnMesh() const {
     const SceneObject& object = Object();

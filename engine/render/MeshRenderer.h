@@ -9,6 +9,7 @@
 namespace engine {
 
 class MeshFilter;
+class StaticBatch;
 
 // Draws the mesh of the MeshFilter on its object with one material. Several renderers may
 // share a material; a null material draws plain white.
@@ -16,15 +17,30 @@ class MeshRenderer : public RendererComponent {
 public:
     MeshRenderer() = default;
     explicit MeshRenderer(std::shared_ptr<engine::Material> material) : SharedMaterial(std::move(material)) {}
+    ~MeshRenderer() override;
 
     std::shared_ptr<engine::Material> SharedMaterial;
+    // Level geometry that never moves, animates or is switched on its own ("static" in a scene
+    // file): from its first live frame it may be drawn merged with its neighbours of the same
+    // look (StaticBatch). Set before it first goes live.
+    bool Static = false;
 
     Bounds WorldBounds() const override;
     bool BuildDrawItem(DrawItem& item, RenderFrame& frame) const override;
     bool IsTransparent() const override { return SharedMaterial && SharedMaterial->Transparent; }
+    // The mesh of the MeshFilter on this object; null when there is none.
+    const Mesh* DrawnMesh() const;
+    // The batch drawing this renderer while all its members are live; null when drawn alone.
+    const StaticBatch* Batch() const { return batch; }
+
+protected:
+    void OnLiveChanged(bool live) override;
 
 private:
-    const Mesh* DrawnMesh() const;
+    friend class StaticBatch;
+    friend class StaticBatching;
+    StaticBatch* batch = nullptr;
+    bool offeredForBatching = false;
 
     // The filter found last time (looked up again once it is gone) and the world box made
     // for the transform and mesh versions it was made at.

@@ -13,7 +13,7 @@ void NullRenderBackend::Draw(const RenderFrame& frame, TextRasterizer& /*text*/,
         camera.Source = pass.Source;
         for (const auto* list : {&pass.Opaque, &pass.Transparent}) {
             for (const DrawItem& item : *list) {
-                camera.VisibleRenderers.push_back(item.Source);
+                AddVisibleRenderers(item, camera.VisibleRenderers);
                 ++camera.DrawCalls;
                 camera.Triangles += item.Geometry ? item.Geometry->TriangleCount() : 0;
             }

@@ -12,6 +12,8 @@
 #include "engine/render/RenderParticipants.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RendererComponent.h"
+#include "engine/render/StaticBatch.h"
+#include "engine/render/StaticBatching.h"
 
 namespace engine {
 
@@ -58,7 +60,10 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
     frame.Width = std::max(width, 1);
     frame.Height = std::max(height, 1);
     frame.RenderScale = renderScale;
+    StaticBatching::PrepareFrame();
     const std::vector<RendererComponent*>& renderers = RenderParticipants::Renderers().Items();
+    // Whole batches are drawn instead of their members, which are then not in `renderers`.
+    const std::vector<StaticBatch*>& batches = StaticBatching::WholeBatches();
     const RenderSettings* settings = ChooseSettings();
 
     std::vector<LightItem> lights;
@@ -66,12 +71,18 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
     for (const Light* light : RenderParticipants::Lights().Items()) lights.push_back(light->ToItem());
 
     // A renderer becomes a draw item only once some camera sees it; later cameras reuse it.
+    // Indices from renderers.size() on are the batches.
     constexpr int NOT_BUILT = -1, NOTHING_TO_DRAW = -2;
-    std::vector<int> itemOf(renderers.size(), NOT_BUILT);
+    std::vector<int> itemOf(renderers.size() + batches.size(), NOT_BUILT);
     std::vector<DrawItem> items;
     const auto itemFor = [&](std::size_t index) -> const DrawItem* {
         int& slot = itemOf[index];
-        if (slot == NOT_BUILT) {
+        if (slot == NOT_BUILT && index >= renderers.size()) {
+            DrawItem item;
+            batches[index - renderers.size()]->BuildDrawItem(item);
+            slot = static_cast<int>(items.size());
+            items.push_back(std::move(item));
+        } else if (slot == NOT_BUILT) {
             const RendererComponent& renderer = *renderers[index];
             DrawItem item;
             slot = NOTHING_TO_DRAW;
@@ -119,13 +130,21 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
         }
         // Culled by layer and frustum before any draw item is made.
         const Frustum frustum(pass.Projection * pass.View);
+        const auto pick = [&](std::size_t index, bool transparent) {
+            const DrawItem* item = itemFor(index);
+            if (!item) return;
+            const float distance = (item->WorldBounds.Center() - pass.Position).SqrMagnitude();
+            picks.push_back({c, itemOf[index], transparent, distance});
+        };
         for (std::size_t r = 0; r < renderers.size(); ++r) {
             const RendererComponent& renderer = *renderers[r];
             if (!camera->DrawsLayer(renderer.Object().Layer()) || !frustum.Intersects(renderer.WorldBounds())) continue;
-            if (!itemFor(r)) continue;
-            const DrawItem& item = items[static_cast<std::size_t>(itemOf[r])];
-            const float distance = (item.WorldBounds.Center() - pass.Position).SqrMagnitude();
-            picks.push_back({c, itemOf[r], renderer.IsTransparent(), distance});
+            pick(r, renderer.IsTransparent());
+        }
+        for (std::size_t b = 0; b < batches.size(); ++b) {
+            const StaticBatch& batch = *batches[b];
+            if (!camera->DrawsLayer(batch.Layer()) || !frustum.Intersects(batch.WorldBounds())) continue;
+            pick(renderers.size() + b, false);
         }
         frame.Cameras.push_back(std::move(pass));
     }

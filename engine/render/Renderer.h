@@ -13,8 +13,9 @@
 namespace engine {
 
 // Turns the scene's state after a frame into a picture: the live cameras in depth order, each
-// with the live renderers on the layers it draws and inside its view, the live lights, the
-// scene's fog and ambient light, then the canvas overlay. The app calls Render once a frame;
+// with the live renderers on the layers it draws and inside its view (static level geometry
+// merged into StaticBatches while all their members are live), the live lights, the scene's
+// fog and ambient light, then the canvas overlay. The app calls Render once a frame;
 // the backend (OpenGL or null) does the drawing and both report the same counts.
 class Renderer : public EngineSystem {
 public:

@@ -108,6 +108,7 @@ void RegisterRender() {
         .Field("range", &Light::Range)
         .Field("spotAngle", &Light::SpotAngle)
         .Field("innerSpotAngle", &Light::InnerSpotAngle)
+        .Field("static", &Light::Static)
         .Method("SetEnabled", &Component::SetEnabled);
     TypeRegistry::Register<Camera>("Camera")
         .Field("fieldOfView", &Camera::FieldOfView)
@@ -138,6 +139,7 @@ void RegisterRender() {
         .Setter<Color>("emission", [](MeshRenderer& r, Color color) { OwnMaterial(r).Emission = color; })
         .Setter<bool>("unlit", [](MeshRenderer& r, bool unlit) { OwnMaterial(r).Unlit = unlit; })
         .Setter<bool>("transparent", [](MeshRenderer& r, bool transparent) { OwnMaterial(r).Transparent = transparent; })
+        .Field("static", &MeshRenderer::Static)
         .Method("SetEnabled", &Component::SetEnabled);
     TypeRegistry::Register<SpriteRenderer>("SpriteRenderer").Method("SetEnabled", &Component::SetEnabled);
 }

@@ -139,6 +139,7 @@ private:
                     const std::map<std::string, std::string>& ownerNames);
     std::string WriteMesh(const std::string& id, const MeshBucket& bucket);
     void FillFloorData();
+    void KeepDistanceCulledApart();
 
     std::filesystem::path folder, out;
     Plan plan;
@@ -286,7 +287,7 @@ void LevelBuilder::AddLamps(Meshes& meshes, const json& floorPlan, const std::ve
                                {"position", {at[0], ceiling - 0.3f + yOffset, at[1]}},
                                {"components", json::array({
                                    {{"type", "Light"}, {"lightType", "Point"}, {"color", color},
-                                    {"intensity", Number(l, "intensity", 0.8f)}, {"range", Number(l, "range", 6.0f)}},
+                                    {"intensity", Number(l, "intensity", 0.8f)}, {"range", Number(l, "range", 6.0f)}, {"static", true}},
                                    {{"type", "CeilingLamp"}, {"Floor", floor}, {"Flickers", mode == "flicker"}}})}});
         }
         ++index;
@@ -383,6 +384,8 @@ void LevelBuilder::EmitMeshes(Meshes& meshes, const std::string& prefix, const s
             const std::string id = ownerId + "_" + material;
             json renderer = RendererFor(material);
             renderer["tiling"] = {1, 1};
+            // Rooms never move and are switched only with their whole floor: merged when drawn.
+            renderer["static"] = true;
             objects.push_back({{"id", id}, {"name", material}, {"parent", ownerId},
                                {"components", json::array({{{"type", "MeshFilter"}, {"mesh", WriteMesh(id, bucket)}}, renderer})}});
         }
@@ -424,7 +427,7 @@ void LevelBuilder::AddShaft(const json& shaft, const std::map<int, std::vector<C
     const auto stairLamp = [&](const std::string& lampId, Vector3 at, float intensity, float range) {
         objects.push_back({{"id", lampId}, {"name", "Stair Lamp"}, {"parent", id}, {"position", {at.x, at.y, at.z}},
                            {"components", json::array({{{"type", "Light"}, {"lightType", "Point"}, {"color", {0.8, 0.85, 0.78}},
-                                                        {"intensity", intensity}, {"range", range}},
+                                                        {"intensity", intensity}, {"range", range}, {"static", true}},
                                                        {{"type", "CeilingLamp"}, {"Floor", -1}}})}});
     };
 
@@ -521,6 +524,43 @@ void LevelBuilder::FillFloorData() {
     }
 }
 
+// A render optimizer switches its renderers one by one by their distance from the player; a
+// batch of them would only ever fall back to drawing them singly, so they are not marked static.
+void LevelBuilder::KeepDistanceCulledApart() {
+    std::set<std::string> culled, culledParents;
+    for (const json& object : objects) {
+        for (const json& component : object.value("components", json::array())) {
+            if (component.value("type", "") != "RenderOptimizer") continue;
+            if (component.contains("RenderersParent") && component["RenderersParent"].is_string()) {
+                culledParents.insert(component["RenderersParent"].get<std::string>());
+            }
+            for (const json& listed : component.value("Renderers", json::array())) {
+                if (listed.is_object() && listed.contains("object")) culled.insert(listed["object"].get<std::string>());
+            }
+        }
+    }
+    std::map<std::string, std::string> parentOf;
+    for (const json& object : objects) {
+        if (object.contains("parent") && object["parent"].is_string()) parentOf[object["id"]] = object["parent"];
+    }
+    const auto underCulledParent = [&](std::string id) {
+        for (int depth = 0; depth < 64; ++depth) {
+            if (culledParents.count(id)) return true;
+            const auto up = parentOf.find(id);
+            if (up == parentOf.end()) return false;
+            id = up->second;
+        }
+        return false;
+    };
+    for (json& object : objects) {
+        const std::string id = object.value("id", "");
+        if (!object.contains("components") || (!culled.count(id) && !underCulledParent(id))) continue;
+        for (json& component : object["components"]) {
+            if (component.value("type", "") == "MeshRenderer") component.erase("static");
+        }
+    }
+}
+
 int LevelBuilder::Build() {
     const json building = ReadJson(folder / "building.json");
     plan.storey = Number(building, "storey", plan.storey);
@@ -565,6 +605,7 @@ int LevelBuilder::Build() {
         if (parent.empty()) throw PlanError{"building.json: 'floors' must list a plan for each of the floors 0 to 3"};
     }
     FillFloorData();
+    KeepDistanceCulledApart();
 
     const std::filesystem::path scene = out / "Scenes" / "hospital.json";
     std::filesystem::create_directories(scene.parent_path());

@@ -1,0 +1,137 @@
+#include "engine/render/StaticBatch.h"
+
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderParticipants.h"
+#include "engine/render/StaticBatching.h"
+
+namespace engine {
+
+namespace {
+
+float Determinant3x3(const Matrix4x4& m) {
+    return m.At(0, 0) * (m.At(1, 1) * m.At(2, 2) - m.At(1, 2) * m.At(2, 1)) -
+           m.At(0, 1) * (m.At(1, 0) * m.At(2, 2) - m.At(1, 2) * m.At(2, 0)) +
+           m.At(0, 2) * (m.At(1, 0) * m.At(2, 1) - m.At(1, 1) * m.At(2, 0));
+}
+
+// Appends `mesh` placed by `localToWorld`, as the GPU would have drawn it with that matrix.
+void AppendPlaced(Mesh& into, const Mesh& mesh, const Matrix4x4& localToWorld) {
+    const Matrix4x4 normalMatrix = localToWorld.Inverse().Transposed();
+    std::vector<Vector3> computedNormals;
+    const std::vector<Vector3>* normals = &mesh.Normals;
+    if (mesh.Normals.size() != mesh.Vertices.size()) {
+        Mesh copy;
+        copy.Vertices = mesh.Vertices;
+        copy.Triangles = mesh.Triangles;
+        copy.RecalculateNormals();
+        computedNormals = std::move(copy.Normals);
+        normals = &computedNormals;
+    }
+    const auto base = static_cast<std::uint32_t>(into.Vertices.size());
+    for (std::size_t i = 0; i < mesh.Vertices.size(); ++i) {
+        into.Vertices.push_back(localToWorld.MultiplyPoint3x4(mesh.Vertices[i]));
+        into.Normals.push_back(normalMatrix.MultiplyVector((*normals)[i]).Normalized());
+        into.Uv.push_back(mesh.Uv.size() == mesh.Vertices.size() ? mesh.Uv[i] : Vector2{0, 0});
+    }
+    // A mirrored placement turns the winding round; the batch is drawn unmirrored, so its
+    // triangles are turned back to keep their front faces outside.
+    const bool mirrored = Determinant3x3(localToWorld) < 0.0f;
+    for (std::size_t i = 0; i + 2 < mesh.Triangles.size(); i += 3) {
+        into.Triangles.push_back(base + mesh.Triangles[i]);
+        into.Triangles.push_back(base + mesh.Triangles[mirrored ? i + 2 : i + 1]);
+        into.Triangles.push_back(base + mesh.Triangles[mirrored ? i + 1 : i + 2]);
+    }
+}
+
+}  // namespace
+
+StaticBatch::StaticBatch(std::vector<MeshRenderer*> members_, std::uint64_t number_)
+    : members(std::move(members_)), number(number_) {
+    geometry.Name = "static batch";
+    if (!members.empty()) {
+        surface = members.front()->SharedMaterial;
+        layer = members.front()->Object().Layer();
+        geometry.Name += " of \"" + members.front()->Object().Name() + "\"";
+    }
+    for (MeshRenderer* member : members) {
+        const Transform& transform = member->GetTransform();
+        AppendPlaced(geometry, *member->DrawnMesh(), transform.LocalToWorldMatrix());
+        memberTransformVersions.push_back(transform.Version());
+        member->batch = this;
+        if (member->IsActiveAndEnabled()) ++liveMembers;
+    }
+    geometry.MarkChanged();
+    // The live members were drawn one by one until now.
+    if (IsWhole()) BecomeWhole();
+}
+
+StaticBatch::~StaticBatch() {
+    for (MeshRenderer* member : members) member->batch = nullptr;
+}
+
+void StaticBatch::BuildDrawItem(DrawItem& item) const {
+    item.Geometry = &geometry;
+    item.Surface = surface.get();
+    item.LocalToWorld = Matrix4x4::Identity();
+    item.WorldBounds = WorldBounds();
+    item.Source = nullptr;
+    item.Batch = this;
+}
+
+void StaticBatch::MemberLiveChanged(MeshRenderer& member, bool live) {
+    const bool wasWhole = IsWhole();
+    if (live) {
+        ++liveMembers;
+    } else if (liveMembers > 0) {
+        --liveMembers;
+    }
+    if (IsWhole() && !wasWhole) {
+        BecomeWhole();
+    } else if (wasWhole && !IsWhole()) {
+        StopBeingWhole(&member);
+    } else if (!IsWhole()) {
+        RenderParticipants::Renderers().Set(member, live);
+    }
+}
+
+void StaticBatch::MemberGone(MeshRenderer& member) {
+    const auto found = std::find(members.begin(), members.end(), &member);
+    if (found == members.end()) return;
+    BreakUp();
+    memberTransformVersions.erase(memberTransformVersions.begin() + (found - members.begin()));
+    members.erase(found);
+    member.batch = nullptr;
+}
+
+bool StaticBatch::MemberMoved() const {
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (members[i]->GetTransform().Version() != memberTransformVersions[i]) return true;
+    }
+    return false;
+}
+
+void StaticBatch::BreakUp() {
+    if (brokenUp) return;
+    const bool wasWhole = IsWhole();
+    brokenUp = true;
+    if (wasWhole) StopBeingWhole(nullptr);
+}
+
+void StaticBatch::BecomeWhole() {
+    for (MeshRenderer* member : members) RenderParticipants::Renderers().Remove(*member);
+    StaticBatching::SetWhole(*this, true);
+}
+
+void StaticBatch::StopBeingWhole(const MeshRenderer* leaving) {
+    StaticBatching::SetWhole(*this, false);
+    for (MeshRenderer* member : members) {
+        if (member != leaving && member->IsActiveAndEnabled()) RenderParticipants::Renderers().Add(*member);
+    }
+}
+
+}  // namespace engine

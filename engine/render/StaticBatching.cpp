@@ -1,0 +1,194 @@
+#include "engine/render/StaticBatching.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/StaticBatch.h"
+
+namespace engine {
+
+// Members are grouped by root (a floor, a stair shaft), layer, look and a cell of space, and a
+// member joins a group only while few static lights reach the merged box. The shader takes the
+// 8 lights nearest an item's box, each light reaching only its range, and every fragment loops
+// over all the lights its draw was given. A batch over a whole floor would touch every lamp on
+// it and keep the wrong 8; at most 7 static lights on a merged box (one place kept for the
+// flashlight) means every light that reached a member still reaches it, so the picture is as it
+// was. At most 2 more lights than its least lit member keeps the fragments' cost near what it
+// was (a software rasterizer pays for every light, lit or not). An 8 m cell, a room or two,
+// keeps the batches small enough for the camera to cull them room by room.
+
+namespace {
+
+struct State {
+    std::vector<MeshRenderer*> offered;
+    std::vector<std::unique_ptr<StaticBatch>> batches;
+    std::vector<StaticBatch*> whole;
+    bool wholeHasHoles = false;
+    bool wholeUnordered = false;  // a batch rejoined behind one built after it
+    std::uint64_t newestWhole = 0;  // the build number of the last whole batch, holes aside
+    std::uint64_t built = 0;
+};
+
+// Never destroyed: renderers leave their batches from their destructors, which may run as the
+// process ends.
+State& TheState() {
+    static State* state = new State;
+    return *state;
+}
+
+bool SameLook(const Material* a, const Material* b) {
+    if (a == b) return true;
+    if (!a || !b) return false;
+    const auto same = [](Color x, Color y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
+    return same(a->BaseColor, b->BaseColor) && a->MainTexture == b->MainTexture && same(a->Emission, b->Emission) &&
+           a->Tiling.x == b->Tiling.x && a->Tiling.y == b->Tiling.y && a->Offset.x == b->Offset.x &&
+           a->Offset.y == b->Offset.y && a->Unlit == b->Unlit && a->Transparent == b->Transparent &&
+           a->DoubleSided == b->DoubleSided;
+}
+
+// Blended surfaces are drawn back to front one by one, so they are never merged.
+bool CanJoin(const MeshRenderer& renderer) {
+    if (!renderer.Static || renderer.IsDestroyed() || renderer.IsTransparent()) return false;
+    const Mesh* mesh = renderer.DrawnMesh();
+    return mesh && !mesh->Triangles.empty() && mesh->IsValidAsMarked();
+}
+
+using CellKey = std::tuple<const Transform*, int, int, int, int>;
+
+CellKey CellOf(MeshRenderer& renderer) {
+    const Vector3 centre = renderer.WorldBounds().Center();
+    const auto cell = [](float at, float size) { return static_cast<int>(std::floor(at / size)); };
+    return {renderer.GetTransform().Root(), renderer.Object().Layer(), cell(centre.x, StaticBatching::CELL_SIZE),
+            cell(centre.y, StaticBatching::CELL_HEIGHT), cell(centre.z, StaticBatching::CELL_SIZE)};
+}
+
+// How many of `lights` reach a box (a directional light reaches everything).
+std::size_t LightsReaching(const Bounds& box, const std::vector<LightItem>& lights) {
+    return static_cast<std::size_t>(std::count_if(lights.begin(), lights.end(), [&box](const LightItem& light) {
+        return light.Type == LightType::Directional || box.SqrDistance(light.Position) < light.Range * light.Range;
+    }));
+}
+
+Bounds Merged(Bounds a, const Bounds& b) {
+    a.Encapsulate(b.Min);
+    a.Encapsulate(b.Max);
+    return a;
+}
+
+struct Group {
+    std::vector<MeshRenderer*> members;
+    Bounds box;
+    std::size_t fewestLights;  // static lights reaching the member reached by fewest
+};
+
+void BuildOffered(State& state) {
+    // Every static light, lit or not: a lamp switched off now may be on when the batch is drawn.
+    std::vector<LightItem> staticLights;
+    for (const Light* light : SceneManager::FindObjectsOfType<Light>()) {
+        if (light->Static) staticLights.push_back(light->ToItem());
+    }
+    std::vector<Group> groups;
+    std::map<CellKey, std::vector<std::size_t>> groupsInCell;
+    for (MeshRenderer* renderer : state.offered) {
+        if (!CanJoin(*renderer)) continue;
+        const Bounds box = renderer->WorldBounds();
+        const std::size_t lights = LightsReaching(box, staticLights);
+        if (lights > StaticBatching::MAX_STATIC_LIGHTS) continue;
+        std::vector<std::size_t>& inCell = groupsInCell[CellOf(*renderer)];
+        const auto joins = [&](std::size_t index) {
+            const Group& group = groups[index];
+            if (!SameLook(group.members.front()->SharedMaterial.get(), renderer->SharedMaterial.get())) return false;
+            const std::size_t merged = LightsReaching(Merged(group.box, box), staticLights);
+            return merged <= StaticBatching::MAX_STATIC_LIGHTS &&
+                   merged <= std::min(group.fewestLights, lights) + StaticBatching::MAX_ADDED_LIGHTS;
+        };
+        const auto found = std::find_if(inCell.begin(), inCell.end(), joins);
+        if (found != inCell.end()) {
+            Group& group = groups[*found];
+            group.members.push_back(renderer);
+            group.box = Merged(group.box, box);
+            group.fewestLights = std::min(group.fewestLights, lights);
+        } else {
+            inCell.push_back(groups.size());
+            groups.push_back({{renderer}, box, lights});
+        }
+    }
+    state.offered.clear();
+    for (Group& group : groups) {
+        if (group.members.size() < 2) continue;
+        state.batches.push_back(std::make_unique<StaticBatch>(std::move(group.members), ++state.built));
+    }
+}
+
+}  // namespace
+
+void StaticBatching::Offer(MeshRenderer& renderer) { TheState().offered.push_back(&renderer); }
+
+void StaticBatching::RendererDestroyed(MeshRenderer& renderer) {
+    State& state = TheState();
+    StaticBatch* batch = renderer.batch;
+    if (!batch) {
+        // Scenes are taken down newest first, so the search is short.
+        const auto found = std::find(state.offered.rbegin(), state.offered.rend(), &renderer);
+        if (found != state.offered.rend()) state.offered.erase(std::next(found).base());
+        return;
+    }
+    batch->MemberGone(renderer);
+    if (!batch->Members().empty()) return;
+    std::erase_if(state.batches, [batch](const std::unique_ptr<StaticBatch>& owned) { return owned.get() == batch; });
+}
+
+void StaticBatching::SetWhole(StaticBatch& batch, bool whole) {
+    State& state = TheState();
+    if (whole && batch.wholeSlot < 0) {
+        if (batch.number < state.newestWhole) state.wholeUnordered = true;
+        state.newestWhole = std::max(state.newestWhole, batch.number);
+        batch.wholeSlot = static_cast<std::int32_t>(state.whole.size());
+        state.whole.push_back(&batch);
+    } else if (!whole && batch.wholeSlot >= 0) {
+        state.whole[static_cast<std::size_t>(batch.wholeSlot)] = nullptr;
+        batch.wholeSlot = -1;
+        state.wholeHasHoles = true;
+    }
+}
+
+void StaticBatching::PrepareFrame() {
+    State& state = TheState();
+    if (!state.offered.empty()) BuildOffered(state);
+    for (StaticBatch* batch : WholeBatches()) {
+        if (!batch || !batch->MemberMoved()) continue;
+        Log::Warning("Renderer: static \"" + batch->Members().front()->Object().Name() +
+                     "\" or a neighbour moved; its batch is drawn piece by piece from now on");
+        batch->BreakUp();
+    }
+}
+
+const std::vector<StaticBatch*>& StaticBatching::WholeBatches() {
+    State& state = TheState();
+    if (!state.wholeHasHoles && !state.wholeUnordered) return state.whole;
+    std::erase(state.whole, nullptr);
+    // Batches that became whole again joined at the end: back into build order.
+    if (state.wholeUnordered) std::sort(state.whole.begin(), state.whole.end(),
+                     [](const StaticBatch* a, const StaticBatch* b) { return a->number < b->number; });
+    for (std::size_t i = 0; i < state.whole.size(); ++i) state.whole[i]->wholeSlot = static_cast<std::int32_t>(i);
+    state.wholeHasHoles = state.wholeUnordered = false;
+    state.newestWhole = state.whole.empty() ? 0 : state.whole.back()->number;
+    return state.whole;
+}
+
+std::vector<const StaticBatch*> StaticBatching::AllBatches() {
+    std::vector<const StaticBatch*> all;
+    for (const std::unique_ptr<StaticBatch>& batch : TheState().batches) all.push_back(batch.get());
+    return all;
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace engine {
+
+class MeshRenderer;
+class StaticBatch;
+
+// Merges static mesh renderers (MeshRenderer::Static, level geometry) into StaticBatches, by
+// root object, layer, material and cell of space, as far as the static lights reaching them
+// allow (see the .cpp). Renderers offer themselves the first time they go live; the renderer merges what
+// was offered before it reads its lists for a frame, so a whole scene is batched at its first
+// drawn frame. Renderers alone in their group stay as they are.
+class StaticBatching {
+public:
+    // Metres: members are grouped by the cell their box's centre lies in.
+    static constexpr float CELL_SIZE = 8.0f;
+    static constexpr float CELL_HEIGHT = 4.0f;
+    // The most static lights that may reach a batch's box, and the most it may add to those
+    // reaching the least lit of its members.
+    static constexpr std::size_t MAX_STATIC_LIGHTS = 7;
+    static constexpr std::size_t MAX_ADDED_LIGHTS = 2;
+
+    // Merges the renderers offered since the last call and breaks up batches whose members
+    // moved; call before reading RenderParticipants::Renderers() for a frame.
+    static void PrepareFrame();
+    // The batches to draw instead of their members, in build order.
+    static const std::vector<StaticBatch*>& WholeBatches();
+    // Every batch, whole or not, in build order.
+    static std::vector<const StaticBatch*> AllBatches();
+
+    // For MeshRenderer and StaticBatch.
+    static void Offer(MeshRenderer& renderer);
+    static void RendererDestroyed(MeshRenderer& renderer);
+    static void SetWhole(StaticBatch& batch, bool whole);
+};
+
+}  // namespace engine
