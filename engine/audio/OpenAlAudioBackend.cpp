@@ -247,7 +247,7 @@ AudioBackend::VoiceId OpenAlAudioBackend::StartStream(std::shared_ptr<const Audi
         return NO_VOICE;
     }
     // For the log file only: what the player heard, when.
-    Log::Debug("Audio: streaming '" + played->StreamPath() + "' from " + std::to_string(offset) + " s");
+    Log::Debug("Audio: streaming '" + played->StreamPath() + "' from " + std::to_string(std::lround(offset * 1000.0)) + " ms");
     Voice voice{source, std::move(played), std::move(stream)};
     alSourcei(source, AL_LOOPING, AL_FALSE);
     Apply(voice, settings);
@@ -292,6 +292,7 @@ void OpenAlAudioBackend::ServiceStream(Voice& voice) {
         if (stream.Drained()) return;
         // Back to the initial state, so what is queued next counts as unplayed.
         alSourceRewind(voice.source);
+        if (!stream.paused) Log::Debug("Audio: the stream of '" + voice.clip->StreamPath() + "' ran dry; it plays on");
     }
     FillStream(voice);
     if (!stream.paused && !stream.queued.empty() && state != AL_PLAYING) alSourcePlay(voice.source);

@@ -314,7 +314,7 @@ TEST_F(OpenAlStreamTest, PauseResumeSeekAndTheEndAreReportedAsTheyHappen) {
     backend->Seek(again, 100.0);
     EXPECT_FALSE(backend->IsAlive(again)) << "moved past the end of a clip that does not loop";
     EXPECT_TRUE(Problems().empty());
-    EXPECT_TRUE(Log::CapturedContains("streaming '" + TRACK + "' from 1.0"));
+    EXPECT_TRUE(Log::CapturedContains("streaming '" + TRACK + "' from 1000 ms"));
 }
 
 TEST_F(OpenAlStreamTest, AStreamThatRanDryInALongFrameRestartsWhereItStopped) {
