@@ -336,10 +336,13 @@ struct PhysicsWorld::Impl {
         return p;
     }
 
+    // What touches `self`; with `onlyTriggers` just the trigger volumes, so a body standing on
+    // the level's meshes does not pay for finding the floor and walls it touches.
     struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-        explicit OverlapCallback(const btCollisionObject* self_) : self(self_) {}
+        OverlapCallback(const btCollisionObject* self_, bool onlyTriggers_) : self(self_), onlyTriggers(onlyTriggers_) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            return proxy->m_clientObject != self;
+            if (proxy->m_clientObject == self) return false;
+            return !onlyTriggers || IsTriggerObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         }
         btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* first, int, int,
                                  const btCollisionObjectWrapper* second, int, int) override {
@@ -350,6 +353,7 @@ struct PhysicsWorld::Impl {
             return 0;
         }
         const btCollisionObject* self;
+        bool onlyTriggers;
         std::vector<const btCollisionObject*> found;
     };
 
@@ -635,7 +639,8 @@ void PhysicsWorld::UpdateContacts(std::vector<PhysicsContact>& entered, std::vec
     for (std::uint32_t index = 0; index < impl->slots.size(); ++index) {
         Impl::Object* body = impl->slots[index].get();
         if (!body || !body->Alive || !body->Desc.IsBody) continue;
-        Impl::OverlapCallback callback(body->Bullet.get());
+        // A contact counts only when one side is a trigger volume.
+        Impl::OverlapCallback callback(body->Bullet.get(), !body->Desc.IsTrigger);
         impl->world.contactTest(body->Bullet.get(), callback);
         const PhysicsObjectId bodyId{index, body->Generation};
         for (const btCollisionObject* other : callback.found) {
