@@ -196,7 +196,7 @@ void ClipAnimation::Advance(float deltaSeconds) {
     const float delta = std::isfinite(deltaSeconds) && deltaSeconds > 0.0f ? deltaSeconds : 0.0f;
     std::vector<AnimationEvent> fired;
     std::uint64_t firedSerial = 0;
-    std::string firedClip;
+    const AnimationClip* firedFrom = nullptr;
 
     for (State& state : states) {
         if (state.fadeLength > 0.0f) {
@@ -214,9 +214,11 @@ void ClipAnimation::Advance(float deltaSeconds) {
         if (state.current) {
             CollectEvents(state, from, state.time, includeFrom, fired);
             firedSerial = state.serial;
-            firedClip = state.clip->Name();
+            firedFrom = state.clip.get();
         }
     }
+    // Named now: the clip may be dropped below. Most frames fire nothing and copy no name.
+    const std::string firedClip = fired.empty() ? std::string() : firedFrom->Name();
 
     WritePose();
 
@@ -278,7 +280,11 @@ void ClipAnimation::WritePose() {
     for (auto& [key, channel] : channels) {
         if (!channel.touched) continue;
         const auto& [path, property] = key;
-        Transform* target = path.empty() ? &root : root.Find(path);
+        if (channel.targetVersion != SceneObject::HierarchyVersion()) {
+            channel.target = path.empty() ? &root : root.Find(path);
+            channel.targetVersion = SceneObject::HierarchyVersion();
+        }
+        Transform* target = channel.target;
         if (!target) {
             if (reportedPaths.insert(path).second) {
                 Log::Warning("ClipAnimation on '" + Object().Name() + "': no child at the path '" + path +

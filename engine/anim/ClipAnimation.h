@@ -79,6 +79,9 @@ private:
         Quaternion rotationSum{0, 0, 0, 0};
         float weight = 0.0f;
         bool touched = false;
+        // The transform it drives, looked up by path again only once the hierarchy has changed.
+        Transform* target = nullptr;
+        std::uint64_t targetVersion = ~std::uint64_t{0};
     };
     struct State {
         std::shared_ptr<AnimationClip> clip;

@@ -22,7 +22,10 @@ public:
     ~SceneObject();
 
     const std::string& Name() const { return name; }
-    void SetName(std::string value) { name = std::move(value); }
+    void SetName(std::string value) {
+        name = std::move(value);
+        HierarchyChanged();  // paths find objects by name
+    }
     // The id the object had in its scene or template file; empty for objects made in code.
     const std::string& Id() const { return id; }
     void SetId(std::string value) { id = std::move(value); }
@@ -98,8 +101,8 @@ public:
     // Bumped whenever a component is attached to or removed from this object, so a pointer to
     // a sibling component found earlier is known to be still there while it is unchanged.
     std::uint64_t ComponentsVersion() const { return componentsVersion; }
-    // Bumped whenever any object is made or freed, gains or loses a component, is re-parented or
-    // switched on or off, or any component is enabled, disabled, goes live, stops or is marked
+    // Bumped whenever any object is made or freed, renamed, gains or loses a component, is
+    // re-parented or switched on or off, or any component is enabled, disabled, goes live, stops or is marked
     // for destroy. What is cached about where components sit (a canvas's draw list, the canvas
     // an element belongs to) holds while this is unchanged. Only the engine's core bumps it.
     static std::uint64_t HierarchyVersion() { return hierarchyVersion; }
