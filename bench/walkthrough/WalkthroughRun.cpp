@@ -1,9 +1,11 @@
 // bench_walkthrough [ROUTE] [--runs N]: plays the route headless (as `nightward --headless
 // --autoplay ROUTE` does, from a fresh save folder) and reports how fast game time goes by
 // against the wall clock, the frame times (median, 99th percentile, worst), the peak memory
-// of the process and the route's length in game time. Pin it to one core for honest figures:
+// of the process and the route's length in game time, and the game thread's CPU time per frame
+// once loaded (what a busy machine changes least). Pin it to one core for honest figures:
 //   taskset -c 2 build/default/bench/walkthrough/bench_walkthrough new-game --runs 5
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,12 +33,21 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// CPU time of the calling thread: the loader thread's clip decoding and other processes'
+// turns on the core stay out of it.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 constexpr float FRAME = 1.0f / 60.0f;
 
 struct RunFigures {
     bool ended = false;
     double gameSeconds = 0;
     double wallSeconds = 0;
+    double steadyCpuSeconds = 0;  // the game thread's, every frame after the first
     std::vector<double> frameMilliseconds;
 };
 
@@ -67,7 +78,9 @@ RunFigures PlayOnce(const std::string& route, const std::filesystem::path& dataF
     if (!SceneManager::LoadScene(options.scene)) return figures;
     std::unique_ptr<Renderer> renderer = Renderer::CreateHeadless();
     CanvasSystem::Instance().SetOverlayTarget(&renderer->Overlay());
+    double firstFrameCpuEnd = 0;
     while (!session.Finished()) {
+        if (figures.frameMilliseconds.size() == 1) firstFrameCpuEnd = ThreadSeconds();
         const Clock::time_point frameStart = Clock::now();
         const std::optional<float> frameTime = session.BeforeFrame(FRAME);
         if (!frameTime) break;
@@ -77,6 +90,7 @@ RunFigures PlayOnce(const std::string& route, const std::filesystem::path& dataF
         figures.frameMilliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
     }
     figures.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (figures.frameMilliseconds.size() > 1) figures.steadyCpuSeconds = ThreadSeconds() - firstFrameCpuEnd;
     figures.gameSeconds = Time::TimeSinceStart();
     figures.ended = session.Finish(false) == 0;
     CanvasSystem::Instance().SetOverlayTarget(nullptr);
@@ -97,7 +111,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path dataFolder =
         std::filesystem::temp_directory_path() / ("nightward-bench-walkthrough-" + std::to_string(::getpid()));
 
-    std::vector<double> speeds, steadySpeeds, frames;
+    std::vector<double> speeds, steadySpeeds, cpuPerFrame, frames;
     RunFigures last;
     for (int run = 0; run < runs; ++run) {
         // Every run starts the game afresh, as a new process would.
@@ -114,6 +128,7 @@ int main(int argc, char** argv) {
         double steady = 0;
         for (std::size_t i = 1; i < last.frameMilliseconds.size(); ++i) steady += last.frameMilliseconds[i] / 1000.0;
         steadySpeeds.push_back(last.gameSeconds / steady);
+        cpuPerFrame.push_back(1e6 * last.steadyCpuSeconds / static_cast<double>(std::max<std::size_t>(last.frameMilliseconds.size() - 1, 1)));
         std::printf("run %d: first frame %.1f ms, load and first frame %.0f%% of the run\n", run + 1, last.frameMilliseconds.front(),
                     100.0 * (last.wallSeconds - steady) / last.wallSeconds);
         frames.insert(frames.end(), last.frameMilliseconds.begin(), last.frameMilliseconds.end());
@@ -126,6 +141,9 @@ int main(int argc, char** argv) {
     std::printf("speed: %.0fx real time (median of %d runs; slowest %.0fx, fastest %.0fx)\n", Percentile(speeds, 0.5), runs,
                 *std::min_element(speeds.begin(), speeds.end()), *std::max_element(speeds.begin(), speeds.end()));
     std::printf("speed once loaded: %.0fx real time (median of %d runs)\n", Percentile(steadySpeeds, 0.5), runs);
+    const double cpu = *std::min_element(cpuPerFrame.begin(), cpuPerFrame.end());
+    std::printf("game thread CPU once loaded: %.1f us a frame, %.0fx real time (best of %d runs)\n", cpu,
+                1e6 * FRAME / cpu, runs);
     std::printf("frame time: median %.3f ms, 99th percentile %.3f ms, worst %.3f ms (%zu frames)\n", Percentile(frames, 0.5),
                 Percentile(frames, 0.99), *std::max_element(frames.begin(), frames.end()), frames.size());
     std::printf("peak memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
