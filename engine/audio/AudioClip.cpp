@@ -1,7 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/audio/AudioStream.h"
-
 #include "engine/core/Log.h"
 #include "engine/platform/FileSystem.h"
 
@@ -457,11 +456,16 @@ std::shared_ptr<AudioClip> AudioClip::OpenStreamed(const std::string& path) {
         Log::Error("Audio: cannot load clip '" + path + "': " + reason);
         return nullptr;
     }
-    auto clip = std::make_shared<AudioClip>(std::filesystem::path(path).stem().string(), std::vector<std::int16_t>{},
-                                            header->channels, header->sampleRate);
-    clip->streamPath = path;
-    clip->fileChannels = header->channels;
-    clip->statedFrames = header->frames;
+    return Streamed(std::filesystem::path(path).stem().string(), path, header->channels, header->channels,
+                    header->sampleRate, header->frames);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Streamed(std::string name, std::string path, int fileChannels, int channels,
+                                               int sampleRate, std::size_t frames) {
+    auto clip = std::make_shared<AudioClip>(std::move(name), std::vector<std::int16_t>{}, channels, sampleRate);
+    clip->streamPath = std::move(path);
+    clip->fileChannels = fileChannels;
+    clip->statedFrames = frames;
     return clip;
 }
 
@@ -469,11 +473,7 @@ std::shared_ptr<const AudioClip> AudioClip::Mono() const {
     if (channels == 1) return shared_from_this();
     if (mono) return mono;
     if (IsStreamed()) {
-        auto mix = std::make_shared<AudioClip>(name, std::vector<std::int16_t>{}, 1, sampleRate);
-        mix->streamPath = streamPath;
-        mix->fileChannels = fileChannels;
-        mix->statedFrames = statedFrames;
-        mono = std::move(mix);
+        mono = Streamed(name, streamPath, fileChannels, 1, sampleRate, statedFrames);
         return mono;
     }
     const std::vector<std::int16_t>& stereo = Samples();

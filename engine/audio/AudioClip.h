@@ -75,6 +75,8 @@ public:
 
 private:
     void FinishDecode() const;
+    static std::shared_ptr<AudioClip> Streamed(std::string name, std::string path, int fileChannels, int channels,
+                                               int sampleRate, std::size_t frames);
 
     std::string name;
     mutable std::vector<std::int16_t> samples;

@@ -170,11 +170,12 @@ void OpenAlAudioBackend::ReleaseVoice(Voice& voice) {
     voice.stream->spare.clear();
 }
 
-void OpenAlAudioBackend::Apply(const Voice& voice, const VoiceSettings& settings) const {
+void OpenAlAudioBackend::Apply(Voice& voice, const VoiceSettings& settings) {
     const ALuint source = voice.source;
     alSourcef(source, AL_GAIN, std::max(0.0f, settings.gain));
     alSourcef(source, AL_PITCH, std::max(0.01f, settings.pitch));
-    // A stream loops by reading its file again; looping its queue would replay the ring.
+    // A stream loops by reading its file again; looping its queue would replay the ring. A loop
+    // turned off once the ring holds the start again still plays what is queued (under 0.75 s).
     if (voice.stream) {
         voice.stream->loop = settings.loop;
     } else {

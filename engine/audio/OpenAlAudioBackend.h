@@ -88,7 +88,7 @@ private:
     unsigned BufferFor(const std::shared_ptr<const AudioClip>& clip);
     unsigned TakeSource();
     void ReleaseVoice(Voice& voice);
-    void Apply(const Voice& voice, const VoiceSettings& settings) const;
+    void Apply(Voice& voice, const VoiceSettings& settings);
     void ReleaseUnusedBuffers();
     VoiceId StartStream(std::shared_ptr<const AudioClip> played, const VoiceSettings& settings, double offset);
     // Queues sound into every spare buffer of the voice's ring while the file gives any.

@@ -287,32 +287,36 @@ TEST_F(OpenAlStreamTest, AStreamSoundsAsTheWholeClipAcrossItsLoopAndKeepsOnlyIts
     EXPECT_LT(ring * 10, whole->ResidentBytes());
 }
 
+// The same for a streamed voice as for the whole clip in one buffer.
 TEST_F(OpenAlStreamTest, PauseResumeSeekAndTheEndAreReportedAsTheyHappen) {
-    VoiceSettings once;
-    const auto voice = backend->Start(streamed, once, 0.0);
-    Render(*backend, 0.5);
-    EXPECT_NEAR(backend->Position(voice), 0.5, 0.02);
-    backend->SetPaused(voice, true);
-    const std::vector<float> paused = Render(*backend, 0.5);
-    EXPECT_NEAR(backend->Position(voice), 0.5, 0.02);
-    EXPECT_LT(Rms(paused, paused.size() / 2, paused.size()), 1e-4);
-    EXPECT_TRUE(backend->IsAlive(voice));
-    backend->Seek(voice, 6.0);  // while paused: it stays paused, at the new place
-    EXPECT_NEAR(backend->Position(voice), 6.0, 0.001);
-    Render(*backend, 0.2);
-    EXPECT_NEAR(backend->Position(voice), 6.0, 0.001);
-    backend->SetPaused(voice, false);
-    Render(*backend, 0.3);
-    EXPECT_NEAR(backend->Position(voice), 6.3, 0.02);
-    backend->Seek(voice, whole->Length() - 0.25);
-    const std::vector<float> last = Render(*backend, 0.2);
-    EXPECT_TRUE(backend->IsAlive(voice));
-    EXPECT_GT(Rms(last, 0, last.size()), 0.01);
-    Render(*backend, 0.2);
-    EXPECT_FALSE(backend->IsAlive(voice)) << "ended at its end";
-    const auto again = backend->Start(streamed, once, 1.0);
-    backend->Seek(again, 100.0);
-    EXPECT_FALSE(backend->IsAlive(again)) << "moved past the end of a clip that does not loop";
+    for (const auto& clip : {streamed, whole}) {
+        SCOPED_TRACE(clip->IsStreamed() ? "streamed" : "whole");
+        VoiceSettings once;
+        const auto voice = backend->Start(clip, once, 0.0);
+        Render(*backend, 0.5);
+        EXPECT_NEAR(backend->Position(voice), 0.5, 0.02);
+        backend->SetPaused(voice, true);
+        const std::vector<float> paused = Render(*backend, 0.5);
+        EXPECT_NEAR(backend->Position(voice), 0.5, 0.02);
+        EXPECT_LT(Rms(paused, paused.size() / 2, paused.size()), 1e-4);
+        EXPECT_TRUE(backend->IsAlive(voice));
+        backend->Seek(voice, 6.0);  // while paused: it stays paused, at the new place
+        EXPECT_NEAR(backend->Position(voice), 6.0, 0.001);
+        Render(*backend, 0.2);
+        EXPECT_NEAR(backend->Position(voice), 6.0, 0.001);
+        backend->SetPaused(voice, false);
+        Render(*backend, 0.3);
+        EXPECT_NEAR(backend->Position(voice), 6.3, 0.02);
+        backend->Seek(voice, clip->Length() - 0.25);
+        const std::vector<float> last = Render(*backend, 0.2);
+        EXPECT_TRUE(backend->IsAlive(voice));
+        EXPECT_GT(Rms(last, 0, last.size()), 0.01);
+        Render(*backend, 0.2);
+        EXPECT_FALSE(backend->IsAlive(voice)) << "ended at its end";
+        const auto again = backend->Start(clip, once, 1.0);
+        backend->Seek(again, 100.0);
+        EXPECT_FALSE(backend->IsAlive(again)) << "moved past the end of a clip that does not loop";
+    }
     EXPECT_TRUE(Problems().empty());
     EXPECT_TRUE(Log::CapturedContains("streaming '" + TRACK + "' from 1000 ms"));
 }
