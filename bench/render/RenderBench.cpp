@@ -24,17 +24,27 @@ using namespace engine;
 
 namespace {
 
-void AddMesh(const char* name, const std::shared_ptr<Mesh>& mesh, Vector3 position, const std::shared_ptr<Material>& material) {
+// A piece of the corridor; under `floor` and static (merged into batches) when given one.
+void AddMesh(const char* name, const std::shared_ptr<Mesh>& mesh, Vector3 position, const std::shared_ptr<Material>& material,
+             SceneObject* floor) {
     SceneObject& object = SceneManager::CreateObject(name);
+    object.SetActive(false);
     object.GetTransform().SetPosition(position);
     object.AddComponent<MeshFilter>(mesh);
-    object.AddComponent<MeshRenderer>(material);
+    MeshRenderer& renderer = object.AddComponent<MeshRenderer>(material);
+    if (floor) {
+        renderer.Static = true;
+        object.GetTransform().SetParent(&floor->GetTransform());
+    }
+    object.SetActive(true);
 }
 
 // `segments` pieces of 3 m corridor: floor, ceiling, two walls, a door frame and a bench each,
-// a lamp every second piece; the camera at the start with its flashlight.
-void BuildCorridor(int segments) {
+// a lamp every second piece; the camera at the start with its flashlight. With `staticPieces`
+// the pieces and lamps are static level geometry under one floor object.
+void BuildCorridor(int segments, bool staticPieces = false) {
     Engine::ResetForTests();
+    SceneObject* floor = staticPieces ? &SceneManager::CreateObject("floor") : nullptr;
     auto plaster = std::make_shared<Material>();
     plaster->BaseColor = {0.7f, 0.72f, 0.68f, 1};
     auto lampGlass = std::make_shared<Material>();
@@ -46,19 +56,20 @@ void BuildCorridor(int segments) {
     const auto lamp = MeshBuilder::Box({0.6f, 0.05f, 0.3f});
     for (int i = 0; i < segments; ++i) {
         const float z = 1.5f + 3.0f * static_cast<float>(i);
-        AddMesh("floor", slab, {0, -0.1f, z}, plaster);
-        AddMesh("ceiling", slab, {0, 3.1f, z}, plaster);
-        AddMesh("wall", wall, {-1.6f, 1.5f, z}, plaster);
-        AddMesh("wall", wall, {1.6f, 1.5f, z}, plaster);
-        AddMesh("door frame", frame, {1.45f, 1.1f, z}, plaster);
-        AddMesh("bench", bench, {-1.2f, 0.25f, z}, plaster);
+        AddMesh("floor", slab, {0, -0.1f, z}, plaster, floor);
+        AddMesh("ceiling", slab, {0, 3.1f, z}, plaster, floor);
+        AddMesh("wall", wall, {-1.6f, 1.5f, z}, plaster, floor);
+        AddMesh("wall", wall, {1.6f, 1.5f, z}, plaster, floor);
+        AddMesh("door frame", frame, {1.45f, 1.1f, z}, plaster, floor);
+        AddMesh("bench", bench, {-1.2f, 0.25f, z}, plaster, floor);
         if (i % 2 == 0) {
-            AddMesh("lamp", lamp, {0, 2.97f, z}, lampGlass);
+            AddMesh("lamp", lamp, {0, 2.97f, z}, lampGlass, floor);
             SceneObject& fitting = SceneManager::CreateObject("fitting");
             fitting.GetTransform().SetPosition({0, 2.8f, z});
             Light& light = fitting.AddComponent<Light>();
             light.Range = 5;
             light.Intensity = 0.8f;
+            light.Static = staticPieces;
         }
     }
     auto& settings = SceneManager::CreateObject("lighting").AddComponent<RenderSettings>();
@@ -83,14 +94,15 @@ void Report(benchmark::State& state, const FrameStats& stats) {
     state.counters["triangles"] = stats.Triangles;
 }
 
+// Arguments: corridor pieces, and 1 for static pieces drawn in batches.
 void NullRendererCorridor(benchmark::State& state) {
-    BuildCorridor(static_cast<int>(state.range(0)));
+    BuildCorridor(static_cast<int>(state.range(0)), state.range(1) != 0);
     auto renderer = Renderer::CreateHeadless();
     for (auto _ : state) benchmark::DoNotOptimize(renderer->Render(1280, 720).DrawCalls);
     Report(state, renderer->LastFrame());
     Engine::ResetForTests();
 }
-BENCHMARK(NullRendererCorridor)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NullRendererCorridor)->ArgsProduct({{20, 200}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 void OpenGlCorridor1280x720(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -100,7 +112,7 @@ void OpenGlCorridor1280x720(benchmark::State& state) {
         return;
     }
     state.SetLabel(window->DeviceName());
-    BuildCorridor(static_cast<int>(state.range(0)));
+    BuildCorridor(static_cast<int>(state.range(0)), state.range(1) != 0);
     {
         Renderer renderer(std::make_unique<GlRenderBackend>());
         for (auto _ : state) {
@@ -111,6 +123,6 @@ void OpenGlCorridor1280x720(benchmark::State& state) {
     }
     Engine::ResetForTests();
 }
-BENCHMARK(OpenGlCorridor1280x720)->Arg(20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(OpenGlCorridor1280x720)->ArgsProduct({{20}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

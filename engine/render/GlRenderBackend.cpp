@@ -420,21 +420,12 @@ const GlRenderBackend::GpuMesh* GlRenderBackend::MeshFor(const Mesh& mesh) {
         glGenBuffers(1, &gpu.vertexBuffer);
         glGenBuffers(1, &gpu.indexBuffer);
     }
-    std::vector<Vector3> computedNormals;
-    const std::vector<Vector3>* normals = &mesh.Normals;
-    if (mesh.Normals.size() != mesh.Vertices.size()) {
-        Mesh copy;
-        copy.Vertices = mesh.Vertices;
-        copy.Triangles = mesh.Triangles;
-        copy.RecalculateNormals();
-        computedNormals = std::move(copy.Normals);
-        normals = &computedNormals;
-    }
+    const std::vector<Vector3> normals = mesh.DrawnNormals();
     std::vector<float> interleaved;
     interleaved.reserve(mesh.Vertices.size() * 8);
     for (std::size_t i = 0; i < mesh.Vertices.size(); ++i) {
         const Vector3& p = mesh.Vertices[i];
-        const Vector3& n = (*normals)[i];
+        const Vector3& n = normals[i];
         const Vector2 uv = i < mesh.Uv.size() ? mesh.Uv[i] : Vector2::Zero();
         interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
     }

@@ -31,6 +31,15 @@ void Mesh::RecalculateNormals() {
     ++version;
 }
 
+std::vector<Vector3> Mesh::DrawnNormals() const {
+    if (Normals.size() == Vertices.size()) return Normals;
+    Mesh copy;
+    copy.Vertices = Vertices;
+    copy.Triangles = Triangles;
+    copy.RecalculateNormals();
+    return std::move(copy.Normals);
+}
+
 bool Mesh::IsValidAsMarked() const {
     const Checked now{version, Vertices.size(), Normals.size(), Uv.size(), Triangles.size(), false};
     if (checked.version == now.version && checked.vertices == now.vertices && checked.normals == now.normals &&

@@ -34,6 +34,9 @@ public:
     int TriangleCount() const { return static_cast<int>(Triangles.size() / 3); }
     // Area-weighted vertex normals from the triangle list.
     void RecalculateNormals();
+    // The normals it is drawn with: Normals when there is one a vertex, else computed as
+    // RecalculateNormals would.
+    std::vector<Vector3> DrawnNormals() const;
     // True when every index is inside the vertex list and the list is whole triangles; the
     // renderer skips meshes that are not, with a log line, instead of reading out of bounds.
     bool IsValid() const;

@@ -22,20 +22,11 @@ float Determinant3x3(const Matrix4x4& m) {
 // Appends `mesh` placed by `localToWorld`, as the GPU would have drawn it with that matrix.
 void AppendPlaced(Mesh& into, const Mesh& mesh, const Matrix4x4& localToWorld) {
     const Matrix4x4 normalMatrix = localToWorld.Inverse().Transposed();
-    std::vector<Vector3> computedNormals;
-    const std::vector<Vector3>* normals = &mesh.Normals;
-    if (mesh.Normals.size() != mesh.Vertices.size()) {
-        Mesh copy;
-        copy.Vertices = mesh.Vertices;
-        copy.Triangles = mesh.Triangles;
-        copy.RecalculateNormals();
-        computedNormals = std::move(copy.Normals);
-        normals = &computedNormals;
-    }
+    const std::vector<Vector3> normals = mesh.DrawnNormals();
     const auto base = static_cast<std::uint32_t>(into.Vertices.size());
     for (std::size_t i = 0; i < mesh.Vertices.size(); ++i) {
         into.Vertices.push_back(localToWorld.MultiplyPoint3x4(mesh.Vertices[i]));
-        into.Normals.push_back(normalMatrix.MultiplyVector((*normals)[i]).Normalized());
+        into.Normals.push_back(normalMatrix.MultiplyVector(normals[i]).Normalized());
         into.Uv.push_back(mesh.Uv.size() == mesh.Vertices.size() ? mesh.Uv[i] : Vector2{0, 0});
     }
     // A mirrored placement turns the winding round; the batch is drawn unmirrored, so its
