@@ -27,27 +27,41 @@ std::string DecoderReason() {
 }  // namespace
 
 Image Image::Load(const std::string& path) {
-    Image image;
     std::string failure;
     const std::optional<std::string> bytes = FileSystem::ReadFile(path, &failure);
     if (!bytes) {
         Log::Error("Image: cannot read \"" + path + "\": " + (failure.empty() ? "no such file" : failure));
         return Image{};
     }
-    if (bytes->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        Log::Error("Image: cannot read \"" + path + "\": it is too large");
+    Image image = Decode(*bytes, failure);
+    if (image.IsEmpty()) Log::Error("Image: cannot read \"" + path + "\": " + failure);
+    return image;
+}
+
+Image Image::Decode(const std::string& bytes, std::string& failure) {
+    Image image;
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        failure = "it is too large";
         return Image{};
     }
     int channels = 0;
-    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), static_cast<int>(bytes->size()),
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
                                           &image.Width, &image.Height, &channels, 4);
     if (data == nullptr) {
-        Log::Error("Image: cannot read \"" + path + "\": " + DecoderReason());
+        failure = DecoderReason();
         return Image{};
     }
     image.Pixels.assign(data, data + static_cast<std::size_t>(image.Width) * image.Height * 4);
     stbi_image_free(data);
     return image;
+}
+
+bool Image::ReadSize(const std::string& bytes, int& width, int& height) {
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
+    int channels = 0;
+    return stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width,
+                                 &height, &channels) != 0 &&
+           width > 0 && height > 0;
 }
 
 bool Image::SavePng(const std::string& path) const {

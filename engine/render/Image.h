@@ -18,6 +18,11 @@ struct Image {
     // Reads a PNG (or any format stb_image knows). A missing or damaged file gives an empty
     // image and one log line naming the file.
     static Image Load(const std::string& path);
+    // Decodes a picture file's bytes; an empty image and the decoder's reason when it cannot.
+    static Image Decode(const std::string& bytes, std::string& failure);
+    // The size a picture file's header gives, without decoding it; false when the bytes are not
+    // a picture stb_image knows.
+    static bool ReadSize(const std::string& bytes, int& width, int& height);
     // Writes a PNG; false (and a log line) when the file cannot be written.
     bool SavePng(const std::string& path) const;
 

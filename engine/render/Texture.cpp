@@ -1,6 +1,11 @@
 #include "engine/render/Texture.h"
 
 #include <atomic>
+#include <optional>
+
+#include "engine/core/Log.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/LoaderThread.h"
 
 namespace engine {
 
@@ -8,12 +13,59 @@ namespace {
 std::atomic<std::uint64_t> nextTextureId{1};
 }
 
+// One picture file's decode, shared by its texture and the loader thread.
+struct Texture::PendingDecode {
+    std::string bytes;
+    int width = 0;
+    int height = 0;
+    Image decoded;
+    std::string failure;
+    std::shared_ptr<DeferredWork> work;
+};
+
 Texture::Texture(Image image_, std::string name_) : image(std::move(image_)), name(std::move(name_)), id(nextTextureId++) {}
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
-    Image image = Image::Load(path);
-    if (image.IsEmpty()) return nullptr;
-    return std::make_shared<Texture>(std::move(image), path);
+    std::string failure;
+    std::optional<std::string> bytes = FileSystem::ReadFile(path, &failure);
+    if (!bytes) {
+        Log::Error("Image: cannot read \"" + path + "\": " + (failure.empty() ? "no such file" : failure));
+        return nullptr;
+    }
+    auto job = std::make_shared<PendingDecode>();
+    if (!Image::ReadSize(*bytes, job->width, job->height)) {
+        Image::Decode(*bytes, failure);
+        Log::Error("Image: cannot read \"" + path + "\": " + failure);
+        return nullptr;
+    }
+    job->bytes = std::move(*bytes);
+    // A texture dropped before its turn drops its job, and the loader skips it.
+    job->work = std::make_shared<DeferredWork>([weak = std::weak_ptr<PendingDecode>(job)] {
+        const std::shared_ptr<PendingDecode> decode = weak.lock();
+        if (!decode) return;
+        decode->decoded = Image::Decode(decode->bytes, decode->failure);
+        decode->bytes = {};
+    });
+    auto texture = std::make_shared<Texture>(Image{}, path);
+    texture->pending = job;
+    LoaderThread::Queue(job->work);
+    return texture;
+}
+
+int Texture::Width() const { return pending ? pending->width : image.Width; }
+int Texture::Height() const { return pending ? pending->height : image.Height; }
+
+const Image& Texture::Pixels() const {
+    if (pending) FinishDecode();
+    return image;
+}
+
+void Texture::FinishDecode() const {
+    pending->work->Finish();
+    std::shared_ptr<PendingDecode> job = std::move(pending);
+    pending.reset();
+    if (job->decoded.IsEmpty()) Log::Error("Image: cannot read \"" + name + "\": " + job->failure);
+    image = std::move(job->decoded);
 }
 
 std::shared_ptr<Texture> Texture::Solid(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b,
@@ -32,6 +84,7 @@ std::shared_ptr<Texture> Texture::Solid(int width, int height, std::uint8_t r, s
 }
 
 void Texture::SetPixels(Image replacement) {
+    pending.reset();
     image = std::move(replacement);
     ++version;
 }

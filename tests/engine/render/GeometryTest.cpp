@@ -5,7 +5,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -187,6 +189,43 @@ TEST(ImageFiles, RoundTripThroughPngAndRefuseDamagedFiles) {
     Log::StopCapture();
     EXPECT_NE(line.find("binary-chunk.png"), std::string::npos) << line;
     EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c >= ' ' && c <= '~'; })) << line;
+}
+
+// A picture file is sized at its load and decoded behind it (the loader thread, or whoever asks
+// for the pixels first); a file damaged past its header turns out empty with one line then.
+TEST(TextureFiles, KnowTheirSizeAtOnceAndTheirPixelsWhenAsked) {
+    Image picture;
+    picture.Width = 4;
+    picture.Height = 3;
+    for (int i = 0; i < 12; ++i) picture.Pixels.insert(picture.Pixels.end(), {static_cast<std::uint8_t>(i * 20), 9, 200, 255});
+    const std::string good = ::testing::TempDir() + "deferred.png";
+    ASSERT_TRUE(picture.SavePng(good));
+    std::ifstream in(good, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string cut = ::testing::TempDir() + "cut-after-header.png";
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, 40);
+
+    Log::StartCapture();
+    // Many at once, so some are still waiting for the loader when their pixels are asked for,
+    // and one dropped before its turn.
+    std::vector<std::shared_ptr<Texture>> loaded;
+    for (int i = 0; i < 20; ++i) loaded.push_back(Texture::Load(good));
+    Texture::Load(good).reset();
+    for (const auto& texture : loaded) {
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->Width(), 4);
+        EXPECT_EQ(texture->Height(), 3);
+        EXPECT_EQ(texture->Pixels().Pixels, picture.Pixels);
+    }
+    const std::shared_ptr<Texture> damaged = Texture::Load(cut);
+    ASSERT_NE(damaged, nullptr) << "its header is whole";
+    EXPECT_EQ(damaged->Width(), 4);
+    EXPECT_TRUE(Log::Captured().empty()) << "nothing said until the pixels are wanted";
+    EXPECT_TRUE(damaged->Pixels().IsEmpty());
+    EXPECT_TRUE(damaged->Pixels().IsEmpty());
+    ASSERT_EQ(Log::Captured().size(), 1u);
+    EXPECT_NE(Log::Captured()[0].text.find("cut-after-header.png"), std::string::npos);
+    Log::StopCapture();
 }
 
 }  // namespace
