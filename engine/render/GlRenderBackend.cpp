@@ -233,21 +233,31 @@ PixelBox ScissorFor(const OverlayRect& clip, int windowHeight) {
 void UploadImage(GLuint handle, const Image& image, TextureFilter filter, TextureWrap wrap) {
     glBindTexture(GL_TEXTURE_2D, handle);
     // Our images run top row first; GL wants the bottom row first so v = 0 is the bottom.
-    std::vector<std::uint8_t> flipped(image.Pixels.size());
+    Image level;
+    level.Width = image.Width;
+    level.Height = image.Height;
+    level.Pixels.resize(image.Pixels.size());
     const std::size_t rowBytes = static_cast<std::size_t>(image.Width) * 4;
     for (int row = 0; row < image.Height; ++row) {
         std::copy_n(image.Pixels.data() + static_cast<std::size_t>(image.Height - 1 - row) * rowBytes, rowBytes,
-                    flipped.data() + static_cast<std::size_t>(row) * rowBytes);
+                    level.Pixels.data() + static_cast<std::size_t>(row) * rowBytes);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width, image.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, level.Width, level.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.Pixels.data());
     const bool smooth = filter == TextureFilter::Bilinear;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     const GLint mode = wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
-    if (smooth) glGenerateMipmap(GL_TEXTURE_2D);
+    if (!smooth) return;
+    // The smaller levels are made here rather than by glGenerateMipmap: software GL compiles
+    // shaders for it at the first upload, a tenth of a second of the level's first frame.
+    for (int mip = 1; level.Width > 1 || level.Height > 1; ++mip) {
+        level = level.HalfSize();
+        glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, level.Width, level.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     level.Pixels.data());
+    }
 }
 
 // True when the matrix's rotation and scale part flips handedness (negative determinant).

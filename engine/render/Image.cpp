@@ -1,5 +1,6 @@
 #include "engine/render/Image.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -80,6 +81,28 @@ Color Image::PixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= Width || y >= Height) return Color::Clear();
     const std::size_t at = (static_cast<std::size_t>(y) * Width + x) * 4;
     return {Pixels[at] / 255.0f, Pixels[at + 1] / 255.0f, Pixels[at + 2] / 255.0f, Pixels[at + 3] / 255.0f};
+}
+
+Image Image::HalfSize() const {
+    Image half;
+    half.Width = Width > 1 ? Width / 2 : 1;
+    half.Height = Height > 1 ? Height / 2 : 1;
+    half.Pixels.resize(static_cast<std::size_t>(half.Width) * half.Height * 4);
+    const std::size_t rowBytes = static_cast<std::size_t>(Width) * 4;
+    for (int y = 0; y < half.Height; ++y) {
+        const std::uint8_t* top = Pixels.data() + static_cast<std::size_t>(std::min(2 * y, Height - 1)) * rowBytes;
+        const std::uint8_t* bottom = Pixels.data() + static_cast<std::size_t>(std::min(2 * y + 1, Height - 1)) * rowBytes;
+        std::uint8_t* out = half.Pixels.data() + static_cast<std::size_t>(y) * half.Width * 4;
+        for (int x = 0; x < half.Width; ++x) {
+            const std::size_t left = static_cast<std::size_t>(std::min(2 * x, Width - 1)) * 4;
+            const std::size_t right = static_cast<std::size_t>(std::min(2 * x + 1, Width - 1)) * 4;
+            for (int c = 0; c < 4; ++c) {
+                const int sum = top[left + c] + top[right + c] + bottom[left + c] + bottom[right + c];
+                out[x * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+            }
+        }
+    }
+    return half;
 }
 
 }  // namespace engine

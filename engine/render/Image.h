@@ -26,7 +26,10 @@ struct Image {
     // Writes a PNG; false (and a log line) when the file cannot be written.
     bool SavePng(const std::string& path) const;
 
-    Color PixelAt(int x, int y) const;  // (0, 0) is the top-left pixel; out of range is clear
+    Color PixelAt(int x, int y) const;
+    // The next smaller level of a mipmap chain: half the width and height (at least 1), each
+    // pixel the mean of the 2x2 block it covers (an odd last row or column is left out).
+    Image HalfSize() const;  // (0, 0) is the top-left pixel; out of range is clear
 };
 
 }  // namespace engine

@@ -228,4 +228,31 @@ TEST(TextureFiles, KnowTheirSizeAtOnceAndTheirPixelsWhenAsked) {
     Log::StopCapture();
 }
 
+TEST(ImageMipmaps, EachLevelHalvesTheSizeAndAveragesTheBlocks) {
+    Image picture;
+    picture.Width = 4;
+    picture.Height = 2;
+    // Left block: 0, 10, 20, 31 (mean 15.25, rounds to 15); right block all 200, alpha 100.
+    const std::uint8_t values[8] = {0, 10, 200, 200, 20, 31, 200, 200};
+    for (const std::uint8_t v : values) picture.Pixels.insert(picture.Pixels.end(), {v, v, v, v == 200 ? std::uint8_t{100} : std::uint8_t{255}});
+    const Image half = picture.HalfSize();
+    ASSERT_EQ(half.Width, 2);
+    ASSERT_EQ(half.Height, 1);
+    EXPECT_EQ(half.Pixels, (std::vector<std::uint8_t>{15, 15, 15, 255, 200, 200, 200, 100}));
+
+    struct Size {
+        int width, height, halfWidth, halfHeight;
+    };
+    for (const Size size : {Size{1, 1, 1, 1}, Size{5, 3, 2, 1}, Size{1, 6, 1, 3}, Size{768, 1024, 384, 512}}) {
+        Image level;
+        level.Width = size.width;
+        level.Height = size.height;
+        level.Pixels.assign(static_cast<std::size_t>(size.width) * size.height * 4, 77);
+        const Image smaller = level.HalfSize();
+        EXPECT_EQ(smaller.Width, size.halfWidth) << size.width << "x" << size.height;
+        EXPECT_EQ(smaller.Height, size.halfHeight) << size.width << "x" << size.height;
+        EXPECT_EQ(smaller.Pixels, std::vector<std::uint8_t>(static_cast<std::size_t>(size.halfWidth) * size.halfHeight * 4, 77));
+    }
+}
+
 }  // namespace
