@@ -43,13 +43,25 @@ Vector3 Transform::InverseTransformPoint(Vector3 worldPoint) const {
     return {divide(unrotated.x, localScale.x), divide(unrotated.y, localScale.y), divide(unrotated.z, localScale.z)};
 }
 
-Vector3 Transform::Position() const { return parent ? parent->TransformPoint(localPosition) : localPosition; }
+Vector3 Transform::Position() const {
+    if (worldPositionVersion != version) {
+        worldPosition = parent ? parent->TransformPoint(localPosition) : localPosition;
+        worldPositionVersion = version;
+    }
+    return worldPosition;
+}
 
 void Transform::SetPosition(Vector3 position) {
     SetLocalPosition(parent ? parent->InverseTransformPoint(position) : position);
 }
 
-Quaternion Transform::Rotation() const { return parent ? parent->Rotation() * localRotation : localRotation; }
+Quaternion Transform::Rotation() const {
+    if (worldRotationVersion != version) {
+        worldRotation = parent ? parent->Rotation() * localRotation : localRotation;
+        worldRotationVersion = version;
+    }
+    return worldRotation;
+}
 
 void Transform::SetRotation(Quaternion rotation) {
     SetLocalRotation(parent ? Quaternion::Inverse(parent->Rotation()) * rotation : rotation);
@@ -62,7 +74,11 @@ void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
 }
 
 Vector3 Transform::LossyScale() const {
-    return parent ? Vector3::Scale(parent->LossyScale(), localScale) : localScale;
+    if (worldScaleVersion != version) {
+        worldScale = parent ? Vector3::Scale(parent->LossyScale(), localScale) : localScale;
+        worldScaleVersion = version;
+    }
+    return worldScale;
 }
 
 const Matrix4x4& Transform::LocalToWorldMatrix() const {
@@ -120,6 +136,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent = nullptr;
+    MarkMoved();  // what was worked out from the old parent no longer holds
     SceneObject::HierarchyChanged();
 }
 

@@ -101,6 +101,14 @@ private:
     std::uint64_t version = 0;
     mutable Matrix4x4 worldMatrix;
     mutable std::uint64_t worldMatrixVersion = ~std::uint64_t{0};  // the version it was made at
+    // The world position, rotation and scale as last worked out, each with the version it was
+    // worked out at: lamps, colliders and cameras that stand still ask for them every frame.
+    mutable Vector3 worldPosition;
+    mutable Quaternion worldRotation;
+    mutable Vector3 worldScale;
+    mutable std::uint64_t worldPositionVersion = ~std::uint64_t{0};
+    mutable std::uint64_t worldRotationVersion = ~std::uint64_t{0};
+    mutable std::uint64_t worldScaleVersion = ~std::uint64_t{0};
 };
 
 }  // namespace engine
