@@ -102,7 +102,8 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
         std::size_t camera;
         int item;
         bool transparent;
-        float distance;  // squared, from the camera to the item's box centre
+        float distance;      // squared, from the camera to the item's box centre; never NaN
+        std::size_t order;   // place among the picks, so equal distances keep their order
     };
     std::vector<Pick> picks;
 
@@ -134,7 +135,8 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
             const DrawItem* item = itemFor(index);
             if (!item) return;
             const float distance = (item->WorldBounds.Center() - pass.Position).SqrMagnitude();
-            picks.push_back({c, itemOf[index], transparent, distance});
+            // A box with no number for a centre sorts last rather than upsetting the sort.
+            picks.push_back({c, itemOf[index], transparent, std::isnan(distance) ? INFINITY : distance, picks.size()});
         };
         for (std::size_t r = 0; r < renderers.size(); ++r) {
             const RendererComponent& renderer = *renderers[r];
@@ -149,11 +151,13 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
         frame.Cameras.push_back(std::move(pass));
     }
     // Opaque front to back, so the depth test spares the shading of what is hidden; blended
-    // back to front. Sorted as small picks, then copied once; equal distances keep their order.
-    std::stable_sort(picks.begin(), picks.end(), [](const Pick& a, const Pick& b) {
+    // back to front. Sorted as small picks, then copied once; equal distances keep their order
+    // (told by `order`, which spares the stable sort's buffer every frame).
+    std::sort(picks.begin(), picks.end(), [](const Pick& a, const Pick& b) {
         if (a.camera != b.camera) return a.camera < b.camera;
         if (a.transparent != b.transparent) return !a.transparent;
-        return a.transparent ? a.distance > b.distance : a.distance < b.distance;
+        if (a.distance != b.distance) return a.transparent ? a.distance > b.distance : a.distance < b.distance;
+        return a.order < b.order;
     });
     for (const Pick& pick : picks) {
         CameraPass& pass = frame.Cameras[pick.camera];
