@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -294,6 +295,62 @@ TEST_F(GlRenderer, EveryLightOfADrawLightsItsOwnPatchOfFloor) {
         }
         for (float x : c.darkAt) EXPECT_LT(floorAt(x), 0.08f) << c.name << ": between the lights, at " << x;
     }
+}
+
+// Static pieces merged into batches draw the picture their pieces drew one by one: placed,
+// turned, mirrored and lit by the same lamps and the flashlight. Only pixels on an edge may
+// round the other way (the batch's corners are placed on the CPU).
+TEST_F(GlRenderer, StaticPiecesMergedLookAsTheyDidDrawnAlone) {
+    const auto build = [](bool merged) {
+        Engine::ResetForTests();
+        SceneObject& room = SceneManager::CreateObject("room");
+        auto plaster = Flat({0.75f, 0.72f, 0.7f, 1});
+        const auto piece = [&](const char* name, std::shared_ptr<Mesh> mesh, Vector3 at, Vector3 euler, Vector3 scale) {
+            MeshRenderer& renderer = AddMesh(name, std::move(mesh), at, plaster);
+            renderer.SetEnabled(false);
+            renderer.Static = merged;
+            renderer.GetTransform().SetEulerAngles(euler);
+            renderer.GetTransform().SetLocalScale(scale);
+            renderer.GetTransform().SetParent(&room.GetTransform());
+            renderer.SetEnabled(true);
+        };
+        piece("floor", MeshBuilder::Plane(6, 6, 12, 12), {0, 0, 4}, {0, 0, 0}, {1, 1, 1});
+        piece("left wall", MeshBuilder::Box({0.2f, 3, 6}), {-2.5f, 1.5f, 4}, {0, 0, 0}, {1, 1, 1});
+        piece("turned cabinet", MeshBuilder::Box({1, 1.6f, 0.5f}), {1.2f, 0.8f, 5}, {0, 35, 0}, {1.5f, 1, 1});
+        piece("mirrored bench", MeshBuilder::Box({1.2f, 0.5f, 0.4f}), {-0.8f, 0.25f, 3.5f}, {0, -20, 0}, {-1, 1, 1});
+        for (const Vector3 at : {Vector3{-1.5f, 2.6f, 3}, Vector3{1.5f, 2.6f, 5.5f}}) {
+            SceneObject& lamp = SceneManager::CreateObject("lamp");
+            lamp.GetTransform().SetPosition(at);
+            Light& light = lamp.AddComponent<Light>();
+            light.Range = 4;
+            light.Intensity = 1.2f;
+            light.Static = true;
+        }
+        SceneManager::CreateObject("lighting").AddComponent<RenderSettings>().AmbientLight = {0.05f, 0.05f, 0.05f, 1};
+        Camera& camera = AddCamera("player", {0, 1.6f, 0});
+        camera.GetTransform().SetEulerAngles({20, 0, 0});
+        Light& flashlight = camera.Object().AddComponent<Light>();
+        flashlight.Type = LightType::Spot;
+        flashlight.Range = 10;
+        flashlight.SpotAngle = 50;
+        flashlight.Intensity = 1.5f;
+    };
+    build(false);
+    const Image alone = Frame();
+    const int drawsAlone = lastStats.DrawCalls;
+    build(true);
+    const Image merged = Frame();
+    EXPECT_LT(lastStats.DrawCalls, drawsAlone);
+    ASSERT_EQ(merged.Pixels.size(), alone.Pixels.size());
+    int differing = 0, lit = 0;
+    for (std::size_t i = 0; i < alone.Pixels.size(); i += 4) {
+        int largest = 0;
+        for (std::size_t c = 0; c < 3; ++c) largest = std::max(largest, std::abs(alone.Pixels[i + c] - merged.Pixels[i + c]));
+        differing += largest > 3 ? 1 : 0;
+        lit += alone.Pixels[i] > 20 ? 1 : 0;
+    }
+    EXPECT_GT(lit, WIDTH * HEIGHT / 4) << "the room is in view and lit";
+    EXPECT_LE(differing, WIDTH * HEIGHT / 500) << differing << " pixels differ";
 }
 
 // The player's brightness lifts or deepens the dark and middle tones of the scene and leaves
