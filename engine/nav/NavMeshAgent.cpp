@@ -119,13 +119,13 @@ void NavMeshAgent::RefreshCorners() {
     corners.clear();
     NavMesh* mesh = NavigationWorld::Mesh();
     if (mesh == nullptr || pathStatus == NavPathStatus::Invalid) return;
-    std::vector<float> raw(static_cast<size_t>(NavMesh::MAX_CORNERS) * 3);
-    std::vector<unsigned char> flags(static_cast<size_t>(NavMesh::MAX_CORNERS));
-    std::vector<dtPolyRef> polygons(static_cast<size_t>(NavMesh::MAX_CORNERS));
-    const int count = corridor.findCorners(raw.data(), flags.data(), polygons.data(), NavMesh::MAX_CORNERS,
-                                           &mesh->Query(), &mesh->Filter());
+    rawCorners.resize(static_cast<size_t>(NavMesh::MAX_CORNERS) * 3);
+    cornerFlags.resize(static_cast<size_t>(NavMesh::MAX_CORNERS));
+    cornerPolygons.resize(static_cast<size_t>(NavMesh::MAX_CORNERS));
+    const int count = corridor.findCorners(rawCorners.data(), cornerFlags.data(), cornerPolygons.data(),
+                                           NavMesh::MAX_CORNERS, &mesh->Query(), &mesh->Filter());
     corners.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) corners.push_back(Position(&raw[static_cast<size_t>(i) * 3]));
+    for (int i = 0; i < count; ++i) corners.push_back(Position(&rawCorners[static_cast<size_t>(i) * 3]));
 }
 
 float NavMeshAgent::RemainingDistance() const {

@@ -89,6 +89,11 @@ private:
     bool hasDestination = false;
     NavPathStatus pathStatus = NavPathStatus::Invalid;
     std::vector<Vector3> corners;
+    // What the corridor hands back when asked for its corners, kept so the two asks of every
+    // frame allocate nothing.
+    std::vector<float> rawCorners;
+    std::vector<unsigned char> cornerFlags;
+    std::vector<dtPolyRef> cornerPolygons;
     // The gates' state the path was planned with: a door opening or shutting since means a new plan.
     std::uint64_t plannedGateVersion = 0;
 
