@@ -75,6 +75,7 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
     constexpr int NOT_BUILT = -1, NOTHING_TO_DRAW = -2;
     std::vector<int> itemOf(renderers.size() + batches.size(), NOT_BUILT);
     std::vector<DrawItem> items;
+    items.reserve(itemOf.size());  // taken once, not grown (and copied) a doubling at a time
     const auto itemFor = [&](std::size_t index) -> const DrawItem* {
         int& slot = itemOf[index];
         if (slot == NOT_BUILT && index >= renderers.size()) {
@@ -106,6 +107,7 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
         std::size_t order;   // place among the picks, so equal distances keep their order
     };
     std::vector<Pick> picks;
+    picks.reserve(itemOf.size());
 
     const std::vector<const Camera*> cameras = CamerasInOrder();
     const Vector2 screen{static_cast<float>(frame.Width), static_cast<float>(frame.Height)};
@@ -161,6 +163,7 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
     });
     for (const Pick& pick : picks) {
         CameraPass& pass = frame.Cameras[pick.camera];
+        if (pass.Opaque.empty() && pass.Transparent.empty()) pass.Opaque.reserve(picks.size());
         (pick.transparent ? pass.Transparent : pass.Opaque).push_back(items[static_cast<std::size_t>(pick.item)]);
     }
     return frame;
