@@ -58,7 +58,7 @@ StaticBatch::StaticBatch(std::vector<MeshRenderer*> members_, std::uint64_t numb
     }
     geometry.MarkChanged();
     // The live members were drawn one by one until now.
-    if (IsWhole()) BecomeWhole();
+    Settle();
 }
 
 StaticBatch::~StaticBatch() {
@@ -75,19 +75,25 @@ void StaticBatch::BuildDrawItem(DrawItem& item) const {
 }
 
 void StaticBatch::MemberLiveChanged(MeshRenderer& member, bool live) {
-    const bool wasWhole = IsWhole();
     if (live) {
         ++liveMembers;
     } else if (liveMembers > 0) {
         --liveMembers;
     }
-    if (IsWhole() && !wasWhole) {
-        BecomeWhole();
-    } else if (wasWhole && !IsWhole()) {
-        StopBeingWhole(&member);
-    } else if (!IsWhole()) {
-        RenderParticipants::Renderers().Set(member, live);
+    // A member that stops is out of every list at once, and so is its batch. Whether the others
+    // draw alone or as one is settled before the next frame, once for however many switched:
+    // the floor controller switching a floor costs a count per piece and a pass per batch.
+    if (!live) {
+        RenderParticipants::Renderers().Remove(member);
+        StaticBatching::SetWhole(*this, false);
     }
+    StaticBatching::Unsettle(*this);
+}
+
+void StaticBatch::Settle() {
+    const bool whole = IsWhole();
+    for (MeshRenderer* member : members) RenderParticipants::Renderers().Set(*member, !whole && member->IsActiveAndEnabled());
+    StaticBatching::SetWhole(*this, whole);
 }
 
 void StaticBatch::MemberGone(MeshRenderer& member) {
@@ -97,6 +103,7 @@ void StaticBatch::MemberGone(MeshRenderer& member) {
     memberTransformVersions.erase(memberTransformVersions.begin() + (found - members.begin()));
     members.erase(found);
     member.batch = nullptr;
+    RenderParticipants::Renderers().Remove(member);
 }
 
 bool StaticBatch::MemberMoved() const {
@@ -107,22 +114,9 @@ bool StaticBatch::MemberMoved() const {
 }
 
 void StaticBatch::BreakUp() {
-    if (brokenUp) return;
-    const bool wasWhole = IsWhole();
     brokenUp = true;
-    if (wasWhole) StopBeingWhole(nullptr);
-}
-
-void StaticBatch::BecomeWhole() {
-    for (MeshRenderer* member : members) RenderParticipants::Renderers().Remove(*member);
-    StaticBatching::SetWhole(*this, true);
-}
-
-void StaticBatch::StopBeingWhole(const MeshRenderer* leaving) {
     StaticBatching::SetWhole(*this, false);
-    for (MeshRenderer* member : members) {
-        if (member != leaving && member->IsActiveAndEnabled()) RenderParticipants::Renderers().Add(*member);
-    }
+    StaticBatching::Unsettle(*this);
 }
 
 }  // namespace engine

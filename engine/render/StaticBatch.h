@@ -39,6 +39,9 @@ public:
 
     // A member went live or stopped being live (MeshRenderer::OnLiveChanged).
     void MemberLiveChanged(MeshRenderer& member, bool live);
+    // Puts the batch in the list of those drawn when whole, else its live members in the
+    // renderer list (StaticBatching calls it before a frame for the batches that changed).
+    void Settle();
     // A member is being destroyed: the batch no longer stands for what the scene holds.
     void MemberGone(MeshRenderer& member);
     // True when a member's transform changed since the mesh was made (static level geometry
@@ -48,9 +51,6 @@ public:
     void BreakUp();
 
 private:
-    void BecomeWhole();
-    void StopBeingWhole(const MeshRenderer* leaving);
-
     std::vector<MeshRenderer*> members;
     std::vector<std::uint64_t> memberTransformVersions;
     std::shared_ptr<Material> surface;  // the first member's; the others' are equal to it
@@ -62,6 +62,7 @@ private:
     friend class StaticBatching;
     std::uint64_t number;           // build order, for a stable draw order
     std::int32_t wholeSlot = -1;    // place in StaticBatching's list of whole batches
+    bool unsettled = false;         // in StaticBatching's list of batches to settle
 };
 
 }  // namespace engine

@@ -32,6 +32,7 @@ struct State {
     std::vector<MeshRenderer*> offered;
     std::vector<std::unique_ptr<StaticBatch>> batches;
     std::vector<StaticBatch*> whole;
+    std::vector<StaticBatch*> unsettled;
     bool wholeHasHoles = false;
     bool wholeUnordered = false;  // a batch rejoined behind one built after it
     std::uint64_t newestWhole = 0;  // the build number of the last whole batch, holes aside
@@ -144,6 +145,7 @@ void StaticBatching::RendererDestroyed(MeshRenderer& renderer) {
     }
     batch->MemberGone(renderer);
     if (!batch->Members().empty()) return;
+    std::erase(state.unsettled, batch);
     std::erase_if(state.batches, [batch](const std::unique_ptr<StaticBatch>& owned) { return owned.get() == batch; });
 }
 
@@ -161,6 +163,12 @@ void StaticBatching::SetWhole(StaticBatch& batch, bool whole) {
     }
 }
 
+void StaticBatching::Unsettle(StaticBatch& batch) {
+    if (batch.unsettled) return;
+    batch.unsettled = true;
+    TheState().unsettled.push_back(&batch);
+}
+
 void StaticBatching::PrepareFrame() {
     State& state = TheState();
     if (!state.offered.empty()) BuildOffered(state);
@@ -170,6 +178,11 @@ void StaticBatching::PrepareFrame() {
                      "\" or a neighbour moved; its batch is drawn piece by piece from now on");
         batch->BreakUp();
     }
+    for (StaticBatch* batch : state.unsettled) {
+        batch->unsettled = false;
+        batch->Settle();
+    }
+    state.unsettled.clear();
 }
 
 const std::vector<StaticBatch*>& StaticBatching::WholeBatches() {

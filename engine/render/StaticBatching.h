@@ -35,6 +35,8 @@ public:
     static void Offer(MeshRenderer& renderer);
     static void RendererDestroyed(MeshRenderer& renderer);
     static void SetWhole(StaticBatch& batch, bool whole);
+    // The batch is settled at the next PrepareFrame.
+    static void Unsettle(StaticBatch& batch);
 };
 
 }  // namespace engine
