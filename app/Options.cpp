@@ -32,6 +32,8 @@ const char* UsageText() {
            "  --size WxH           window size (default 1280x720)\n"
            "  --fullscreen         start in fullscreen (F11 toggles)\n"
            "  --fps                show the frame rate in the top left corner\n"
+           "  --frame-times FILE   (in a window) write each frame's wall time in ms, the first camera's place and\n"
+           "                       heading, draw calls and triangles: one line a frame (bench/levels/view_fps.py)\n"
            "  --render-scale S     draw the 3D picture at S (0.25 to 1) of the window's width and height,\n"
            "                       scaled up; the interface stays sharp (default 1)\n"
            "  --seed N             the random seed (a replay takes the recorded one)\n"
@@ -104,13 +106,14 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             // The route's name is optional: without one the routes are listed.
             if (i + 1 < argc && argv[i + 1][0] != '-') options.route = argv[++i];
         } else if (flag == "--screenshot" || flag == "--scene" || flag == "--assets" || flag == "--data-dir" ||
-                   flag == "--record" || flag == "--replay") {
+                   flag == "--record" || flag == "--replay" || flag == "--frame-times") {
             if (!value(text)) return std::nullopt;
             std::string& target = flag == "--screenshot" ? options.screenshot
                                 : flag == "--scene"      ? options.scene
                                 : flag == "--assets"     ? options.assets
                                 : flag == "--record"     ? options.record
                                 : flag == "--replay"     ? options.replay
+                                : flag == "--frame-times" ? options.frameTimes
                                                          : options.dataDir;
             target = std::string(text);
         } else if (flag == "--lang") {

@@ -27,6 +27,7 @@ struct Options {
     bool version = false;
     std::optional<std::uint64_t> seed;  // the random seed (default: the engine's own)
     std::string record;               // write every input event and frame time to this file
+    std::string frameTimes;           // write each drawn frame's wall time and the camera's place
     std::string replay;               // play this recording back instead of live input
     bool monkey = false;              // random but seeded input (keys, clicks, drags, pauses): soak runs
     bool autoplay = false;            // the walkthrough bot plays `route` (none named: list them)

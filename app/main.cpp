@@ -28,6 +28,7 @@
 #include "engine/input/SdlInputSource.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Application.h"
+#include "engine/render/Camera.h"
 #include "engine/render/GlRenderBackend.h"
 #include "engine/render/RenderWindow.h"
 #include "engine/render/Renderer.h"
@@ -106,6 +107,47 @@ void FollowWindowSize(const RenderWindow& window, SdlInputSource& input) {
     input.SetWindowSize(window.Width(), window.Height(), static_cast<int>(points.x), static_cast<int>(points.y));
 }
 
+// Each frame's wall time beside where the first camera stood and what it drew, so a run through
+// the level shows which views are slow. A frame's line is written when the next one starts.
+class FrameTimeLog {
+public:
+    explicit FrameTimeLog(const std::string& path) {
+        if (path.empty()) return;
+        file.reset(std::fopen(path.c_str(), "w"));
+        if (!file) Log::Error("nightward: cannot write the frame times to \"" + path + "\"");
+        else std::fputs("# frame ms x y z heading draws triangles\n", file.get());
+    }
+    void Remember(const FrameStats& stats) {
+        pending = true;
+        draws = stats.DrawCalls;
+        triangles = stats.Triangles;
+        place = {};
+        heading = 0;
+        if (!stats.Cameras.empty() && stats.Cameras.front().Source) {
+            const Transform& transform = stats.Cameras.front().Source->GetTransform();
+            place = transform.Position();
+            heading = transform.EulerAngles().y;
+        }
+    }
+    void Write(double milliseconds) {
+        if (!file || !pending) return;
+        pending = false;
+        std::fprintf(file.get(), "%lld %.3f %.2f %.2f %.2f %.0f %d %d\n", static_cast<long long>(++frame), milliseconds, place.x,
+                     place.y, place.z, heading, draws, triangles);
+    }
+
+private:
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> file;
+    bool pending = false;
+    long long frame = 0;
+    Vector3 place;
+    float heading = 0;
+    int draws = 0, triangles = 0;
+};
+
 int RunWindow(const app::Options& options, app::PlaySession& session) {
     RenderWindow::Settings settings;
     settings.Width = options.width;
@@ -133,6 +175,7 @@ int RunWindow(const app::Options& options, app::PlaySession& session) {
     std::int64_t frames = 0;
     Uint64 last = SDL_GetPerformanceCounter();
     bool running = true;
+    FrameTimeLog frameTimes(options.frameTimes);
     while (running && !Finished(options, frames) && !Application::QuitRequested() && !session.Finished()) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -156,13 +199,14 @@ int RunWindow(const app::Options& options, app::PlaySession& session) {
         const float delta = options.screenshot.empty()
                                 ? static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency())
                                 : HEADLESS_FRAME;
+        frameTimes.Write(static_cast<double>(now - last) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency()));
         last = now;
         const std::optional<float> frameTime = session.BeforeFrame(delta);
         if (!frameTime) break;
         Engine::RunFrame(*frameTime);
         session.AfterFrame();
         if (!options.screenshot.empty() && frames + 1 == options.atFrame) renderer.RequestScreenshot(options.screenshot);
-        renderer.Render(window->Width(), window->Height());
+        frameTimes.Remember(renderer.Render(window->Width(), window->Height()));
         window->Present();
         ++frames;
         if (!options.screenshot.empty() && frames >= options.atFrame && !options.frames && !options.seconds &&
