@@ -132,7 +132,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             options.platform = std::string(text);
         } else if (flag == "--render-scale") {
             if (!value(text)) return std::nullopt;
-            if (!ParseNumber(text, options.renderScale) || !(options.renderScale >= 0.25f && options.renderScale <= 1.0f)) {
+            float scale = 0.0f;
+            if (ParseNumber(text, scale) && scale >= 0.25f && scale <= 1.0f) {
+                options.renderScale = scale;
+            } else {
                 error = "--render-scale takes a number from 0.25 to 1, not '" + std::string(text) + "'";
                 return std::nullopt;
             }

@@ -22,7 +22,7 @@ struct Options {
     int height = 720;
     bool fullscreen = false;
     bool fps = false;                 // show the frame rate in a corner
-    float renderScale = 1.0f;         // the 3D picture's share of the window's width and height
+    std::optional<float> renderScale; // the 3D picture's share of the window's width and height (else the setting's)
     bool help = false;
     bool version = false;
     std::optional<std::uint64_t> seed;  // the random seed (default: the engine's own)

@@ -164,7 +164,8 @@ int RunWindow(const app::Options& options, app::PlaySession& session) {
     bool fullscreenWanted = game::PlayerSettings::Fullscreen();
     if (options.fullscreen || fullscreenWanted) window->SetFullscreen(true);
     Renderer renderer(std::make_unique<GlRenderBackend>());
-    renderer.SetRenderScale(options.renderScale);
+    // The flag is for this run only; otherwise the player's setting (applied at start).
+    if (options.renderScale) Renderer::SetRenderScale(*options.renderScale);
     CanvasSystem::Instance().SetOverlayTarget(&renderer.Overlay());
     // Without a sound device the opener has said so, and the silent backend stays.
     if (auto device = OpenAlAudioBackend::OpenDefaultDevice()) AudioService::Instance().SetBackend(std::move(device));

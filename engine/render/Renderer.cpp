@@ -42,6 +42,7 @@ std::vector<const Camera*> CamerasInOrder() {
 
 namespace {
 float playerBrightness = 1.0f;
+float playerRenderScale = 1.0f;
 }
 
 void Renderer::SetBrightness(float brightness) { playerBrightness = std::clamp(brightness, 0.5f, 2.0f); }
@@ -59,7 +60,7 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
     RenderFrame frame;
     frame.Width = std::max(width, 1);
     frame.Height = std::max(height, 1);
-    frame.RenderScale = renderScale;
+    frame.RenderScale = playerRenderScale;
     StaticBatching::PrepareFrame();
     const std::vector<RendererComponent*>& renderers = RenderParticipants::Renderers().Items();
     // Whole batches are drawn instead of their members, which are then not in `renderers`.
@@ -169,7 +170,10 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
     return frame;
 }
 
-void Renderer::SetRenderScale(float scale) { renderScale = std::clamp(std::isfinite(scale) ? scale : 1.0f, 0.25f, 1.0f); }
+void Renderer::SetRenderScale(float scale) {
+    playerRenderScale = std::clamp(std::isfinite(scale) ? scale : 1.0f, 0.25f, 1.0f);
+}
+float Renderer::RenderScale() { return playerRenderScale; }
 
 const FrameStats& Renderer::Render(int width, int height) {
     RenderFrame frame = BuildFrame(width, height);
@@ -193,6 +197,7 @@ const FrameStats& Renderer::Draw(RenderFrame& frame) {
 
 void Renderer::OnReset() {
     playerBrightness = 1.0f;
+    playerRenderScale = 1.0f;
     overlay.Clear();
     stats = FrameStats{};
     screenshotPath.clear();

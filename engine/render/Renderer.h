@@ -33,9 +33,10 @@ public:
 
     // Draws the cameras' picture at this fraction of the window's width and height and scales
     // it up (a software rasterizer's cost follows the pixels shaded); the canvas stays at full
-    // resolution. Clamped to [0.25, 1]; 1 by default.
-    void SetRenderScale(float scale);
-    float RenderScale() const { return renderScale; }
+    // resolution. Clamped to [0.25, 1]; 1 by default. The player's setting, so one value for
+    // every renderer, as the brightness.
+    static void SetRenderScale(float scale);
+    static float RenderScale();
 
     // The canvas pass of the coming frame; emptied after each frame is drawn.
     OverlayBatch& Overlay() { return overlay; }
@@ -63,7 +64,6 @@ private:
     OverlayBatch overlay;
     FrameStats stats;
     std::string screenshotPath;
-    float renderScale = 1.0f;
 };
 
 }  // namespace engine

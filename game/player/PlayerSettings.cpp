@@ -22,12 +22,13 @@ struct NumberSetting {
     float high;
 };
 
-constexpr std::array<NumberSetting, 5> NUMBERS{{
+constexpr std::array<NumberSetting, 6> NUMBERS{{
     {PlayerSettings::MASTER_VOLUME_KEY, 1.0f, 0.0f, 1.0f},
     {PlayerSettings::MUSIC_VOLUME_KEY, 1.0f, 0.0f, 1.0f},
     {PlayerSettings::EFFECTS_VOLUME_KEY, 1.0f, 0.0f, 1.0f},
     {PlayerSettings::BRIGHTNESS_KEY, 1.0f, 0.5f, 2.0f},
     {PlayerSettings::FIELD_OF_VIEW_KEY, PlayerSettings::DEFAULT_FIELD_OF_VIEW, 50.0f, 90.0f},
+    {PlayerSettings::RENDER_SCALE_KEY, 1.0f, 0.25f, 1.0f},
 }};
 
 const NumberSetting* FindNumber(std::string_view key) {
@@ -49,6 +50,7 @@ void Apply(std::string_view key, float value) {
     if (key == PlayerSettings::MUSIC_VOLUME_KEY) audio.SetGroupVolume(engine::AudioGroup::Music, value);
     if (key == PlayerSettings::EFFECTS_VOLUME_KEY) audio.SetGroupVolume(engine::AudioGroup::Effects, value);
     if (key == PlayerSettings::BRIGHTNESS_KEY) engine::Renderer::SetBrightness(value);
+    if (key == PlayerSettings::RENDER_SCALE_KEY) engine::Renderer::SetRenderScale(value);
     if (key == PlayerSettings::FIELD_OF_VIEW_KEY) ApplyFieldOfView(value);
 }
 

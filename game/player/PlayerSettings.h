@@ -17,6 +17,9 @@ public:
     static constexpr const char* EFFECTS_VOLUME_KEY = "effects-volume";
     static constexpr const char* BRIGHTNESS_KEY = "brightness";
     static constexpr const char* FIELD_OF_VIEW_KEY = "field-of-view";
+    // The 3D picture's share of the window's width and height, [0.25, 1] (1): a slow machine
+    // keeps its frame rate at the cost of sharpness; the interface stays sharp.
+    static constexpr const char* RENDER_SCALE_KEY = "render-scale";
     // Switches (1 on, 0 off): the existing invert-Y key, fullscreen, captions (off by default).
     static constexpr const char* INVERT_Y_KEY = "invert-y";
     static constexpr const char* FULLSCREEN_KEY = "fullscreen";

@@ -31,7 +31,7 @@ TEST(Options, ReadsEveryFlag) {
     EXPECT_EQ(options->width, 800);
     EXPECT_EQ(options->height, 600);
     EXPECT_TRUE(options->fps);
-    EXPECT_FLOAT_EQ(options->renderScale, 0.5f);
+    EXPECT_FLOAT_EQ(options->renderScale.value_or(0.0f), 0.5f);
 }
 
 TEST(Options, RefusesBadInputWithAReason) {

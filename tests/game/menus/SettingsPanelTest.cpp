@@ -102,6 +102,8 @@ TEST_F(SettingsPanel, EveryPageChangesTheGameAtOnceAndTheNextStartKeepsIt) {
     ClickSlider("brightness");
     EXPECT_NEAR(Renderer::Brightness(), 1.25f, 0.02f);
     ClickSlider("field-of-view");
+    ClickSlider("render-scale");
+    EXPECT_NEAR(Renderer::RenderScale(), 0.625f, 0.02f) << "the next frame is drawn at the new scale";
     Click(Find<game::SettingSwitch>("fullscreen")->GetComponent<Button>());
     EXPECT_TRUE(PlayerSettings::Fullscreen()) << "the window follows the setting in its next frame";
 
@@ -117,6 +119,7 @@ TEST_F(SettingsPanel, EveryPageChangesTheGameAtOnceAndTheNextStartKeepsIt) {
     EXPECT_NEAR(AudioService::Instance().GroupVolume(AudioGroup::Music), 0.5f, 0.02f);
     EXPECT_NEAR(Renderer::Brightness(), 1.25f, 0.02f);
     EXPECT_NEAR(PlayerSettings::FieldOfView(), 70.0f, 0.5f);
+    EXPECT_NEAR(Renderer::RenderScale(), 0.625f, 0.02f);
     EXPECT_TRUE(PlayerSettings::Fullscreen());
     EXPECT_TRUE(PlayerSettings::Captions());
     EXPECT_TRUE(PlayerSettings::Switch(PlayerSettings::INVERT_Y_KEY));
@@ -143,12 +146,14 @@ TEST_F(SettingsPanel, ADamagedOrHandEditedFileGivesTheDefaults) {
     // Whole, but with values no panel would write.
     Preferences::SetFloat(PlayerSettings::MASTER_VOLUME_KEY, 7.0f);
     Preferences::SetFloat(PlayerSettings::FIELD_OF_VIEW_KEY, 5.0f);
+    Preferences::SetFloat(PlayerSettings::RENDER_SCALE_KEY, 0.01f);
     Preferences::SetString("key-use", "banana");
     Preferences::SetString("key-pause", "f11");
     Preferences::Save();
     Restart();
     EXPECT_FLOAT_EQ(AudioService::Instance().MasterVolume(), 1.0f);
     EXPECT_FLOAT_EQ(PlayerSettings::FieldOfView(), 50.0f);
+    EXPECT_FLOAT_EQ(Renderer::RenderScale(), 0.25f);
     EXPECT_EQ(game::KeyBindings::Key(PlayerAction::Use), "f");
     EXPECT_EQ(game::KeyBindings::Key(PlayerAction::Pause), "escape");
 }
