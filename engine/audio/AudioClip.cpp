@@ -3,21 +3,15 @@
 #include "engine/audio/AudioStream.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/platform/LoaderThread.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 namespace engine {
 
@@ -271,99 +265,15 @@ DecodeResult DecodeOgg(const std::vector<std::uint8_t>& bytes, std::string& reas
 
 }  // namespace
 
-// One Ogg file's decode, shared by its clip and the loader's thread; whichever starts it first
-// does it, the other waits for it or leaves it.
+// One Ogg file's decode, shared by its clip and the loader thread (clips decode in the order
+// they were opened, while the game goes on).
 struct AudioClip::PendingDecode {
-    enum class Stage { Waiting, Decoding, Done };
-    std::mutex mutex;
-    std::condition_variable done;
-    Stage stage = Stage::Waiting;
     std::vector<std::uint8_t> bytes;
     std::string origin;
     DecodeResult result;
     std::string reason;
-
-    // Runs the decode unless someone else has begun it; true when this call ran it.
-    bool RunIfWaiting() {
-        {
-            std::lock_guard lock(mutex);
-            if (stage != Stage::Waiting) return false;
-            stage = Stage::Decoding;
-        }
-        std::string why;
-        DecodeResult decoded = DecodeOgg(bytes, why);
-        {
-            std::lock_guard lock(mutex);
-            result = std::move(decoded);
-            reason = std::move(why);
-            bytes = {};
-            stage = Stage::Done;
-        }
-        done.notify_all();
-        return true;
-    }
-
-    void WaitUntilDone() {
-        std::unique_lock lock(mutex);
-        done.wait(lock, [this] { return stage == Stage::Done; });
-    }
+    std::shared_ptr<DeferredWork> work;
 };
-
-namespace {
-
-// The thread that decodes opened clips in the order they were opened, one at a time, while the
-// game goes on. It ends with the program.
-class ClipLoader {
-public:
-    static ClipLoader& Instance() {
-        static ClipLoader loader;
-        return loader;
-    }
-
-    void Queue(std::shared_ptr<AudioClip::PendingDecode> job) {
-        {
-            std::lock_guard lock(mutex);
-            jobs.push_back(std::move(job));
-        }
-        wake.notify_one();
-    }
-
-    ~ClipLoader() {
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-        }
-        wake.notify_one();
-        worker.join();
-    }
-
-private:
-    ClipLoader() : worker([this] { Run(); }) {}
-
-    void Run() {
-        // Below the game's own thread, so decoding ahead never delays a frame, the first above all.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-        while (true) {
-            std::shared_ptr<AudioClip::PendingDecode> job;
-            {
-                std::unique_lock lock(mutex);
-                wake.wait(lock, [this] { return stopping || !jobs.empty(); });
-                if (stopping) return;
-                job = std::move(jobs.front());
-                jobs.pop_front();
-            }
-            job->RunIfWaiting();
-        }
-    }
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<std::shared_ptr<AudioClip::PendingDecode>> jobs;
-    bool stopping = false;
-    std::thread worker;  // last: it starts once everything above is made
-};
-
-}  // namespace
 
 AudioClip::AudioClip(std::string name_, std::vector<std::int16_t> samples_, int channels_, int sampleRate_)
     : name(std::move(name_)), samples(std::move(samples_)), channels(channels_), sampleRate(sampleRate_) {}
@@ -428,15 +338,22 @@ std::shared_ptr<AudioClip> AudioClip::Open(const std::string& path) {
     auto job = std::make_shared<PendingDecode>();
     job->bytes = std::move(bytes);
     job->origin = path;
+    // A clip dropped before its turn drops its job, and the loader skips it.
+    job->work = std::make_shared<DeferredWork>([weak = std::weak_ptr<PendingDecode>(job)] {
+        const std::shared_ptr<PendingDecode> decode = weak.lock();
+        if (!decode) return;
+        decode->result = DecodeOgg(decode->bytes, decode->reason);
+        decode->bytes = {};
+    });
     auto clip = std::make_shared<AudioClip>(name, std::vector<std::int16_t>{}, header->channels, header->sampleRate);
     clip->pending = job;
     clip->statedFrames = header->frames;
-    ClipLoader::Instance().Queue(std::move(job));
+    LoaderThread::Queue(job->work);
     return clip;
 }
 
 void AudioClip::FinishDecode() const {
-    if (!pending->RunIfWaiting()) pending->WaitUntilDone();
+    pending->work->Finish();
     std::shared_ptr<PendingDecode> job = std::move(pending);
     pending.reset();
     if (job->result) {
