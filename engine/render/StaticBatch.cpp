@@ -4,7 +4,6 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderParticipants.h"
 #include "engine/render/StaticBatching.h"

@@ -14,10 +14,10 @@ namespace engine {
 class MeshRenderer;
 
 // Static mesh renderers of one root object, one layer and one look (equal materials), merged
-// into one mesh in world coordinates and drawn as one item while every member is live. The
-// moment one member stops being live, the live members are drawn on their own again (they
-// rejoin the renderer list), so the game may switch members one by one and sees exactly what
-// it asked for; once all are live again the batch takes over. StaticBatching builds batches
+// into one mesh in world coordinates and drawn as one item while every member is live. From
+// the frame after one member stops being live, the live members are drawn on their own again
+// (they rejoin the renderer list), so the game may switch members one by one and sees exactly
+// what it asked for; once all are live again the batch takes over. StaticBatching builds batches
 // and keeps the list of those drawn.
 class StaticBatch {
 public:
