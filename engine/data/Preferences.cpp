@@ -36,6 +36,9 @@ PreferencesState& State() {
     return state;
 }
 
+// Outside the state, which a reset replaces whole: a version must never come round again.
+std::uint64_t version = 0;
+
 // Why the document is not a preferences file, or empty when every member is a value we keep.
 std::string Problem(const nlohmann::json& document) {
     if (!document.is_object()) return "it is not a JSON object";
@@ -108,6 +111,7 @@ std::string MoveAside(const fs::path& file, std::string_view tag) {
 void Load(PreferencesState& state) {
     state.loaded = true;
     state.values.clear();
+    ++version;
     if (state.memoryOnly) return;
     // Pinned, so a later change of the environment cannot make Save write somewhere else.
     if (!state.file) state.file = Preferences::DefaultFilePath();
@@ -151,6 +155,7 @@ void Put(std::string_view key, Value value) {
     PreferencesState& state = Loaded();
     state.values.insert_or_assign(std::string(key), std::move(value));
     state.dirty = true;
+    ++version;
 }
 
 }  // namespace
@@ -194,12 +199,16 @@ void Preferences::DeleteKey(std::string_view key) {
     if (found == state.values.end()) return;
     state.values.erase(found);
     state.dirty = true;
+    ++version;
 }
+
+std::uint64_t Preferences::Version() { return version; }
 
 void Preferences::DeleteAll() {
     PreferencesState& state = Loaded();
     state.values.clear();
     state.dirty = true;
+    ++version;
 }
 
 bool Preferences::Save() {
@@ -234,11 +243,13 @@ void Preferences::SetFilePath(fs::path file) {
     PreferencesState& state = State();
     state = PreferencesState{};
     state.file = std::move(file);
+    ++version;
 }
 
 void Preferences::ResetForTests() {
     State() = PreferencesState{};
     State().memoryOnly = true;
+    ++version;
 }
 
 }  // namespace engine

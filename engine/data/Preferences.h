@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ public:
 
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
+
+    // Bumped by every change of the values (set, delete, read from the file, another file, a
+    // reset): what a reader worked out from them holds while this stands.
+    static std::uint64_t Version();
 
     // Writes the store to its file when something changed since the last save. False (logged)
     // when the file could not be written; the values stay in memory either way.

@@ -40,6 +40,14 @@ bool Reserved(std::string_view key) { return key == "f11"; }
 
 bool capturing = false;
 
+// Each action's key as last looked up, with the preferences' version it was looked up at:
+// movement asks for its keys every frame.
+struct LookedUpKey {
+    std::uint64_t version = ~std::uint64_t{0};
+    std::string key;
+};
+std::array<LookedUpKey, KeyBindings::ACTIONS.size()> lookedUp;
+
 }  // namespace
 
 std::string_view KeyBindings::Name(PlayerAction action) { return Of(action).name; }
@@ -53,6 +61,16 @@ std::optional<PlayerAction> KeyBindings::FromName(std::string_view name) {
 std::string_view KeyBindings::DefaultKey(PlayerAction action) { return Of(action).defaultKey; }
 
 std::string KeyBindings::Key(PlayerAction action) {
+    LookedUpKey& entry = lookedUp[static_cast<std::size_t>(action)];
+    if (entry.version != engine::Preferences::Version()) {
+        entry.key = LookUp(action);
+        // Read after: the look-up may itself have mended the preferences.
+        entry.version = engine::Preferences::Version();
+    }
+    return entry.key;
+}
+
+std::string KeyBindings::LookUp(PlayerAction action) {
     const std::string key = PreferenceKey(action);
     if (!engine::Preferences::HasKey(key)) return std::string(DefaultKey(action));
     const std::string stored = engine::KeyNames::Normalize(engine::Preferences::GetString(key));
