@@ -18,13 +18,13 @@ namespace engine {
 
 // Members are grouped by root (a floor, a stair shaft), layer, look and a cell of space, and a
 // member joins a group only while few static lights reach the merged box. The shader takes the
-// 8 lights nearest an item's box, each light reaching only its range, and every fragment loops
-// over all the lights its draw was given. A batch over a whole floor would touch every lamp on
-// it and keep the wrong 8; at most 7 static lights on a merged box (one place kept for the
-// flashlight) means every light that reached a member still reaches it, so the picture is as it
-// was. At most 2 more lights than its least lit member keeps the fragments' cost near what it
-// was (a software rasterizer pays for every light, lit or not). An 8 m cell, a room or two,
-// keeps the batches small enough for the camera to cull them room by room.
+// 8 lights nearest an item's box, each light reaching only its range. A batch over a whole
+// floor would touch every lamp on it and keep the wrong 8; at most 7 static lights on a merged
+// box (one place kept for the flashlight) means every light that reached a member is still
+// among its 8, so the picture is as it was. At most 2 more lights than its least lit member
+// keeps a draw's light work near what it was (every light a draw is given is computed at each
+// of its vertices or pixels, lit or not). An 8 m cell, a room or two, keeps the batches small
+// enough for the camera to cull them room by room.
 
 namespace {
 
