@@ -12,7 +12,9 @@
 #include "engine/data/Resources.h"
 #include "engine/nav/NavMeshGate.h"
 #include "engine/nav/NavigationWorld.h"
+#include "engine/render/Image.h"
 #include "engine/render/Light.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/doors/SingleDoor.h"
 #include "game/monsters/Monster.h"
@@ -150,7 +152,15 @@ TEST_F(HospitalScene, EveryTextIdAndNoteOfTheLevelIsThere) {
         for (const auto& info : notes->Notes) {
             if (info.Id != note->NoteId) continue;
             ++entries;
-            EXPECT_TRUE(info.EnSprite && info.RuSprite) << note->NoteId;
+            ASSERT_TRUE(info.EnSprite && info.RuSprite) << note->NoteId;
+            // Decoded behind the load, the pictures are whole once the note view asks for them.
+            for (const auto& sprite : {info.EnSprite, info.RuSprite}) {
+                ASSERT_NE(sprite->SourceTexture, nullptr) << note->NoteId;
+                const Image& picture = sprite->SourceTexture->Pixels();
+                EXPECT_EQ(picture.Width, 768) << note->NoteId;
+                EXPECT_EQ(picture.Height, 1024) << note->NoteId;
+                EXPECT_EQ(picture.Pixels.size(), 768u * 1024u * 4u) << note->NoteId;
+            }
         }
         EXPECT_EQ(entries, 1) << note->NoteId;
         ++placed;
