@@ -24,6 +24,7 @@ void SceneObject::SetLayer(int value) {
         return;
     }
     layer = value;
+    if (transform.moveWatchers) transform.NoteMoved();
 }
 
 bool SceneObject::ActiveInHierarchy() const {

@@ -11,9 +11,34 @@ namespace {
 std::uint64_t movedCounter = 0;
 }
 
+Transform::~Transform() {
+    if (moveNoted) std::erase(movedWatched, this);
+}
+
 void Transform::MarkMoved() {
     version = ++movedCounter;
+    if (moveWatchers) NoteMoved();
     for (Transform* child : children) child->MarkMoved();
+}
+
+void Transform::NoteMoved() {
+    if (moveNoted) return;
+    moveNoted = true;
+    movedWatched.push_back(this);
+}
+
+void Transform::WatchMoves(bool watch) {
+    if (watch) {
+        ++moveWatchers;
+    } else if (moveWatchers > 0) {
+        --moveWatchers;
+    }
+}
+
+void Transform::TakeMoved(std::vector<Transform*>& moved) {
+    moved.clear();
+    moved.swap(movedWatched);
+    for (Transform* transform : moved) transform->moveNoted = false;
 }
 
 void Transform::SetLocalPosition(Vector3 position) {

@@ -20,6 +20,7 @@ enum class Space { Self, World };
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : object(&owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -86,11 +87,19 @@ public:
     // Bumped whenever this transform or one of its ancestors moves; caches compare it.
     std::uint64_t Version() const { return version; }
 
+    // For a system that keeps a copy of this transform's pose (physics): while watched, every
+    // move, and every change of its object's layer, puts it once on a list that TakeMoved
+    // hands over, so the system visits what moved instead of everything it copied.
+    void WatchMoves(bool watch);
+    static void TakeMoved(std::vector<Transform*>& moved);
+
 private:
     friend class SceneManager;
+    friend class SceneObject;  // a change of layer is noted as a move
 
     void MarkMoved();
     void DetachFromParent();
+    void NoteMoved();
 
     SceneObject* object;
     Transform* parent = nullptr;
@@ -99,6 +108,9 @@ private:
     Quaternion localRotation;
     Vector3 localScale = Vector3::One();
     std::uint64_t version = 0;
+    std::uint32_t moveWatchers = 0;
+    bool moveNoted = false;  // on the moved list
+    static inline std::vector<Transform*> movedWatched;
     mutable Matrix4x4 worldMatrix;
     mutable std::uint64_t worldMatrixVersion = ~std::uint64_t{0};  // the version it was made at
     // The world position, rotation and scale as last worked out, each with the version it was

@@ -28,7 +28,16 @@ PhysicsSystem& PhysicsSystem::Instance() {
 }
 
 void PhysicsSystem::SyncTransforms() {
-    for (Collider* collider : colliders) collider->SyncPose(world);
+    // Only what moved, or changed layer, since the last sync, in the order of the collider list
+    // (so the world sees its updates in the same order as a walk of every collider would).
+    Transform::TakeMoved(moved);
+    toSync.clear();
+    for (const Transform* transform : moved) {
+        const auto [first, last] = collidersOn.equal_range(transform);
+        for (auto it = first; it != last; ++it) toSync.push_back(it->second);
+    }
+    std::sort(toSync.begin(), toSync.end(), [](const Collider* a, const Collider* b) { return a->systemIndex < b->systemIndex; });
+    for (Collider* collider : toSync) collider->SyncPose(world);
 }
 
 void PhysicsSystem::OnPhysicsSolve(float step) {
@@ -47,6 +56,7 @@ void PhysicsSystem::OnPhysicsSolve(float step) {
 void PhysicsSystem::OnReset() {
     world.Clear();
     colliders.clear();
+    collidersOn.clear();
     bodies.clear();
     entered.clear();
     left.clear();
@@ -56,12 +66,22 @@ void PhysicsSystem::OnReset() {
 void PhysicsSystem::AddCollider(Collider& collider) {
     collider.systemIndex = colliders.size();
     colliders.push_back(&collider);
+    collider.GetTransform().WatchMoves(true);
+    collidersOn.emplace(&collider.GetTransform(), &collider);
     ++addedSinceOptimize;
 }
 
 void PhysicsSystem::RemoveCollider(Collider& collider) {
     const std::size_t index = collider.systemIndex;
     if (index >= colliders.size() || colliders[index] != &collider) return;
+    collider.GetTransform().WatchMoves(false);
+    const auto [first, last] = collidersOn.equal_range(&collider.GetTransform());
+    for (auto it = first; it != last; ++it) {
+        if (it->second == &collider) {
+            collidersOn.erase(it);
+            break;
+        }
+    }
     colliders[index] = colliders.back();
     colliders[index]->systemIndex = index;
     colliders.pop_back();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
@@ -9,6 +11,7 @@ namespace engine {
 
 class Collider;
 class Rigidbody;
+class Transform;
 
 // The physics module in the frame loop: each physics step it brings colliders up to their
 // transforms, moves the bodies, then delivers trigger entries and exits.
@@ -36,6 +39,10 @@ private:
 
     PhysicsWorld world;
     std::vector<Collider*> colliders;
+    // Each collider under its transform, whose moves the transform reports (see WatchMoves).
+    std::unordered_multimap<const Transform*, Collider*> collidersOn;
+    std::vector<Transform*> moved;       // kept to spare each sync an allocation
+    std::vector<Collider*> toSync;
     std::vector<Rigidbody*> bodies;
     std::vector<PhysicsContact> entered;
     std::vector<PhysicsContact> left;
