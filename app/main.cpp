@@ -1,6 +1,7 @@
 // nightward: the desktop game and its headless runner.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -115,10 +116,11 @@ public:
         if (path.empty()) return;
         file.reset(std::fopen(path.c_str(), "w"));
         if (!file) Log::Error("nightward: cannot write the frame times to \"" + path + "\"");
-        else std::fputs("# frame ms x y z heading draws triangles\n", file.get());
+        else std::fputs("# frame ms x y z heading draws triangles scale\n", file.get());
     }
-    void Remember(const FrameStats& stats) {
+    void Remember(const FrameStats& stats, float renderScale) {
         pending = true;
+        scale = renderScale;
         draws = stats.DrawCalls;
         triangles = stats.Triangles;
         place = {};
@@ -132,8 +134,8 @@ public:
     void Write(double milliseconds) {
         if (!file || !pending) return;
         pending = false;
-        std::fprintf(file.get(), "%lld %.3f %.2f %.2f %.2f %.0f %d %d\n", static_cast<long long>(++frame), milliseconds, place.x,
-                     place.y, place.z, heading, draws, triangles);
+        std::fprintf(file.get(), "%lld %.3f %.2f %.2f %.2f %.0f %d %d %.2f\n", static_cast<long long>(++frame), milliseconds,
+                     place.x, place.y, place.z, heading, draws, triangles, scale);
     }
 
 private:
@@ -146,6 +148,7 @@ private:
     Vector3 place;
     float heading = 0;
     int draws = 0, triangles = 0;
+    float scale = 1.0f;
 };
 
 int RunWindow(const app::Options& options, app::PlaySession& session) {
@@ -164,8 +167,10 @@ int RunWindow(const app::Options& options, app::PlaySession& session) {
     bool fullscreenWanted = game::PlayerSettings::Fullscreen();
     if (options.fullscreen || fullscreenWanted) window->SetFullscreen(true);
     Renderer renderer(std::make_unique<GlRenderBackend>());
-    // The flag is for this run only; otherwise the player's setting (applied at start).
+    // The flag is for this run only; otherwise the player's setting (applied at start). A scale
+    // given for the run, or a screenshot run's fixed frames, keep the picture at that scale.
     if (options.renderScale) Renderer::SetRenderScale(*options.renderScale);
+    const bool adaptiveAllowed = !options.renderScale && options.screenshot.empty();
     CanvasSystem::Instance().SetOverlayTarget(&renderer.Overlay());
     // Without a sound device the opener has said so, and the silent backend stays.
     if (auto device = OpenAlAudioBackend::OpenDefaultDevice()) AudioService::Instance().SetBackend(std::move(device));
@@ -202,12 +207,15 @@ int RunWindow(const app::Options& options, app::PlaySession& session) {
                                 : HEADLESS_FRAME;
         frameTimes.Write(static_cast<double>(now - last) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency()));
         last = now;
+        renderer.Adaptive().SetEnabled(adaptiveAllowed && game::PlayerSettings::AdaptiveResolution());
+        renderer.Adaptive().FrameTook(delta);
         const std::optional<float> frameTime = session.BeforeFrame(delta);
         if (!frameTime) break;
         Engine::RunFrame(*frameTime);
         session.AfterFrame();
         if (!options.screenshot.empty() && frames + 1 == options.atFrame) renderer.RequestScreenshot(options.screenshot);
-        frameTimes.Remember(renderer.Render(window->Width(), window->Height()));
+        frameTimes.Remember(renderer.Render(window->Width(), window->Height()),
+                            std::min(renderer.Adaptive().Scale(), Renderer::RenderScale()));
         window->Present();
         ++frames;
         if (!options.screenshot.empty() && frames >= options.atFrame && !options.frames && !options.seconds &&

@@ -18,14 +18,16 @@ SKIP_MS = 1000.0
 
 
 def views(path):
-    """One-second windows of a run: (fps, x, y, z, heading, draws, triangles) of each."""
+    """One-second windows of a run: (fps, x, y, z, heading, draws, triangles, render scale) of each."""
     rows = []
     with open(path) as lines:
         for line in lines:
             if line.startswith("#") or not line.strip():
                 continue
-            frame, ms, x, y, z, heading, draws, triangles = line.split()
-            rows.append((float(ms), float(x), float(y), float(z), float(heading), int(draws), int(triangles)))
+            fields = line.split()
+            frame, ms, x, y, z, heading, draws, triangles = fields[:8]
+            scale = float(fields[8]) if len(fields) > 8 else 1.0
+            rows.append((float(ms), float(x), float(y), float(z), float(heading), int(draws), int(triangles), scale))
     out, elapsed, window = [], 0.0, []
     for row in rows:
         elapsed += row[0]
@@ -51,17 +53,19 @@ def main():
         print(f"{path}: {len(seen)} views of one second")
         floors = {}
         for view in seen:
-            floors.setdefault(int((view[2] - 0.5) // FLOOR_HEIGHT), []).append(view[0])
-        print("  floor  views  median fps  slowest view fps")
+            floors.setdefault(int((view[2] - 0.5) // FLOOR_HEIGHT), []).append(view)
+        print("  floor  views  median fps  slowest view fps  median render scale")
         for floor in sorted(floors):
-            rates = floors[floor]
-            print(f"  {floor:5d}  {len(rates):5d}  {statistics.median(rates):10.1f}  {min(rates):16.1f}")
+            rates = [v[0] for v in floors[floor]]
+            scale = statistics.median(v[7] for v in floors[floor])
+            print(f"  {floor:5d}  {len(rates):5d}  {statistics.median(rates):10.1f}  {min(rates):16.1f}  {scale:19.2f}")
         rates = [v[0] for v in seen]
-        print(f"  all    {len(rates):5d}  {statistics.median(rates):10.1f}  {min(rates):16.1f}")
-        print("  slowest views: fps at (x, y, z) heading, draws, triangles")
+        scale = statistics.median(v[7] for v in seen)
+        print(f"  all    {len(rates):5d}  {statistics.median(rates):10.1f}  {min(rates):16.1f}  {scale:19.2f}")
+        print("  slowest views: fps at (x, y, z) heading, draws, triangles, render scale")
         for view in sorted(seen)[:5]:
             print(f"    {view[0]:5.1f} at ({view[1]:.1f}, {view[2]:.1f}, {view[3]:.1f}) {view[4]:.0f} deg, "
-                  f"{view[5]} draws, {view[6]} triangles")
+                  f"{view[5]} draws, {view[6]} triangles, {view[7]:.2f}")
     return 0
 
 

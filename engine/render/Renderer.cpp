@@ -60,7 +60,7 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
     RenderFrame frame;
     frame.Width = std::max(width, 1);
     frame.Height = std::max(height, 1);
-    frame.RenderScale = playerRenderScale;
+    frame.RenderScale = std::min(adaptive.Scale(), playerRenderScale);
     StaticBatching::PrepareFrame();
     const std::vector<RendererComponent*>& renderers = RenderParticipants::Renderers().Items();
     // Whole batches are drawn instead of their members, which are then not in `renderers`.
@@ -176,6 +176,7 @@ void Renderer::SetRenderScale(float scale) {
 float Renderer::RenderScale() { return playerRenderScale; }
 
 const FrameStats& Renderer::Render(int width, int height) {
+    adaptive.SetCeiling(playerRenderScale);
     RenderFrame frame = BuildFrame(width, height);
     return Draw(frame);
 }
@@ -198,6 +199,7 @@ const FrameStats& Renderer::Draw(RenderFrame& frame) {
 void Renderer::OnReset() {
     playerBrightness = 1.0f;
     playerRenderScale = 1.0f;
+    adaptive = AdaptiveResolution{};
     overlay.Clear();
     stats = FrameStats{};
     screenshotPath.clear();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/render/AdaptiveResolution.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FrameStats.h"
 #include "engine/render/OverlayBatch.h"
@@ -37,6 +38,9 @@ public:
     // every renderer, as the brightness.
     static void SetRenderScale(float scale);
     static float RenderScale();
+    // When on, frames that run slow draw below the render scale for a while (see
+    // AdaptiveResolution); the window's loop tells it each frame's time.
+    AdaptiveResolution& Adaptive() { return adaptive; }
 
     // The canvas pass of the coming frame; emptied after each frame is drawn.
     OverlayBatch& Overlay() { return overlay; }
@@ -64,6 +68,7 @@ private:
     OverlayBatch overlay;
     FrameStats stats;
     std::string screenshotPath;
+    AdaptiveResolution adaptive;
 };
 
 }  // namespace engine

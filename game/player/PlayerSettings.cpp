@@ -74,7 +74,10 @@ void PlayerSettings::SetNumber(std::string_view key, float value) {
     Apply(key, value);
 }
 
-bool PlayerSettings::Switch(std::string_view key) { return engine::Preferences::GetInt(key, 0) == 1; }
+bool PlayerSettings::Switch(std::string_view key) {
+    const int byDefault = key == ADAPTIVE_RESOLUTION_KEY ? 1 : 0;
+    return engine::Preferences::GetInt(key, byDefault) == 1;
+}
 
 void PlayerSettings::SetSwitch(std::string_view key, bool on) {
     engine::Preferences::SetInt(key, on ? 1 : 0);

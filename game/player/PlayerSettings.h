@@ -20,10 +20,12 @@ public:
     // The 3D picture's share of the window's width and height, [0.25, 1] (1): a slow machine
     // keeps its frame rate at the cost of sharpness; the interface stays sharp.
     static constexpr const char* RENDER_SCALE_KEY = "render-scale";
-    // Switches (1 on, 0 off): the existing invert-Y key, fullscreen, captions (off by default).
+    // Switches (1 on, 0 off): the existing invert-Y key, fullscreen, captions (off by default),
+    // adaptive resolution (on by default: a machine fast enough never sees it act).
     static constexpr const char* INVERT_Y_KEY = "invert-y";
     static constexpr const char* FULLSCREEN_KEY = "fullscreen";
     static constexpr const char* CAPTIONS_KEY = "captions";
+    static constexpr const char* ADAPTIVE_RESOLUTION_KEY = "adaptive-resolution";
 
     static constexpr float DEFAULT_FIELD_OF_VIEW = 60.0f;
 
@@ -38,6 +40,7 @@ public:
     static float FieldOfView() { return Number(FIELD_OF_VIEW_KEY); }
     static bool Fullscreen() { return Switch(FULLSCREEN_KEY); }
     static bool Captions() { return Switch(CAPTIONS_KEY); }
+    static bool AdaptiveResolution() { return Switch(ADAPTIVE_RESOLUTION_KEY); }
 
     // Sound volumes, brightness, the key bindings and the player camera's field of view from
     // the stored values.

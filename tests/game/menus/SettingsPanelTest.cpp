@@ -104,6 +104,8 @@ TEST_F(SettingsPanel, EveryPageChangesTheGameAtOnceAndTheNextStartKeepsIt) {
     ClickSlider("field-of-view");
     ClickSlider("render-scale");
     EXPECT_NEAR(Renderer::RenderScale(), 0.625f, 0.02f) << "the next frame is drawn at the new scale";
+    EXPECT_TRUE(PlayerSettings::AdaptiveResolution()) << "on until the player turns it off";
+    Click(Find<game::SettingSwitch>("adaptive-resolution")->GetComponent<Button>());
     Click(Find<game::SettingSwitch>("fullscreen")->GetComponent<Button>());
     EXPECT_TRUE(PlayerSettings::Fullscreen()) << "the window follows the setting in its next frame";
 
@@ -121,6 +123,7 @@ TEST_F(SettingsPanel, EveryPageChangesTheGameAtOnceAndTheNextStartKeepsIt) {
     EXPECT_NEAR(PlayerSettings::FieldOfView(), 70.0f, 0.5f);
     EXPECT_NEAR(Renderer::RenderScale(), 0.625f, 0.02f);
     EXPECT_TRUE(PlayerSettings::Fullscreen());
+    EXPECT_FALSE(PlayerSettings::AdaptiveResolution());
     EXPECT_TRUE(PlayerSettings::Captions());
     EXPECT_TRUE(PlayerSettings::Switch(PlayerSettings::INVERT_Y_KEY));
     EXPECT_EQ(game::KeyBindings::Key(PlayerAction::WalkForward), "i");
@@ -140,6 +143,7 @@ TEST_F(SettingsPanel, ADamagedOrHandEditedFileGivesTheDefaults) {
     EXPECT_FLOAT_EQ(Renderer::Brightness(), 1.0f);
     EXPECT_FALSE(PlayerSettings::Fullscreen());
     EXPECT_FALSE(PlayerSettings::Captions());
+    EXPECT_TRUE(PlayerSettings::AdaptiveResolution());
     EXPECT_EQ(game::KeyBindings::Key(PlayerAction::Pause), "escape");
     EXPECT_TRUE(std::filesystem::exists(Preferences::FilePath().string() + ".damaged"));
 
