@@ -44,8 +44,15 @@ bool Rigidbody::IsGrounded() const {
 }
 
 Collider* Rigidbody::BodyCollider() const {
-    for (Collider* collider : Object().GetComponents<Collider>()) {
-        if (collider->Enabled() && !collider->IsTrigger() && !dynamic_cast<MeshCollider*>(collider)) return collider;
+    if (candidatesVersion != Object().ComponentsVersion()) {
+        shapeCandidates.clear();
+        for (Collider* collider : Object().GetComponents<Collider>()) {
+            if (!dynamic_cast<MeshCollider*>(collider)) shapeCandidates.push_back(collider);
+        }
+        candidatesVersion = Object().ComponentsVersion();
+    }
+    for (Collider* collider : shapeCandidates) {
+        if (!collider->IsDestroyed() && collider->Enabled() && !collider->IsTrigger()) return collider;
     }
     return nullptr;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
@@ -53,6 +55,10 @@ private:
     std::optional<Vector3> placed;
     bool isKinematic = false;
     PhysicsBodySettings settings;
+    // The colliders on the object that could be the body's shape (no mesh), found again only
+    // when the object's components change: the body asks every physics step.
+    mutable std::vector<Collider*> shapeCandidates;
+    mutable std::uint64_t candidatesVersion = ~std::uint64_t{0};
 };
 
 }  // namespace engine
