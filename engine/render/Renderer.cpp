@@ -104,7 +104,8 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
         std::size_t camera;
         int item;
         bool transparent;
-        float distance;      // squared, from the camera to the item's box centre; never NaN
+        float distance;      // squared, the sort key (see `pick`); never NaN
+        float centre;        // squared, from the camera to the box's centre: ties; never NaN
         std::size_t order;   // place among the picks, so equal distances keep their order
     };
     std::vector<Pick> picks;
@@ -137,9 +138,14 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
         const auto pick = [&](std::size_t index, bool transparent) {
             const DrawItem* item = itemFor(index);
             if (!item) return;
-            const float distance = (item->WorldBounds.Center() - pass.Position).SqrMagnitude();
-            // A box with no number for a centre sorts last rather than upsetting the sort.
-            picks.push_back({c, itemOf[index], transparent, std::isnan(distance) ? INFINITY : distance, picks.size()});
+            const float centre = (item->WorldBounds.Center() - pass.Position).SqrMagnitude();
+            // Opaque boxes go by their nearest point: indoors the room or corridor around the
+            // camera (nearest point 0, centre far off) hides the rooms beyond its walls, so it
+            // is drawn first; blended ones go by their centres, far to near.
+            const float key = transparent ? centre : item->WorldBounds.SqrDistance(pass.Position);
+            // A box with no number sorts last rather than upsetting the sort.
+            const auto sortable = [](float value) { return std::isnan(value) ? INFINITY : value; };
+            picks.push_back({c, itemOf[index], transparent, sortable(key), sortable(centre), picks.size()});
         };
         for (std::size_t r = 0; r < renderers.size(); ++r) {
             const RendererComponent& renderer = *renderers[r];
@@ -154,12 +160,13 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
         frame.Cameras.push_back(std::move(pass));
     }
     // Opaque front to back, so the depth test spares the shading of what is hidden; blended
-    // back to front. Sorted as small picks, then copied once; equal distances keep their order
-    // (told by `order`, which spares the stable sort's buffer every frame).
+    // back to front. Sorted as small picks, then copied once; equal keys go by centre, then keep
+    // their order (told by `order`, which spares the stable sort's buffer every frame).
     std::sort(picks.begin(), picks.end(), [](const Pick& a, const Pick& b) {
         if (a.camera != b.camera) return a.camera < b.camera;
         if (a.transparent != b.transparent) return !a.transparent;
         if (a.distance != b.distance) return a.transparent ? a.distance > b.distance : a.distance < b.distance;
+        if (a.centre != b.centre) return a.centre < b.centre;
         return a.order < b.order;
     });
     for (const Pick& pick : picks) {

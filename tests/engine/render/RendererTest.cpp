@@ -200,6 +200,20 @@ TEST_F(HeadlessRenderer, OrdersOpaqueNearFirstAndBlendedFarFirst) {
     EXPECT_EQ(pass.Transparent[0].Source->Object().Name(), "sprite 6");
 }
 
+// Indoors the nearest point of a box says more than its centre: the corridor the camera stands in
+// hides the rooms beyond its walls, though its centre is far down the corridor.
+TEST_F(HeadlessRenderer, OpaqueBoxesAroundTheCameraDrawFirstThenByTheirNearestPoint) {
+    AddCamera("main", {0, 0, 0});
+    AddMesh("room beyond the wall", MeshBuilder::Box({8, 3, 8}), {6, 0, 5});
+    AddMesh("corridor", MeshBuilder::Box({3, 3, 40}), {0, 0, 18});
+    AddMesh("props", MeshBuilder::Box({1, 1, 1}), {0, 0, 1.5f});
+    AddMesh("hall", MeshBuilder::Box({12, 6, 12}), {0, 0, 4});  // holds the camera too, centre nearer
+    const CameraPass pass = renderer->BuildFrame(640, 360).Cameras[0];
+    std::vector<std::string> order;
+    for (const DrawItem& item : pass.Opaque) order.push_back(item.Source->Object().Name());
+    EXPECT_EQ(order, (std::vector<std::string>{"hall", "corridor", "props", "room beyond the wall"}));
+}
+
 TEST_F(HeadlessRenderer, LightsComeFromLiveLightComponents) {
     AddCamera("main", {0, 0, 0});
     auto addLight = [](const char* name, LightType type) -> Light& {
