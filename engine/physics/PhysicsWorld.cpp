@@ -9,6 +9,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/physics/CapsuleCast.h"
 
 namespace engine {
 
@@ -231,6 +232,87 @@ struct PhysicsWorld::Impl {
         btVector3 direction;
     };
 
+    // The core segment of a capsule or sphere body placed at `transform`; false for other shapes.
+    static bool CoreSegment(const btConvexShape* shape, const btTransform& transform, btVector3& a, btVector3& b,
+                            btScalar& radius) {
+        if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            a = b = transform.getOrigin();
+            radius = static_cast<const btSphereShape*>(shape)->getRadius();
+            return true;
+        }
+        if (shape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+        const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+        const btVector3 half = transform.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
+        a = transform.getOrigin() + half;
+        b = transform.getOrigin() - half;
+        radius = capsule->getRadius();
+        return true;
+    }
+
+    static bool IsTriangleMesh(const btCollisionShape* shape) {
+        return shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE ||
+               shape->getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE;
+    }
+
+    // A capsule or sphere body swept through the world: the level's triangle meshes are met with
+    // CapsuleCastTriangle in each mesh's own frame, anything else (doors, boxes, other bodies)
+    // with Bullet's convex cast, all into the same callback.
+    struct RoundSweep : btBroadphaseAabbCallback, btTriangleCallback {
+        RoundSweep(SweepCallback& callback_, const btConvexShape* shape_, const btTransform& start_,
+                   const btTransform& end_, const btVector3& a_, const btVector3& b_, btScalar radius_)
+            : callback(callback_), shape(shape_), start(start_), end(end_), a(a_), b(b_), radius(radius_) {}
+
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (callback.m_closestHitFraction == 0.0f) return false;  // nothing comes before a hit at the start
+            if (!callback.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            const btCollisionShape* other = object->getCollisionShape();
+            if (!IsTriangleMesh(other)) {
+                btCollisionWorld::objectQuerySingle(shape, start, end, object, other, object->getWorldTransform(), callback, 0.0f);
+                return true;
+            }
+            // Into the mesh's frame (rotation and place; its scale is in the triangles it gives).
+            const btTransform& meshTransform = object->getWorldTransform();
+            const btTransform toMesh = meshTransform.inverse();
+            hitObject = object;
+            meshBasis = &meshTransform.getBasis();
+            localA = toMesh * a;
+            localB = toMesh * b;
+            localMotion = toMesh.getBasis() * (end.getOrigin() - start.getOrigin());
+            btVector3 low = localA, high = localA;
+            for (const btVector3& p : {localB, localA + localMotion, localB + localMotion}) {
+                low.setMin(p);
+                high.setMax(p);
+            }
+            const btScalar margin = radius + 2 * CONTACT_DISTANCE;
+            const btVector3 reach(margin, margin, margin);
+            static_cast<const btConcaveShape*>(other)->processAllTriangles(this, low - reach, high + reach);
+            return true;
+        }
+
+        void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+            btScalar fraction;
+            btVector3 normal;
+            if (!CapsuleCastTriangle(localA, localB, radius, localMotion, triangle, fraction, normal)) return;
+            if (fraction >= callback.m_closestHitFraction) return;
+            btCollisionWorld::LocalShapeInfo info{partId, triangleIndex};
+            const btVector3 worldNormal = *meshBasis * normal;
+            const btVector3 point = start.getOrigin().lerp(end.getOrigin(), fraction) - worldNormal * radius;
+            btCollisionWorld::LocalConvexResult result(hitObject, &info, worldNormal, point, fraction);
+            callback.addSingleResult(result, true);
+        }
+
+        SweepCallback& callback;
+        const btConvexShape* shape;
+        const btTransform& start;
+        const btTransform& end;
+        btVector3 a, b;
+        btScalar radius;
+        const btCollisionObject* hitObject = nullptr;
+        const btMatrix3x3* meshBasis = nullptr;
+        btVector3 localA, localB, localMotion;
+    };
+
     SweepHit Sweep(const Object& body, const btVector3& from, const btVector3& to) const {
         SweepHit hit;
         if ((to - from).length2() < 1e-12f) return hit;
@@ -238,7 +320,19 @@ struct PhysicsWorld::Impl {
         btTransform start(body.Bullet->getWorldTransform().getRotation(), from);
         btTransform end(start.getRotation(), to);
         SweepCallback callback(from, to, body.Bullet.get());
-        world.convexSweepTest(shape, start, end, callback);
+        btVector3 a, b;
+        btScalar radius;
+        if (CoreSegment(shape, start, a, b, radius)) {
+            btVector3 low, high, endLow, endHigh;
+            shape->getAabb(start, low, high);
+            shape->getAabb(end, endLow, endHigh);
+            low.setMin(endLow);
+            high.setMax(endHigh);
+            RoundSweep sweep(callback, shape, start, end, a, b, radius);
+            const_cast<btDbvtBroadphase&>(broadphase).aabbTest(low, high, sweep);
+        } else {
+            world.convexSweepTest(shape, start, end, callback);
+        }
         if (callback.hasHit()) {
             hit.Hit = true;
             hit.Fraction = callback.m_closestHitFraction;

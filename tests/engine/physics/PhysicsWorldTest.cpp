@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -336,6 +337,91 @@ TEST_F(PhysicsWorldTest, LowLintelDoesNotStopTheBodyWalkingThroughADoorway) {
     const Vector3 at = Walk(body, {0, 0, 0.06f}, 80);
     EXPECT_GT(at.z, 4.0f);
     EXPECT_NEAR(at.y, 0.0f, 0.02f);
+}
+
+// The hospital is made of mesh colliders, swept by their own code: a course of boxes built as
+// one mesh, placed turned and stretched, must hold and guide the body as the boxes themselves do.
+TEST_F(PhysicsWorldTest, MeshCourseGuidesTheBodyAsTheSameBoxesDo) {
+    struct Block {
+        Vector3 center, size;
+    };
+    const Block course[] = {
+        {{0, -0.5f, 3}, {12, 1, 14}},         // floor, ending at z = 10 (a drop beyond)
+        {{0, 1.5f, 3.5f}, {4, 3, 1}},         // a wall across the way, face at z = 3
+        {{2, 0.15f, 2.5f}, {1, 0.3f, 2}},     // a step to climb, beside the wall's end
+        {{4.1f, 1.2f, 3}, {0.2f, 2.4f, 12}},  // a thin wall to stop at and slide along, face at x = 4
+        {{-4, 0.4f, 6}, {2, 0.8f, 4}},        // a ledge too high to climb, face at x = -3
+    };
+    const Vector3 place{1, 0.25f, -2};
+    const Quaternion turn = Quaternion::Euler(0, 90, 0);
+    const Vector3 stretch{2, 1, 0.5f};
+    auto mesh = std::make_shared<CollisionMesh>();
+    for (const Block& block : course) {
+        const int first = static_cast<int>(mesh->Vertices.size());
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 offset{(corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f};
+            const Vector3 world = block.center + Vector3::Scale(block.size, offset);
+            const Vector3 local = Quaternion::Inverse(turn) * (world - place);
+            mesh->Vertices.push_back({local.x / stretch.x, local.y / stretch.y, local.z / stretch.z});
+        }
+        for (int index : {0, 1, 3, 0, 3, 2, 4, 7, 5, 4, 6, 7, 0, 4, 5, 0, 5, 1, 2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3}) {
+            mesh->Indices.push_back(first + index);
+        }
+    }
+    PhysicsWorld meshWorld;
+    PhysicsObjectDesc desc;
+    desc.Shape = PhysicsShape::FromMesh(mesh);
+    desc.Position = place;
+    desc.Rotation = turn;
+    desc.Scale = stretch;
+    ASSERT_TRUE(meshWorld.Add(desc).Valid());
+    world.Clear();
+    for (const Block& block : course) AddBox(block.center, block.size);
+
+    struct Leg {
+        const char* what;
+        Vector3 perStep;
+        int steps;
+    };
+    const Leg legs[] = {
+        {"settling", {0, 0, 0}, 30},
+        {"into the wall", {0, 0, 0.1f}, 40},
+        {"over the step to the thin wall", {0.1f, 0, 0}, 50},
+        {"along the thin wall", {0.05f, 0, 0.1f}, 40},
+        {"against the ledge", {-0.1f, 0, 0}, 80},
+    };
+    PhysicsObjectDesc bodyDesc;
+    bodyDesc.Shape = PhysicsShape::Capsule(BODY_RADIUS, BODY_HEIGHT, {0, BODY_HEIGHT / 2, 0});
+    bodyDesc.Position = {0, 0.1f, 0};
+    bodyDesc.IsBody = true;
+    const PhysicsObjectId onBoxes = world.Add(bodyDesc);
+    const PhysicsObjectId onMesh = meshWorld.Add(bodyDesc);
+    float highest = 0;
+    for (const Leg& leg : legs) {
+        for (int i = 0; i < leg.steps; ++i) {
+            const Vector3 boxes = world.MoveBody(onBoxes, world.Position(onBoxes) + leg.perStep, STEP);
+            const Vector3 triangles = meshWorld.MoveBody(onMesh, meshWorld.Position(onMesh) + leg.perStep, STEP);
+            highest = std::max(highest, triangles.y);
+            // Boxes have edges rounded by their collision margin (4 cm), triangles sharp ones:
+            // passing over an edge the two may differ by that much, never by more.
+            ASSERT_LT((boxes - triangles).Magnitude(), 0.05f)
+                << leg.what << ", step " << i << ": boxes (" << boxes.x << ", " << boxes.y << ", " << boxes.z
+                << "), mesh (" << triangles.x << ", " << triangles.y << ", " << triangles.z << ")";
+        }
+        EXPECT_LT((world.Position(onBoxes) - meshWorld.Position(onMesh)).Magnitude(), 0.02f) << "after " << leg.what;
+        EXPECT_EQ(world.IsGrounded(onBoxes), meshWorld.IsGrounded(onMesh)) << "after " << leg.what;
+    }
+    // The course was really walked: up the step and stopped by the ledge.
+    EXPECT_NEAR(highest, 0.3f, 0.02f);
+    EXPECT_NEAR(meshWorld.Position(onMesh).x, -3.0f + BODY_RADIUS, 0.02f);
+    // Over the far edge both fall (from a rounded edge and a sharp one, so not in step).
+    for (int i = 0; i < 80; ++i) {
+        world.MoveBody(onBoxes, world.Position(onBoxes) + Vector3{0, 0, 0.1f}, STEP);
+        meshWorld.MoveBody(onMesh, meshWorld.Position(onMesh) + Vector3{0, 0, 0.1f}, STEP);
+    }
+    EXPECT_LT(world.Position(onBoxes).y, -0.5f);
+    EXPECT_LT(meshWorld.Position(onMesh).y, -0.5f);
+    EXPECT_FALSE(meshWorld.IsGrounded(onMesh));
 }
 
 TEST_F(PhysicsWorldTest, ColliderMovedIntoTheBodyPushesItOut) {
