@@ -18,10 +18,11 @@ namespace engine {
 namespace {
 
 // The lit shaders are compiled once per combination a draw needs (see LitKey): the light counts,
-// the fog mode, unlit and whether brightness differs from 1 are compile-time constants. A
-// software rasterizer runs every branch and every loop to its bound for all pixels of a block,
-// so a loop over "up to eight" lights costs eight lights even where none reach; fixed counts
-// unroll to the work needed.
+// the fog mode, unlit, whether brightness differs from 1 and whether there is a picture to sample
+// are compile-time constants. A software rasterizer runs every branch and every loop to its bound
+// for all pixels of a block, so a loop over "up to eight" lights costs eight lights even where
+// none reach; fixed counts unroll to the work needed. A texture fetch is the dearest single step
+// of the fragment shader there, so surfaces without a picture skip it.
 // Lighting is split the way a software renderer can afford it: spot lights (the flashlight's
 // hard-edged cone) per pixel, point and directional lights per vertex. The level's surfaces are
 // cut into cells of about a metre, so a lamp's pool of light stays round.
@@ -108,7 +109,11 @@ uniform float uBrightness;
 out vec4 outColor;
 
 void main() {
+#if TEXTURED
     vec4 albedo = uBaseColor * texture(uTexture, vUv);
+#else
+    vec4 albedo = uBaseColor;
+#endif
     vec3 color = albedo.rgb;
 #if !UNLIT
     vec3 light = vLight;
@@ -279,17 +284,20 @@ struct GlRenderBackend::LitKey {
     int fogMode = -1;      // -1 none, else the FogMode
     bool unlit = false;
     bool brightness = false;  // the brightness curve, skipped at exactly 1
+    bool textured = true;     // false: no picture, so no texture fetch (white would change nothing)
 
     int Packed() const {
         int packed = vertexLights;
         packed = packed * (MAX_PIXEL_LIGHTS + 1) + pixelLights;
         packed = packed * 4 + (fogMode + 1);
-        return (packed * 2 + (unlit ? 1 : 0)) * 2 + (brightness ? 1 : 0);
+        packed = (packed * 2 + (unlit ? 1 : 0)) * 2 + (brightness ? 1 : 0);
+        return packed * 2 + (textured ? 1 : 0);
     }
     std::string Defines() const {
         return "#version 330 core\n#define VERTEX_LIGHTS " + std::to_string(vertexLights) + "\n#define PIXEL_LIGHTS " +
                std::to_string(pixelLights) + "\n#define FOG_MODE " + std::to_string(fogMode) + "\n#define UNLIT " +
-               (unlit ? "1" : "0") + "\n#define BRIGHTNESS " + (brightness ? "1" : "0") + "\n";
+               (unlit ? "1" : "0") + "\n#define BRIGHTNESS " + (brightness ? "1" : "0") + "\n#define TEXTURED " +
+               (textured ? "1" : "0") + "\n";
     }
 };
 
@@ -636,11 +644,13 @@ void GlRenderBackend::DrawItemGl(const CameraPass& pass, const DrawItem& item, C
     key.fogMode = pass.Fog.Enabled ? static_cast<int>(pass.Fog.Mode) : -1;
     key.unlit = material.Unlit;
     key.brightness = std::abs(pass.Brightness - 1.0f) > 1e-4f;
+    const GLuint texture = TextureFor(material.MainTexture.get());
+    key.textured = texture != whiteTexture;
     LitProgram* lit = LitFor(key);
     if (!lit) return;
     UsePassProgram(*lit, pass);
 
-    glBindTexture(GL_TEXTURE_2D, TextureFor(material.MainTexture.get()));
+    glBindTexture(GL_TEXTURE_2D, texture);
     glUniformMatrix4fv(lit->model, 1, GL_FALSE, item.LocalToWorld.m);
     const Matrix4x4 inverseTranspose = item.LocalToWorld.Inverse().Transposed();
     const float normalMatrix[9] = {inverseTranspose.At(0, 0), inverseTranspose.At(1, 0), inverseTranspose.At(2, 0),
