@@ -171,6 +171,27 @@ out vec4 outColor;
 void main() { outColor = vColor * texture(uTexture, vUv); }
 )";
 
+// The 3D picture copied over the whole window, scaled up when it was drawn smaller: two
+// triangles that only sample. Software GL runs a shader this plain, into a window without a
+// depth buffer, on its span-copying path, about three times quicker than a framebuffer blit,
+// which takes its general pixel pipeline.
+const char* const COPY_VERTEX = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    const vec2 corners[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0),
+                                    vec2(0.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 1.0));
+    vUv = corners[gl_VertexID];
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const COPY_FRAGMENT = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 outColor;
+void main() { outColor = texture(uScene, vUv); }
+)";
+
 GLuint CompileShader(GLenum kind, const char* source, const char* label) {
     const GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
@@ -350,8 +371,15 @@ struct GlRenderBackend::OverlayProgram {
 GlRenderBackend::GlRenderBackend() {
     const GLuint overlayLinked = LinkProgram(OVERLAY_VERTEX, OVERLAY_FRAGMENT, "overlay");
     if (overlayLinked) overlayProgram = std::make_unique<OverlayProgram>(overlayLinked);
+    copyProgram = LinkProgram(COPY_VERTEX, COPY_FRAGMENT, "copy");
+    if (copyProgram) {
+        glUseProgram(copyProgram);
+        glUniform1i(glGetUniformLocation(copyProgram, "uScene"), 0);
+        glUseProgram(0);
+    }
+    glGenVertexArrays(1, &copyVertexArray);  // the copy's corners come from gl_VertexID
     // The plainest lit variant proves the shaders build here; the others follow on first use.
-    ready = LitFor(LitKey{}) && overlayProgram;
+    ready = LitFor(LitKey{}) && overlayProgram && copyProgram;
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture);
@@ -380,6 +408,8 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteTextures(1, &whiteTexture);
     glDeleteBuffers(1, &overlayBuffer);
     glDeleteVertexArrays(1, &overlayVertexArray);
+    glDeleteVertexArrays(1, &copyVertexArray);
+    if (copyProgram) glDeleteProgram(copyProgram);
 }
 
 GlRenderBackend::LitProgram* GlRenderBackend::LitFor(const LitKey& key) {
@@ -505,13 +535,19 @@ void GlRenderBackend::Draw(const RenderFrame& frame, TextRasterizer& text, Frame
     width = frame.Width;
     height = frame.Height;
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!ready) return;
-
-    BindSceneTarget(frame.RenderScale);
+    // The cameras draw into a target of our own, which is then copied over the whole window;
+    // the window is cleared only when there is no such copy.
+    const bool copied = ready && !frame.Cameras.empty() && BindSceneTarget(frame);
+    if (!copied) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        sceneWidth = width;
+        sceneHeight = height;
+        if (!ready) return;
+    }
     for (const CameraPass& pass : frame.Cameras) {
         CameraStats camera;
         camera.Name = pass.Name;
@@ -521,57 +557,81 @@ void GlRenderBackend::Draw(const RenderFrame& frame, TextRasterizer& text, Frame
         stats.Triangles += camera.Triangles;
         stats.Cameras.push_back(std::move(camera));
     }
-    ScaleSceneUp();
+    if (copied) CopySceneToWindow();
     if (frame.Overlay) DrawOverlay(*frame.Overlay, text, stats);
     if (frameNumber % 60 == 0) EvictUnused();
 }
 
-void GlRenderBackend::BindSceneTarget(float scale) {
-    sceneWidth = width;
-    sceneHeight = height;
-    if (scale >= 1.0f) return;
+bool GlRenderBackend::BindSceneTarget(const RenderFrame& frame) {
+    const float scale = std::min(frame.RenderScale, 1.0f);
     sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
     sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
     if (sceneTargetWidth != sceneWidth || sceneTargetHeight != sceneHeight) {
         ReleaseSceneTarget();
         glGenFramebuffers(1, &sceneFramebuffer);
-        glGenRenderbuffers(1, &sceneColor);
+        glGenTextures(1, &sceneColor);
         glGenRenderbuffers(1, &sceneDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, sceneWidth, sceneHeight);
+        // Unsized RGBA given as BGRA bytes: the window's own byte order, which software GL
+        // needs for its quick copy (a sized GL_RGBA8 would be stored the other way round).
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, sceneWidth, sceneHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        sceneFilter = 0;
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sceneWidth, sceneHeight);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            Log::Error("Renderer: no framebuffer for a render scale of " + std::to_string(scale) +
-                       "; drawing at full resolution");
+            Log::Error("Renderer: no framebuffer of " + std::to_string(sceneWidth) + "x" + std::to_string(sceneHeight) +
+                       " to draw the scene into; drawing into the window");
             ReleaseSceneTarget();
-            sceneWidth = width;
-            sceneHeight = height;
-            return;
+            return false;
         }
         sceneTargetWidth = sceneWidth;
         sceneTargetHeight = sceneHeight;
     }
+    // Pixel for pixel the copy takes the nearest texel (an exact copy, and the quickest);
+    // scaled up, it blends the four around.
+    const int filter = sceneWidth == width && sceneHeight == height ? GL_NEAREST : GL_LINEAR;
+    if (filter != sceneFilter) {
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        sceneFilter = filter;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
     glViewport(0, 0, sceneWidth, sceneHeight);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A first camera that clears its colour over the whole picture leaves nothing of the last
+    // frame; otherwise what no camera covers is black.
+    const CameraPass& first = frame.Cameras.front();
+    const PixelBox box = ViewportPixels(first, sceneWidth, sceneHeight);
+    const bool coversAll = first.Clear == CameraClearFlags::SolidColor && box.x == 0 && box.y == 0 &&
+                           box.width == sceneWidth && box.height == sceneHeight;
+    if (!coversAll) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return true;
 }
 
-void GlRenderBackend::ScaleSceneUp() {
-    if (sceneWidth == width && sceneHeight == height) return;
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+void GlRenderBackend::CopySceneToWindow() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(copyProgram);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor);
+    glBindVertexArray(copyVertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
 }
 
 void GlRenderBackend::ReleaseSceneTarget() {
     if (sceneFramebuffer) glDeleteFramebuffers(1, &sceneFramebuffer);
-    if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
+    if (sceneColor) glDeleteTextures(1, &sceneColor);
     if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
     sceneFramebuffer = sceneColor = sceneDepth = 0;
     sceneTargetWidth = sceneTargetHeight = 0;

@@ -79,18 +79,23 @@ private:
     unsigned TextureFor(const Texture* texture);
     const GpuText* TextFor(const OverlayText& label, TextRasterizer& text);
     void EvictUnused();
-    // Binds the framebuffer the cameras draw into: the window's, or the scaled-down one.
-    void BindSceneTarget(float scale);
-    void ScaleSceneUp();
+    // Binds (and makes when the size changed) the target the cameras draw into, at the frame's
+    // render scale; false, logged, when there is none to be had.
+    bool BindSceneTarget(const RenderFrame& frame);
+    // The finished 3D picture over the whole window, scaled up when it was drawn smaller.
+    void CopySceneToWindow();
     void ReleaseSceneTarget();
 
     bool ready = false;
     int width = 0;
     int height = 0;
-    int sceneWidth = 0;   // what the cameras draw into: the window, or less at a render scale
+    int sceneWidth = 0;   // what the cameras draw into: the window's size, or less at a render scale
     int sceneHeight = 0;
     unsigned sceneFramebuffer = 0, sceneColor = 0, sceneDepth = 0;
     int sceneTargetWidth = 0, sceneTargetHeight = 0;
+    int sceneFilter = 0;  // the texture filter the copy samples the target with
+    unsigned copyProgram = 0;
+    unsigned copyVertexArray = 0;
     std::uint64_t frameNumber = 0;
     std::unordered_map<int, std::unique_ptr<LitProgram>> litPrograms;
     LitProgram* currentProgram = nullptr;

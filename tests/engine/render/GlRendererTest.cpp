@@ -398,10 +398,21 @@ TEST_F(GlRenderer, ARenderScaleDrawsTheSceneSmallerAndScalesItUpUnderAFullSizeOv
         EXPECT_NEAR(MeanLuminance(half, x0, 60, x1, 170), MeanLuminance(full, x0, 60, x1, 170), 0.04f) << region;
     }
     // ...but softer indeed: the sign's hard edges blur into pixels between black and white.
-    const auto blurred = [](const Image& image) {
+    // Counted only around the sign (where the full picture is white, and three pixels more):
+    // the dim walls' shades sit near any threshold and move across it with a rounding.
+    int left = WIDTH, right = 0, top = HEIGHT, bottom = 0;
+    for (int y = 0; y < HEIGHT; ++y) {
+        for (int x = 110; x < WIDTH; ++x) {
+            if (Luminance(full.PixelAt(x, y)) <= 0.95f) continue;
+            left = std::min(left, x - 3), right = std::max(right, x + 3);
+            top = std::min(top, y - 3), bottom = std::max(bottom, y + 3);
+        }
+    }
+    ASSERT_LT(left, right) << "the sign is in the picture";
+    const auto blurred = [&](const Image& image) {
         int count = 0;
-        for (int y = 0; y < HEIGHT; ++y) {
-            for (int x = 110; x < WIDTH; ++x) {
+        for (int y = std::max(top, 0); y <= std::min(bottom, HEIGHT - 1); ++y) {
+            for (int x = left; x <= std::min(right, WIDTH - 1); ++x) {
                 const float value = Luminance(image.PixelAt(x, y));
                 count += value > 0.15f && value < 0.85f;
             }
@@ -416,6 +427,36 @@ TEST_F(GlRenderer, ARenderScaleDrawsTheSceneSmallerAndScalesItUpUnderAFullSizeOv
         EXPECT_LT(Luminance(image->PixelAt(102, 40)), 0.9f);
     }
     EXPECT_GT(MeanLuminance(full, 0, 0, WIDTH, HEIGHT), 0.01f) << "the scene is lit at all";
+}
+
+// The cameras draw into a target of the renderer's own, with its depth buffer, at every render
+// scale; the window has none. What no camera covers is black, never a frame left over.
+TEST_F(GlRenderer, DepthHidesTheFarAndUncoveredWindowIsBlackAtEveryScale) {
+    for (const float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        Engine::ResetForTests();
+        renderer->SetRenderScale(scale);
+        const auto unlit = [](Color color) {
+            auto material = Flat(color);
+            material->Unlit = true;
+            return material;
+        };
+        // Drawn nearest first, so without a depth test the far wall would paint over the box.
+        AddMesh("near box", MeshBuilder::Box({1, 1, 1}), {0, 0, 3}, unlit({1, 0, 0, 1}));
+        AddMesh("far wall", MeshBuilder::Box({8, 8, 0.2f}), {0, 0, 6}, unlit({0, 1, 0, 1}));
+        Camera& camera = AddCamera("main", {0, 0, 0});
+        camera.BackgroundColor = Color::White();
+
+        Image pixels = Frame();
+        EXPECT_GT(pixels.PixelAt(WIDTH / 2, HEIGHT / 2).r, 0.9f);
+        EXPECT_LT(pixels.PixelAt(WIDTH / 2, HEIGHT / 2).g, 0.1f);
+        EXPECT_GT(pixels.PixelAt(WIDTH / 2 + 60, HEIGHT / 2).g, 0.9f) << "the wall beside the box";
+
+        camera.Viewport.Width = 0.5f;  // the left half only
+        pixels = Frame();
+        EXPECT_LT(Luminance(pixels.PixelAt(WIDTH * 3 / 4, HEIGHT / 2)), 0.02f) << "the uncovered half";
+        EXPECT_GT(pixels.PixelAt(WIDTH / 4, HEIGHT / 2).r, 0.9f) << "the box, in the camera's half";
+    }
 }
 
 namespace engine {
