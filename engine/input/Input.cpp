@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <set>
 #include <string>
 
@@ -84,10 +85,23 @@ void WarnOnce(std::string_view what, std::string_view name) {
         Log::Error("Input: unknown " + std::string(what) + " '" + std::string(name) + "'");
 }
 
-// Reads the key sets after checking the name once, so a typo in game code shows in the log.
+// The normalised form of a key name as game code spells it, empty for a name no key has. Game
+// code asks for the same few names every frame, so each is worked out once.
+const std::string& CheckedKeyName(std::string_view name) {
+    static std::map<std::string, std::string, std::less<>> checked;
+    if (const auto found = checked.find(name); found != checked.end()) return found->second;
+    // Names come from code and bindings; a flood of made-up ones must not grow this for ever.
+    constexpr std::size_t MOST_NAMES = 512;
+    if (checked.size() >= MOST_NAMES) checked.clear();
+    std::string normalized = KeyNames::Normalize(name);
+    if (!KeyNames::IsKnown(normalized)) normalized.clear();
+    return checked.emplace(std::string(name), std::move(normalized)).first->second;
+}
+
+// Reads the key sets after checking the name, so a typo in game code shows in the log.
 bool KeyIn(const std::set<std::string, std::less<>>& keys, std::string_view name) {
-    const std::string normalized = KeyNames::Normalize(name);
-    if (!KeyNames::IsKnown(normalized)) {
+    const std::string& normalized = CheckedKeyName(name);
+    if (normalized.empty()) {
         WarnOnce("key", name);
         return false;
     }

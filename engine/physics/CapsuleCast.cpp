@@ -89,17 +89,24 @@ SegmentTriangleGap ClosestApproach(const btVector3& a, const btVector3& b, const
                 return gap;
             }
         }
-        const btVector3* ends[2] = {&a, &b};
-        const btScalar heights[2] = {da, db};
-        for (int end = 0; end < 2; ++end) {
-            const btScalar height = heights[end];
-            if (std::fabs(height) < best && OverFace(*ends[end], triangle, faceNormal)) {
-                best = std::fabs(height);
-                onSegment = *ends[end];
-                onTriangle = onSegment - unitNormal * height;
-                faceContact = true;
-                faceSide = height >= 0 ? unitNormal : -unitNormal;
-            }
+        // Not crossing the plane, the segment is nearest it at an end; when that end lies over
+        // the face nothing on the triangle can be nearer (a body standing on a floor).
+        const bool aNearer = std::fabs(da) <= std::fabs(db);
+        const btVector3& nearEnd = aNearer ? a : b;
+        const btScalar nearHeight = aNearer ? da : db;
+        if (OverFace(nearEnd, triangle, faceNormal)) {
+            gap.Distance = std::fabs(nearHeight);
+            gap.Normal = nearHeight >= 0 ? unitNormal : -unitNormal;
+            return gap;
+        }
+        const btVector3& farEnd = aNearer ? b : a;
+        const btScalar farHeight = aNearer ? db : da;
+        if (OverFace(farEnd, triangle, faceNormal)) {
+            best = std::fabs(farHeight);
+            onSegment = farEnd;
+            onTriangle = farEnd - unitNormal * farHeight;
+            faceContact = true;
+            faceSide = farHeight >= 0 ? unitNormal : -unitNormal;
         }
     }
     btScalar bestSquared = best < SIMD_INFINITY ? best * best : SIMD_INFINITY;
