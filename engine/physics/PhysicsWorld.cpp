@@ -415,6 +415,69 @@ struct PhysicsWorld::Impl {
         btVector3 push{0, 0, 0};
     };
 
+    // The deepest overlap of a capsule or sphere body: the level's mesh triangles measured
+    // with ClosestApproach, anything else by Bullet's contact test of the pair.
+    struct RoundOverlap : btBroadphaseAabbCallback, btTriangleCallback {
+        RoundOverlap(btCollisionWorld& world_, PenetrationCallback& callback_, const btVector3& a_, const btVector3& b_,
+                     btScalar radius_)
+            : world(world_), callback(callback_), a(a_), b(b_), radius(radius_) {}
+
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (!callback.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            const btCollisionShape* other = object->getCollisionShape();
+            if (!IsTriangleMesh(other)) {
+                world.contactPairTest(const_cast<btCollisionObject*>(callback.self), object, callback);
+                return true;
+            }
+            const btTransform& meshTransform = object->getWorldTransform();
+            const btTransform toMesh = meshTransform.inverse();
+            meshBasis = &meshTransform.getBasis();
+            localA = toMesh * a;
+            localB = toMesh * b;
+            btVector3 low = localA, high = localA;
+            low.setMin(localB);
+            high.setMax(localB);
+            const btVector3 reach(radius, radius, radius);
+            static_cast<const btConcaveShape*>(other)->processAllTriangles(this, low - reach, high + reach);
+            return true;
+        }
+
+        void processTriangle(btVector3* triangle, int, int) override {
+            // Deep inside, the way out is taken to the side of the triangle the body's middle is on.
+            const btVector3 middle = (localA + localB) * 0.5f;
+            const btVector3 towards = (triangle[0] + triangle[1] + triangle[2]) / 3.0f - middle;
+            const SegmentTriangleGap gap = ClosestApproach(localA, localB, triangle, towards);
+            const btScalar distance = gap.Distance - radius;
+            if (distance < callback.deepest) {
+                callback.deepest = distance;
+                callback.push = *meshBasis * gap.Normal;
+            }
+        }
+
+        btCollisionWorld& world;
+        PenetrationCallback& callback;
+        btVector3 a, b;
+        btScalar radius;
+        const btMatrix3x3* meshBasis = nullptr;
+        btVector3 localA, localB;
+    };
+
+    void FindDeepest(Object& body, PenetrationCallback& callback) {
+        const auto* shape = static_cast<const btConvexShape*>(body.Bullet->getCollisionShape());
+        const btTransform& transform = body.Bullet->getWorldTransform();
+        btVector3 a, b;
+        btScalar radius;
+        if (!CoreSegment(shape, transform, a, b, radius)) {
+            world.contactTest(body.Bullet.get(), callback);
+            return;
+        }
+        btVector3 low, high;
+        shape->getAabb(transform, low, high);
+        RoundOverlap overlap(world, callback, a, b, radius);
+        broadphase.aabbTest(low, high, overlap);
+    }
+
     // Pushes the body out of anything solid that has moved into it (a door swinging shut on
     // the player), deepest overlap first.
     btVector3 Depenetrate(Object& body, btVector3 p) {
@@ -423,7 +486,7 @@ struct PhysicsWorld::Impl {
             transform.setOrigin(p);
             body.Bullet->setWorldTransform(transform);
             PenetrationCallback callback(body.Bullet.get());
-            world.contactTest(body.Bullet.get(), callback);
+            FindDeepest(body, callback);
             if (callback.deepest > -1e-4f) break;
             p += callback.push * (-callback.deepest + 0.001f);
         }

@@ -425,14 +425,31 @@ TEST_F(PhysicsWorldTest, MeshCourseGuidesTheBodyAsTheSameBoxesDo) {
 }
 
 TEST_F(PhysicsWorldTest, ColliderMovedIntoTheBodyPushesItOut) {
-    const PhysicsObjectId body = AddBody({0, 0, 0});
-    Settle(body);
-    // A door leaf swings shut through where the body stands, its face 0.1 m into the capsule.
-    const PhysicsObjectId door = AddBox({0, 1.1f, 0.35f}, {2, 2.2f, 0.1f}, DOORS);
-    (void)door;
-    const Vector3 at = Walk(body, {}, 3);
-    EXPECT_NEAR(at.z, 0.3f - BODY_RADIUS, 0.03f);
-    EXPECT_NEAR(at.y, 0.0f, 0.02f);
+    // A door leaf swings shut through where the body stands, its face 0.1 m into the capsule; the
+    // same leaf as a mesh (the level's walls are meshes) moved there.
+    auto leaf = std::make_shared<CollisionMesh>();
+    leaf->Vertices = {{-1, 0, -0.05f}, {1, 0, -0.05f}, {1, 2.2f, -0.05f}, {-1, 2.2f, -0.05f}};
+    leaf->Indices = {0, 1, 2, 0, 2, 3};
+    for (const bool mesh : {false, true}) {
+        world.Clear();
+        floor = AddBox({0, -0.5f, 0}, {60, 1, 60});
+        const PhysicsObjectId body = AddBody({0, 0, 0});
+        Settle(body);
+        if (mesh) {
+            PhysicsObjectDesc desc;
+            desc.Shape = PhysicsShape::FromMesh(leaf);
+            desc.Position = {0, 0, 5};
+            const PhysicsObjectId door = world.Add(desc);
+            world.SetPose(door, {0, 0, 0.35f}, Quaternion::Identity(), Vector3::One());
+        } else {
+            AddBox({0, 1.1f, 0.35f}, {2, 2.2f, 0.1f}, DOORS);
+        }
+        // Out at the first step, straight back by the overlap, and it stays out.
+        EXPECT_NEAR(Walk(body, {}, 1).z, 0.3f - BODY_RADIUS, 0.003f) << (mesh ? "mesh" : "box");
+        const Vector3 at = Walk(body, {}, 3);
+        EXPECT_NEAR(at.z, 0.3f - BODY_RADIUS, 0.03f) << (mesh ? "mesh" : "box");
+        EXPECT_NEAR(at.y, 0.0f, 0.02f) << (mesh ? "mesh" : "box");
+    }
 }
 
 TEST_F(PhysicsWorldTest, PlacingABodyWithSetPoseTeleportsIt) {
