@@ -79,6 +79,8 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<Object>> slots;
     std::vector<std::uint32_t> freeSlots;
+    // The slots of the trigger volumes: the only colliders a body's contacts are looked for in.
+    std::vector<std::uint32_t> triggerSlots;
     std::map<const CollisionMesh*, std::weak_ptr<MeshEntry>> meshes;
     std::vector<PhysicsContact> contacts;  // sorted; the volume contacts found at the last update
     int aliveCount = 0;
@@ -573,6 +575,7 @@ PhysicsObjectId PhysicsWorld::Add(const PhysicsObjectDesc& desc, std::string* er
     impl->world.addCollisionObject(object->Bullet.get(), LayerGroup(desc.Layer), -1);
 
     const PhysicsObjectId id{index, object->Generation};
+    if (desc.IsTrigger) impl->triggerSlots.push_back(index);
     impl->slots[index] = std::move(object);
     ++impl->aliveCount;
     return id;
@@ -582,6 +585,7 @@ void PhysicsWorld::Remove(PhysicsObjectId id) {
     Impl::Object* object = impl->Find(id);
     if (!object) return;
     impl->world.removeCollisionObject(object->Bullet.get());
+    if (object->Desc.IsTrigger) std::erase(impl->triggerSlots, id.Index);
     object->Bullet.reset();
     object->OwnedShape.reset();
     object->Mesh.reset();
@@ -671,6 +675,10 @@ void PhysicsWorld::SetLayer(PhysicsObjectId id, int layer) {
 void PhysicsWorld::SetTrigger(PhysicsObjectId id, bool isTrigger) {
     Impl::Object* object = impl->Find(id);
     if (!object) return;
+    if (object->Desc.IsTrigger != isTrigger) {
+        if (isTrigger) impl->triggerSlots.push_back(id.Index);
+        else std::erase(impl->triggerSlots, id.Index);
+    }
     object->Desc.IsTrigger = isTrigger;
     Impl::ApplyFlags(*object);
 }
@@ -796,9 +804,22 @@ void PhysicsWorld::UpdateContacts(std::vector<PhysicsContact>& entered, std::vec
     for (std::uint32_t index = 0; index < impl->slots.size(); ++index) {
         Impl::Object* body = impl->slots[index].get();
         if (!body || !body->Alive || !body->Desc.IsBody) continue;
-        // A contact counts only when one side is a trigger volume.
+        // A contact counts only when one side is a trigger volume. A solid body is tried
+        // against the few volumes whose boxes meet its own, not against the whole level.
         Impl::OverlapCallback callback(body->Bullet.get(), !body->Desc.IsTrigger);
-        impl->world.contactTest(body->Bullet.get(), callback);
+        if (body->Desc.IsTrigger) {
+            impl->world.contactTest(body->Bullet.get(), callback);
+        } else {
+            btVector3 low, high;
+            body->Bullet->getCollisionShape()->getAabb(body->Bullet->getWorldTransform(), low, high);
+            for (std::uint32_t volume : impl->triggerSlots) {
+                btCollisionObject* other = impl->slots[volume]->Bullet.get();
+                const btBroadphaseProxy* proxy = other->getBroadphaseHandle();
+                if (TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax)) {
+                    impl->world.contactPairTest(body->Bullet.get(), other, callback);
+                }
+            }
+        }
         const PhysicsObjectId bodyId{index, body->Generation};
         for (const btCollisionObject* other : callback.found) {
             if (!IsTriggerObject(other) && !body->Desc.IsTrigger) continue;

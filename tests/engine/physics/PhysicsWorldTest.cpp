@@ -526,6 +526,20 @@ TEST_F(PhysicsWorldTest, RemovingEitherSideEndsTheContactSilentlyAndReturningEnt
     world.SetTrigger(volume, false);
     world.UpdateContacts(entered, left);
     EXPECT_EQ(left.size(), 1u);
+    // And a volume once more, it is entered again; removed, it ends silently, and a new volume
+    // in its slot is entered.
+    world.SetTrigger(volume, true);
+    world.UpdateContacts(entered, left);
+    EXPECT_EQ(entered.size(), 1u);
+    world.Remove(volume);
+    world.UpdateContacts(entered, left);
+    EXPECT_TRUE(entered.empty());
+    EXPECT_TRUE(left.empty());
+    const PhysicsObjectId newVolume = AddBox({0, 1, 0}, {3, 3, 3}, 0, true);
+    EXPECT_EQ(newVolume.Index, volume.Index);
+    world.UpdateContacts(entered, left);
+    ASSERT_EQ(entered.size(), 1u);
+    EXPECT_TRUE(entered[0].First == newVolume || entered[0].Second == newVolume);
 }
 
 }  // namespace
