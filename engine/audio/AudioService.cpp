@@ -149,12 +149,18 @@ void AudioService::ListenerGone(AudioListener& listener) {
 void AudioService::OnFrameEnd(float unscaledDelta) {
     PlaceListener();
     // Nothing here adds or removes a source.
-    for (AudioSource* source : sources) source->FollowObject();
+    for (AudioSource* source : sources) {
+        if (source->HasVoices()) source->FollowObject();
+    }
     backend->Advance(unscaledDelta);
-    for (AudioSource* source : sources) source->DropEndedVoices();
+    for (AudioSource* source : sources) {
+        if (source->HasVoices()) source->DropEndedVoices();
+    }
     // After the advance: a delayed sound starting now has already played for the part of this
     // frame past its delay, which is the offset it starts at.
-    for (AudioSource* source : sources) source->CountDownDelay(unscaledDelta);
+    for (AudioSource* source : sources) {
+        if (source->delayPending) source->CountDownDelay(unscaledDelta);
+    }
     std::erase_if(pointSounds, [this](const PointSound& sound) { return !backend->IsAlive(sound.voice); });
 
     if (listeners.empty() && backend->IsAudible() && !warnedNoListener) {

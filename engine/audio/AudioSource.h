@@ -85,6 +85,8 @@ private:
     void CountDownDelay(double unscaledDelta);
     // After the backend advanced: forget the voices that ended.
     void DropEndedVoices();
+    // Most sources of a level are silent at any moment: those the service passes by.
+    bool HasVoices() const { return mainVoice != AudioBackend::NO_VOICE || !oneShots.empty(); }
     void Leave();
 
     std::shared_ptr<const AudioClip> clip;

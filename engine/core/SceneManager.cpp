@@ -346,11 +346,23 @@ void SceneManager::Destroy(Component* component, float delaySeconds) {
 }
 
 SceneObject* SceneManager::Find(const std::string& name) {
-    SceneObject* found = nullptr;
-    ForEachObject([&found, &name](SceneObject& object) {
-        if (!found && object.Name() == name && object.ActiveInHierarchy() && !object.IsDestroyed()) found = &object;
-    });
-    return found;
+    // The same order as ForEachObject, stopping at the first match; nothing here creates or
+    // destroys an object, so the lists need no copy.
+    SceneState& state = State();
+    auto match = [&name](const std::unique_ptr<SceneObject>& object) {
+        return object->Name() == name && object->ActiveInHierarchy() && !object->IsDestroyed();
+    };
+    for (const auto& scene : state.open) {
+        for (const auto& object : scene->Objects()) {
+            if (match(object)) return object.get();
+        }
+    }
+    if (state.persistent) {
+        for (const auto& object : state.persistent->Objects()) {
+            if (match(object)) return object.get();
+        }
+    }
+    return nullptr;
 }
 
 void SceneManager::ForEachObject(const std::function<void(SceneObject&)>& visit) {
