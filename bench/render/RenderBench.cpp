@@ -6,6 +6,7 @@
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/Engine.h"
@@ -103,6 +104,39 @@ void NullRendererCorridor(benchmark::State& state) {
     Engine::ResetForTests();
 }
 BENCHMARK(NullRendererCorridor)->ArgsProduct({{20, 200}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// `count` boxes around a camera, a tenth in its view and the rest behind it (`hiddenMode` 0)
+// or switched off (1): what a frame costs should follow the tenth in view, not the count.
+void BuildProps(int count, int hiddenMode) {
+    Engine::ResetForTests();
+    const auto box = MeshBuilder::Box({0.25f, 0.25f, 0.25f});
+    auto plaster = std::make_shared<Material>();
+    const int visible = std::max(1, count / 10);
+    for (int i = 0; i < count; ++i) {
+        SceneObject& object = SceneManager::CreateObject("prop");
+        const bool seen = i < visible;
+        const float column = static_cast<float>(i % 16);
+        object.GetTransform().SetPosition(seen ? Vector3{-1.6f + 0.2f * column, -0.8f + 0.2f * static_cast<float>(i / 16 % 8),
+                                                         4.0f + 0.2f * static_cast<float>(i / 128)}
+                                               : Vector3{-30.0f + static_cast<float>(i % 60), 0.5f * static_cast<float>(i / 3600),
+                                                         -3.0f - static_cast<float>(i / 60 % 60)});
+        object.AddComponent<MeshFilter>(box);
+        MeshRenderer& renderer = object.AddComponent<MeshRenderer>(plaster);
+        if (!seen && hiddenMode == 1) renderer.SetEnabled(false);
+    }
+    SceneObject& player = SceneManager::CreateObject("player camera");
+    player.AddComponent<Camera>();
+}
+
+// Arguments: the number of boxes, and where the hidden nine tenths are (see BuildProps).
+void NullRendererProps(benchmark::State& state) {
+    BuildProps(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    auto renderer = Renderer::CreateHeadless();
+    for (auto _ : state) benchmark::DoNotOptimize(renderer->Render(1280, 720).DrawCalls);
+    Report(state, renderer->LastFrame());
+    Engine::ResetForTests();
+}
+BENCHMARK(NullRendererProps)->ArgsProduct({{100, 1000, 10000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 void OpenGlCorridor1280x720(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -54,6 +54,11 @@ public:
 
     std::size_t Size() const { return items.size(); }
 
+    // The place of a listed item in Items(), as of the last call to it.
+    static std::size_t Position(const T& item) {
+        return static_cast<std::size_t>(static_cast<const Component&>(item).participantSlot);
+    }
+
 private:
     std::vector<T*> items;
     std::uint64_t newestAdded = 0;  // the creation number of the last item, holes aside

@@ -24,7 +24,7 @@ void SceneObject::SetLayer(int value) {
         return;
     }
     layer = value;
-    if (transform.moveWatchers) transform.NoteMoved();
+    if (transform.watchedBy) transform.NoteMoved();
 }
 
 bool SceneObject::ActiveInHierarchy() const {

@@ -12,33 +12,44 @@ std::uint64_t movedCounter = 0;
 }
 
 Transform::~Transform() {
-    if (moveNoted) std::erase(movedWatched, this);
+    for (std::size_t watcher = 0; watcher < MOVE_WATCHERS; ++watcher) {
+        if (movesNoted & (1u << watcher)) std::erase(movedWatched[watcher], this);
+    }
 }
 
 void Transform::MarkMoved() {
     version = ++movedCounter;
-    if (moveWatchers) NoteMoved();
+    if (watchedBy) NoteMoved();
     for (Transform* child : children) child->MarkMoved();
 }
 
 void Transform::NoteMoved() {
-    if (moveNoted) return;
-    moveNoted = true;
-    movedWatched.push_back(this);
-}
-
-void Transform::WatchMoves(bool watch) {
-    if (watch) {
-        ++moveWatchers;
-    } else if (moveWatchers > 0) {
-        --moveWatchers;
+    const std::uint8_t unnoted = watchedBy & ~movesNoted;
+    if (!unnoted) return;
+    for (std::size_t watcher = 0; watcher < MOVE_WATCHERS; ++watcher) {
+        if (unnoted & (1u << watcher)) movedWatched[watcher].push_back(this);
     }
+    movesNoted |= unnoted;
 }
 
-void Transform::TakeMoved(std::vector<Transform*>& moved) {
+void Transform::WatchMoves(MoveWatcher watcher, bool watch) {
+    const auto index = static_cast<std::size_t>(watcher);
+    std::uint16_t& count = moveWatchers[index];
+    if (watch) {
+        ++count;
+    } else if (count > 0) {
+        --count;
+    }
+    const auto bit = static_cast<std::uint8_t>(1u << index);
+    watchedBy = count ? (watchedBy | bit) : (watchedBy & ~bit);
+}
+
+void Transform::TakeMoved(MoveWatcher watcher, std::vector<Transform*>& moved) {
+    const auto index = static_cast<std::size_t>(watcher);
     moved.clear();
-    moved.swap(movedWatched);
-    for (Transform* transform : moved) transform->moveNoted = false;
+    moved.swap(movedWatched[index]);
+    const auto bit = static_cast<std::uint8_t>(1u << index);
+    for (Transform* transform : moved) transform->movesNoted &= ~bit;
 }
 
 void Transform::SetLocalPosition(Vector3 position) {

@@ -15,6 +15,10 @@ class SceneObject;
 
 enum class Space { Self, World };
 
+// The systems that keep a copy of transforms' poses and hear of their moves, each through a
+// list of its own.
+enum class MoveWatcher : std::uint8_t { Physics, Renderers, StaticBatches };
+
 // Position, rotation and scale of a scene object relative to its parent, and the hierarchy.
 // Positions are metres, rotations quaternions or Euler degrees (see Quaternion).
 class Transform {
@@ -87,11 +91,12 @@ public:
     // Bumped whenever this transform or one of its ancestors moves; caches compare it.
     std::uint64_t Version() const { return version; }
 
-    // For a system that keeps a copy of this transform's pose (physics): while watched, every
-    // move, and every change of its object's layer, puts it once on a list that TakeMoved
-    // hands over, so the system visits what moved instead of everything it copied.
-    void WatchMoves(bool watch);
-    static void TakeMoved(std::vector<Transform*>& moved);
+    // For a system that keeps a copy of this transform's pose (physics, the renderers' spatial
+    // index): while watched, every move, and every change of its object's layer, puts it once
+    // on the watcher's list that TakeMoved hands over, so the system visits what moved instead
+    // of everything it copied. Watches count: two colliders on one transform watch it twice.
+    void WatchMoves(MoveWatcher watcher, bool watch);
+    static void TakeMoved(MoveWatcher watcher, std::vector<Transform*>& moved);
 
 private:
     friend class SceneManager;
@@ -108,9 +113,11 @@ private:
     Quaternion localRotation;
     Vector3 localScale = Vector3::One();
     std::uint64_t version = 0;
-    std::uint32_t moveWatchers = 0;
-    bool moveNoted = false;  // on the moved list
-    static inline std::vector<Transform*> movedWatched;
+    static constexpr std::size_t MOVE_WATCHERS = 3;
+    std::uint16_t moveWatchers[MOVE_WATCHERS] = {};
+    std::uint8_t watchedBy = 0;   // bit per watcher with a count above zero
+    std::uint8_t movesNoted = 0;  // bit per watcher's moved list it is on
+    static inline std::vector<Transform*> movedWatched[MOVE_WATCHERS];
     mutable Matrix4x4 worldMatrix;
     mutable std::uint64_t worldMatrixVersion = ~std::uint64_t{0};  // the version it was made at
     // The world position, rotation and scale as last worked out, each with the version it was

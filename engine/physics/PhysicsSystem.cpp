@@ -30,7 +30,7 @@ PhysicsSystem& PhysicsSystem::Instance() {
 void PhysicsSystem::SyncTransforms() {
     // Only what moved, or changed layer, since the last sync, in the order of the collider list
     // (so the world sees its updates in the same order as a walk of every collider would).
-    Transform::TakeMoved(moved);
+    Transform::TakeMoved(MoveWatcher::Physics, moved);
     toSync.clear();
     for (const Transform* transform : moved) {
         const auto [first, last] = collidersOn.equal_range(transform);
@@ -66,7 +66,7 @@ void PhysicsSystem::OnReset() {
 void PhysicsSystem::AddCollider(Collider& collider) {
     collider.systemIndex = colliders.size();
     colliders.push_back(&collider);
-    collider.GetTransform().WatchMoves(true);
+    collider.GetTransform().WatchMoves(MoveWatcher::Physics, true);
     collidersOn.emplace(&collider.GetTransform(), &collider);
     ++addedSinceOptimize;
 }
@@ -74,7 +74,7 @@ void PhysicsSystem::AddCollider(Collider& collider) {
 void PhysicsSystem::RemoveCollider(Collider& collider) {
     const std::size_t index = collider.systemIndex;
     if (index >= colliders.size() || colliders[index] != &collider) return;
-    collider.GetTransform().WatchMoves(false);
+    collider.GetTransform().WatchMoves(MoveWatcher::Physics, false);
     const auto [first, last] = collidersOn.equal_range(&collider.GetTransform());
     for (auto it = first; it != last; ++it) {
         if (it->second == &collider) {

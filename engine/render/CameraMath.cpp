@@ -54,4 +54,19 @@ bool Frustum::Intersects(const Bounds& box) const {
     return true;
 }
 
+Frustum::Overlap Frustum::Classify(const Bounds& box) const {
+    if (box.IsEmpty()) return Overlap::Outside;
+    Overlap overlap = Overlap::Inside;
+    for (const auto& plane : planes) {
+        const bool positiveX = plane[0] >= 0, positiveY = plane[1] >= 0, positiveZ = plane[2] >= 0;
+        const float far = plane[0] * (positiveX ? box.Max.x : box.Min.x) + plane[1] * (positiveY ? box.Max.y : box.Min.y) +
+                          plane[2] * (positiveZ ? box.Max.z : box.Min.z) + plane[3];
+        if (far < 0) return Overlap::Outside;
+        const float near = plane[0] * (positiveX ? box.Min.x : box.Max.x) + plane[1] * (positiveY ? box.Min.y : box.Max.y) +
+                           plane[2] * (positiveZ ? box.Min.z : box.Max.z) + plane[3];
+        if (near < 0) overlap = Overlap::Partly;
+    }
+    return overlap;
+}
+
 }  // namespace engine

@@ -25,6 +25,10 @@ public:
     explicit Frustum(const Matrix4x4& viewProjection);
     // False only when the box lies wholly outside one plane (conservative near corners).
     bool Intersects(const Bounds& box) const;
+    enum class Overlap { Outside, Partly, Inside };
+    // Outside exactly when Intersects is false; Inside when the whole box is on the inner side
+    // of every plane.
+    Overlap Classify(const Bounds& box) const;
 
 private:
     float planes[6][4];

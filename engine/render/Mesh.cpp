@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "engine/render/RendererIndex.h"
+
 namespace engine {
 
 namespace {
@@ -14,6 +16,7 @@ void Mesh::MarkChanged() {
     bounds = Bounds{};
     for (const Vector3& vertex : Vertices) bounds.Encapsulate(vertex);
     ++version;
+    RendererIndex::NoteMeshesChanged();
 }
 
 void Mesh::RecalculateNormals() {

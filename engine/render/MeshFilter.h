@@ -12,9 +12,18 @@ namespace engine {
 class MeshFilter : public Component {
 public:
     MeshFilter() = default;
-    explicit MeshFilter(std::shared_ptr<engine::Mesh> mesh) : SharedMesh(std::move(mesh)) {}
+    explicit MeshFilter(std::shared_ptr<engine::Mesh> mesh) : mesh(std::move(mesh)) {}
 
-    std::shared_ptr<engine::Mesh> SharedMesh;
+    const std::shared_ptr<engine::Mesh>& SharedMesh() const { return mesh; }
+    // Set through here, so the renderers' index hears that a box may have changed.
+    void SetSharedMesh(std::shared_ptr<engine::Mesh> newMesh);
+
+protected:
+    void OnCreated() override;
+    void OnDestroyed() override;
+
+private:
+    std::shared_ptr<engine::Mesh> mesh;
 };
 
 }  // namespace engine

@@ -30,8 +30,8 @@ const Mesh* MeshRenderer::DrawnMesh() const {
         filter = GetComponent<MeshFilter>();
         filterComponentsVersion = object.ComponentsVersion();
     }
-    if (!filter || !filter->SharedMesh) return nullptr;
-    return filter->SharedMesh.get();
+    if (!filter || !filter->SharedMesh()) return nullptr;
+    return filter->SharedMesh().get();
 }
 
 Bounds MeshRenderer::WorldBounds() const {

@@ -28,6 +28,7 @@ public:
     Bounds WorldBounds() const override;
     bool BuildDrawItem(DrawItem& item, RenderFrame& frame) const override;
     bool IsTransparent() const override { return SharedMaterial && SharedMaterial->Transparent; }
+    bool BoundsFollowMoves() const override { return true; }
     // The mesh of the MeshFilter on this object; null when there is none.
     const Mesh* DrawnMesh() const;
     // The batch drawing this renderer while all its members are live; null when drawn alone.

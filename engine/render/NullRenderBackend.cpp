@@ -11,6 +11,7 @@ void NullRenderBackend::Draw(const RenderFrame& frame, TextRasterizer& /*text*/,
         CameraStats camera;
         camera.Name = pass.Name;
         camera.Source = pass.Source;
+        camera.VisibleRenderers.reserve(pass.Opaque.size() + pass.Transparent.size());
         for (const auto* list : {&pass.Opaque, &pass.Transparent}) {
             for (const DrawItem& item : *list) {
                 AddVisibleRenderers(item, camera.VisibleRenderers);

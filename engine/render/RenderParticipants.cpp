@@ -2,9 +2,9 @@
 
 namespace engine {
 
-ParticipantList<RendererComponent>& RenderParticipants::Renderers() {
-    static ParticipantList<RendererComponent> list;
-    return list;
+RendererIndex& RenderParticipants::Renderers() {
+    static RendererIndex index;
+    return index;
 }
 
 ParticipantList<Light>& RenderParticipants::Lights() {

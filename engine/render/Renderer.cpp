@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -11,6 +12,7 @@
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderParticipants.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RendererIndex.h"
 #include "engine/render/RendererComponent.h"
 #include "engine/render/StaticBatch.h"
 #include "engine/render/StaticBatching.h"
@@ -43,12 +45,14 @@ std::vector<const Camera*> CamerasInOrder() {
 namespace {
 float playerBrightness = 1.0f;
 float playerRenderScale = 1.0f;
+std::uint64_t framesBuilt = 0;  // stamps the draw items of the frame being built
 }
 
 void Renderer::SetBrightness(float brightness) { playerBrightness = std::clamp(brightness, 0.5f, 2.0f); }
 float Renderer::Brightness() { return playerBrightness; }
 
-Renderer::Renderer(std::unique_ptr<RenderBackend> backend_) : backend(std::move(backend_)) {}
+Renderer::Renderer(std::unique_ptr<RenderBackend> backend_)
+    : backend(std::move(backend_)), scratch(std::make_unique<BuildScratch>()) {}
 
 Renderer::~Renderer() = default;
 
@@ -56,66 +60,90 @@ std::unique_ptr<Renderer> Renderer::CreateHeadless() {
     return std::make_unique<Renderer>(std::make_unique<NullRenderBackend>());
 }
 
+// What building a frame needs besides the frame, kept from frame to frame so that a level's
+// worth of draw items is not allocated (and its pages faulted in) again every frame.
+struct Renderer::BuildScratch {
+    // One camera's choice of an item. Sorting these, not the items, keeps the sort small.
+    struct Pick {
+        std::uint64_t key;    // the distances, packed to sort as one number (see `pick`)
+        std::uint64_t order;  // creation order of renderers, then batches in build order
+        std::int32_t item;
+    };
+    std::vector<DrawItem> items;
+    std::vector<Pick> opaque, transparent;
+    std::vector<const StaticBatch*> batchesNear;
+};
+
 RenderFrame Renderer::BuildFrame(int width, int height) const {
     RenderFrame frame;
+    BuildFrameInto(frame, width, height);
+    return frame;
+}
+
+void Renderer::BuildFrameInto(RenderFrame& frame, int width, int height) const {
     frame.Width = std::max(width, 1);
     frame.Height = std::max(height, 1);
     frame.RenderScale = std::min(adaptive.Scale(), playerRenderScale);
+    frame.Overlay = nullptr;
+    frame.FrameMaterials.clear();
     StaticBatching::PrepareFrame();
-    const std::vector<RendererComponent*>& renderers = RenderParticipants::Renderers().Items();
-    // Whole batches are drawn instead of their members, which are then not in `renderers`.
-    const std::vector<StaticBatch*>& batches = StaticBatching::WholeBatches();
+    RendererIndex& renderers = RenderParticipants::Renderers();
+    renderers.Refresh();
+    // Equal sort keys keep the order of a walk over the renderers in creation order, then the
+    // whole batches (which draw instead of their members) in build order.
+    const std::size_t rendererCount = renderers.Items().size();
     const RenderSettings* settings = ChooseSettings();
 
     std::vector<LightItem> lights;
     lights.reserve(RenderParticipants::Lights().Size());
     for (const Light* light : RenderParticipants::Lights().Items()) lights.push_back(light->ToItem());
 
-    // A renderer becomes a draw item only once some camera sees it; later cameras reuse it.
-    // Indices from renderers.size() on are the batches.
-    constexpr int NOT_BUILT = -1, NOTHING_TO_DRAW = -2;
-    std::vector<int> itemOf(renderers.size() + batches.size(), NOT_BUILT);
-    std::vector<DrawItem> items;
-    items.reserve(itemOf.size());  // taken once, not grown (and copied) a doubling at a time
-    const auto itemFor = [&](std::size_t index) -> const DrawItem* {
-        int& slot = itemOf[index];
-        if (slot == NOT_BUILT && index >= renderers.size()) {
-            DrawItem item;
-            batches[index - renderers.size()]->BuildDrawItem(item);
-            slot = static_cast<int>(items.size());
-            items.push_back(std::move(item));
-        } else if (slot == NOT_BUILT) {
-            const RendererComponent& renderer = *renderers[index];
-            DrawItem item;
-            slot = NOTHING_TO_DRAW;
-            if (!renderer.BuildDrawItem(item, frame)) return nullptr;
-            if (!item.Geometry->IsValidAsMarked()) {
-                Log::Error("Renderer: skipping \"" + renderer.Object().Name() + "\": its mesh \"" +
-                           item.Geometry->Name + "\" has indices outside its vertices");
-                return nullptr;
-            }
-            slot = static_cast<int>(items.size());
-            items.push_back(std::move(item));
+    // A renderer or batch becomes a draw item only once some camera sees it; later cameras
+    // reuse it (the stamp tells which frame's item it holds).
+    const std::uint64_t build = ++framesBuilt;
+    constexpr std::int32_t NOTHING_TO_DRAW = -1;
+    BuildScratch& work = *scratch;
+    std::vector<DrawItem>& items = work.items;
+    items.clear();
+    const auto itemOfRenderer = [&](const RendererComponent& renderer) -> std::int32_t {
+        if (renderer.builtInFrame == build) return renderer.builtItem;
+        renderer.builtInFrame = build;
+        renderer.builtItem = NOTHING_TO_DRAW;
+        DrawItem& item = items.emplace_back();
+        if (!renderer.BuildDrawItem(item, frame)) {
+            items.pop_back();
+            return NOTHING_TO_DRAW;
         }
-        return slot >= 0 ? &items[static_cast<std::size_t>(slot)] : nullptr;
+        if (!item.Geometry->IsValidAsMarked()) {
+            Log::Error("Renderer: skipping \"" + renderer.Object().Name() + "\": its mesh \"" + item.Geometry->Name +
+                       "\" has indices outside its vertices");
+            items.pop_back();
+            return NOTHING_TO_DRAW;
+        }
+        renderer.builtItem = static_cast<std::int32_t>(items.size() - 1);
+        return renderer.builtItem;
     };
-    // Every camera's picks are indices until all items are built: the item list may grow.
-    struct Pick {
-        std::size_t camera;
-        int item;
-        bool transparent;
-        float distance;      // squared, the sort key (see `pick`); never NaN
-        float centre;        // squared, from the camera to the box's centre: ties; never NaN
-        std::size_t order;   // place among the picks, so equal distances keep their order
+    const auto itemOfBatch = [&](const StaticBatch& batch) -> std::int32_t {
+        if (batch.builtInFrame == build) return batch.builtItem;
+        batch.builtInFrame = build;
+        batch.builtItem = static_cast<std::int32_t>(items.size());
+        batch.BuildDrawItem(items.emplace_back());
+        return batch.builtItem;
     };
-    std::vector<Pick> picks;
-    picks.reserve(itemOf.size());
 
     const std::vector<const Camera*> cameras = CamerasInOrder();
+    frame.Cameras.resize(cameras.size());
     const Vector2 screen{static_cast<float>(frame.Width), static_cast<float>(frame.Height)};
     for (std::size_t c = 0; c < cameras.size(); ++c) {
         const Camera* camera = cameras[c];
-        CameraPass pass;
+        CameraPass& pass = frame.Cameras[c];
+        // Everything afresh but the room of the draw lists.
+        std::vector<DrawItem> opaque = std::move(pass.Opaque), transparent = std::move(pass.Transparent);
+        pass = CameraPass{};
+        opaque.clear();
+        transparent.clear();
+        pass.Opaque = std::move(opaque);
+        pass.Transparent = std::move(transparent);
         pass.Name = camera->Object().Name();
         pass.Source = camera;
         pass.View = camera->ViewMatrix();
@@ -133,48 +161,52 @@ RenderFrame Renderer::BuildFrame(int width, int height) const {
             pass.Fog = settings->ToFog();
             pass.Ambient = settings->AmbientLight;
         }
-        // Culled by layer and frustum before any draw item is made.
+        // Culled by layer and frustum before any draw item is made; the index hands over only
+        // what stands near the view.
         const Frustum frustum(pass.Projection * pass.View);
-        const auto pick = [&](std::size_t index, bool transparent) {
-            const DrawItem* item = itemFor(index);
-            if (!item) return;
-            const float centre = (item->WorldBounds.Center() - pass.Position).SqrMagnitude();
+        work.opaque.clear();
+        work.transparent.clear();
+        const auto pick = [&](std::int32_t itemIndex, bool transparent, std::uint64_t order) {
+            if (itemIndex < 0) return;
+            const DrawItem& item = items[static_cast<std::size_t>(itemIndex)];
             // Opaque boxes go by their nearest point: indoors the room or corridor around the
             // camera (nearest point 0, centre far off) hides the rooms beyond its walls, so it
-            // is drawn first; blended ones go by their centres, far to near.
-            const float key = transparent ? centre : item->WorldBounds.SqrDistance(pass.Position);
-            // A box with no number sorts last rather than upsetting the sort.
-            const auto sortable = [](float value) { return std::isnan(value) ? INFINITY : value; };
-            picks.push_back({c, itemOf[index], transparent, sortable(key), sortable(centre), picks.size()});
+            // is drawn first, and equal nearest points by centre; blended ones go by their
+            // centres, far to near. Squared distances are never negative, so their bits sort as
+            // the numbers do, and a box with no number (NaN) sorts last rather than upsetting
+            // the sort.
+            const auto bits = [](float squared) -> std::uint64_t {
+                return std::isnan(squared) ? 0x7f800000u : std::bit_cast<std::uint32_t>(squared);
+            };
+            const std::uint64_t centre = bits((item.WorldBounds.Center() - pass.Position).SqrMagnitude());
+            if (transparent) {
+                work.transparent.push_back({~centre & 0xffffffffu, order, itemIndex});
+            } else {
+                work.opaque.push_back({bits(item.WorldBounds.SqrDistance(pass.Position)) << 32 | centre, order, itemIndex});
+            }
         };
-        for (std::size_t r = 0; r < renderers.size(); ++r) {
-            const RendererComponent& renderer = *renderers[r];
-            if (!camera->DrawsLayer(renderer.Object().Layer()) || !frustum.Intersects(renderer.WorldBounds())) continue;
-            pick(r, renderer.IsTransparent());
+        renderers.Query(frustum, [&](const RendererComponent& renderer, const Bounds& box, int layer) {
+            if (!camera->DrawsLayer(layer) || !frustum.Intersects(box)) return;
+            pick(itemOfRenderer(renderer), renderer.IsTransparent(), RendererIndex::Position(renderer));
+        });
+        work.batchesNear.clear();
+        StaticBatching::WholeBatchesNear(frustum, work.batchesNear);
+        for (const StaticBatch* batch : work.batchesNear) {
+            if (!camera->DrawsLayer(batch->Layer()) || !frustum.Intersects(batch->WorldBounds())) continue;
+            pick(itemOfBatch(*batch), false, rendererCount + batch->number);
         }
-        for (std::size_t b = 0; b < batches.size(); ++b) {
-            const StaticBatch& batch = *batches[b];
-            if (!camera->DrawsLayer(batch.Layer()) || !frustum.Intersects(batch.WorldBounds())) continue;
-            pick(renderers.size() + b, false);
+        // Opaque front to back, so the depth test spares the shading of what is hidden; blended
+        // back to front; equal keys in `order`. Sorted as small picks, then copied once.
+        const auto inOrder = [](const BuildScratch::Pick& a, const BuildScratch::Pick& b) {
+            return a.key != b.key ? a.key < b.key : a.order < b.order;
+        };
+        std::sort(work.opaque.begin(), work.opaque.end(), inOrder);
+        std::sort(work.transparent.begin(), work.transparent.end(), inOrder);
+        for (const BuildScratch::Pick& chosen : work.opaque) pass.Opaque.push_back(items[static_cast<std::size_t>(chosen.item)]);
+        for (const BuildScratch::Pick& chosen : work.transparent) {
+            pass.Transparent.push_back(items[static_cast<std::size_t>(chosen.item)]);
         }
-        frame.Cameras.push_back(std::move(pass));
     }
-    // Opaque front to back, so the depth test spares the shading of what is hidden; blended
-    // back to front. Sorted as small picks, then copied once; equal keys go by centre, then keep
-    // their order (told by `order`, which spares the stable sort's buffer every frame).
-    std::sort(picks.begin(), picks.end(), [](const Pick& a, const Pick& b) {
-        if (a.camera != b.camera) return a.camera < b.camera;
-        if (a.transparent != b.transparent) return !a.transparent;
-        if (a.distance != b.distance) return a.transparent ? a.distance > b.distance : a.distance < b.distance;
-        if (a.centre != b.centre) return a.centre < b.centre;
-        return a.order < b.order;
-    });
-    for (const Pick& pick : picks) {
-        CameraPass& pass = frame.Cameras[pick.camera];
-        if (pass.Opaque.empty() && pass.Transparent.empty()) pass.Opaque.reserve(picks.size());
-        (pick.transparent ? pass.Transparent : pass.Opaque).push_back(items[static_cast<std::size_t>(pick.item)]);
-    }
-    return frame;
 }
 
 void Renderer::SetRenderScale(float scale) {
@@ -184,7 +216,7 @@ float Renderer::RenderScale() { return playerRenderScale; }
 
 const FrameStats& Renderer::Render(int width, int height) {
     adaptive.SetCeiling(playerRenderScale);
-    RenderFrame frame = BuildFrame(width, height);
+    BuildFrameInto(frame, width, height);
     return Draw(frame);
 }
 

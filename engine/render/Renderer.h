@@ -63,7 +63,13 @@ public:
     void OnReset() override;
 
 private:
+    struct BuildScratch;
+    // BuildFrame into a frame whose lists keep their room from the last frame.
+    void BuildFrameInto(RenderFrame& frame, int width, int height) const;
+
     std::unique_ptr<RenderBackend> backend;
+    std::unique_ptr<BuildScratch> scratch;
+    RenderFrame frame;  // Render's, reused
     TextRasterizer text;
     OverlayBatch overlay;
     FrameStats stats;

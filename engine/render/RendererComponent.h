@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/DrawList.h"
@@ -18,9 +20,22 @@ public:
     virtual bool BuildDrawItem(DrawItem& item, RenderFrame& frame) const = 0;
     // Drawn in the blended pass, after every opaque item.
     virtual bool IsTransparent() const = 0;
+    // True when WorldBounds changes only as the transform (or a parent) moves or as a mesh or
+    // mesh filter changes, which the renderer index hears of; other renderers are tested in
+    // every frame.
+    virtual bool BoundsFollowMoves() const { return false; }
 
 protected:
     void OnLiveChanged(bool live) override;
+
+private:
+    friend class RendererIndex;
+    friend class Renderer;
+    std::int32_t indexEntry = -1;         // place in the renderer index, -1 when not live
+    // The frame being built when this renderer last became a draw item, and that item's place,
+    // so a second camera seeing it reuses the item.
+    mutable std::uint64_t builtInFrame = 0;
+    mutable std::int32_t builtItem = -1;
 };
 
 }  // namespace engine

@@ -53,6 +53,7 @@ StaticBatch::StaticBatch(std::vector<MeshRenderer*> members_, std::uint64_t numb
         AppendPlaced(geometry, *member->DrawnMesh(), transform.LocalToWorldMatrix());
         memberTransformVersions.push_back(transform.Version());
         member->batch = this;
+        StaticBatching::WatchMember(*this, *member, true);
         if (member->IsActiveAndEnabled()) ++liveMembers;
     }
     geometry.MarkChanged();
@@ -61,7 +62,12 @@ StaticBatch::StaticBatch(std::vector<MeshRenderer*> members_, std::uint64_t numb
 }
 
 StaticBatch::~StaticBatch() {
-    for (MeshRenderer* member : members) member->batch = nullptr;
+    // Whole batches are drawn from StaticBatching's tree; a batch goes when its last member does.
+    StaticBatching::SetWhole(*this, false);
+    for (MeshRenderer* member : members) {
+        StaticBatching::WatchMember(*this, *member, false);
+        member->batch = nullptr;
+    }
 }
 
 void StaticBatch::BuildDrawItem(DrawItem& item) const {
@@ -99,6 +105,7 @@ void StaticBatch::MemberGone(MeshRenderer& member) {
     const auto found = std::find(members.begin(), members.end(), &member);
     if (found == members.end()) return;
     BreakUp();
+    StaticBatching::WatchMember(*this, member, false);
     memberTransformVersions.erase(memberTransformVersions.begin() + (found - members.begin()));
     members.erase(found);
     member.batch = nullptr;

@@ -62,7 +62,13 @@ private:
     friend class StaticBatching;
     std::uint64_t number;           // build order, for a stable draw order
     std::int32_t wholeSlot = -1;    // place in StaticBatching's list of whole batches
+    std::int32_t wholeLeaf = -1;    // its leaf in StaticBatching's tree of whole batches
     bool unsettled = false;         // in StaticBatching's list of batches to settle
+
+    friend class Renderer;
+    // The frame being built when the batch last became a draw item, and that item's place.
+    mutable std::uint64_t builtInFrame = 0;
+    mutable std::int32_t builtItem = -1;
 };
 
 }  // namespace engine

@@ -5,11 +5,13 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/BoundsTree.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/StaticBatch.h"
@@ -37,6 +39,14 @@ struct State {
     bool wholeUnordered = false;  // a batch rejoined behind one built after it
     std::uint64_t newestWhole = 0;  // the build number of the last whole batch, holes aside
     std::uint64_t built = 0;
+    // The whole batches by where they stand; a leaf's item is its place in `inTree`.
+    BoundsTree wholeTree;
+    std::vector<StaticBatch*> inTree;
+    std::vector<std::uint32_t> freeInTree;
+    // The batches with a member on a transform, told of that transform's moves.
+    std::unordered_multimap<const Transform*, StaticBatch*> membersOn;
+    std::vector<Transform*> moved;
+    std::vector<StaticBatch*> movedBatches;
 };
 
 // Never destroyed: renderers leave their batches from their destructors, which may run as the
@@ -156,11 +166,48 @@ void StaticBatching::SetWhole(StaticBatch& batch, bool whole) {
         state.newestWhole = std::max(state.newestWhole, batch.number);
         batch.wholeSlot = static_cast<std::int32_t>(state.whole.size());
         state.whole.push_back(&batch);
+        std::uint32_t item;
+        if (state.freeInTree.empty()) {
+            item = static_cast<std::uint32_t>(state.inTree.size());
+            state.inTree.push_back(&batch);
+        } else {
+            item = state.freeInTree.back();
+            state.freeInTree.pop_back();
+            state.inTree[item] = &batch;
+        }
+        batch.wholeLeaf = state.wholeTree.Insert(batch.WorldBounds(), item);
     } else if (!whole && batch.wholeSlot >= 0) {
         state.whole[static_cast<std::size_t>(batch.wholeSlot)] = nullptr;
         batch.wholeSlot = -1;
         state.wholeHasHoles = true;
+        const std::uint32_t item = state.wholeTree.Item(batch.wholeLeaf);
+        state.inTree[item] = nullptr;
+        state.freeInTree.push_back(item);
+        state.wholeTree.Remove(batch.wholeLeaf);
+        batch.wholeLeaf = BoundsTree::NONE;
     }
+}
+
+void StaticBatching::WatchMember(StaticBatch& batch, MeshRenderer& member, bool watch) {
+    State& state = TheState();
+    Transform& transform = member.GetTransform();
+    transform.WatchMoves(MoveWatcher::StaticBatches, watch);
+    if (watch) {
+        state.membersOn.emplace(&transform, &batch);
+        return;
+    }
+    const auto [first, last] = state.membersOn.equal_range(&transform);
+    for (auto it = first; it != last; ++it) {
+        if (it->second == &batch) {
+            state.membersOn.erase(it);
+            return;
+        }
+    }
+}
+
+void StaticBatching::WholeBatchesNear(const Frustum& frustum, std::vector<const StaticBatch*>& into) {
+    const State& state = TheState();
+    state.wholeTree.Query(frustum, [&](std::uint32_t item) { into.push_back(state.inTree[item]); });
 }
 
 void StaticBatching::Unsettle(StaticBatch& batch) {
@@ -172,8 +219,18 @@ void StaticBatching::Unsettle(StaticBatch& batch) {
 void StaticBatching::PrepareFrame() {
     State& state = TheState();
     if (!state.offered.empty()) BuildOffered(state);
-    for (StaticBatch* batch : WholeBatches()) {
-        if (!batch || !batch->MemberMoved()) continue;
+    // Only the batches with a member that moved (in build order, for a steady log).
+    Transform::TakeMoved(MoveWatcher::StaticBatches, state.moved);
+    state.movedBatches.clear();
+    for (const Transform* transform : state.moved) {
+        const auto [first, last] = state.membersOn.equal_range(transform);
+        for (auto it = first; it != last; ++it) state.movedBatches.push_back(it->second);
+    }
+    std::sort(state.movedBatches.begin(), state.movedBatches.end(),
+              [](const StaticBatch* a, const StaticBatch* b) { return a->number < b->number; });
+    state.movedBatches.erase(std::unique(state.movedBatches.begin(), state.movedBatches.end()), state.movedBatches.end());
+    for (StaticBatch* batch : state.movedBatches) {
+        if (batch->brokenUp || !batch->MemberMoved()) continue;
         Log::Warning("Renderer: static \"" + batch->Members().front()->Object().Name() +
                      "\" or a neighbour moved; its batch is drawn piece by piece from now on");
         batch->BreakUp();

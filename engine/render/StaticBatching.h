@@ -5,6 +5,7 @@
 
 namespace engine {
 
+class Frustum;
 class MeshRenderer;
 class StaticBatch;
 
@@ -28,11 +29,16 @@ public:
     static void PrepareFrame();
     // The batches to draw instead of their members, in build order.
     static const std::vector<StaticBatch*>& WholeBatches();
+    // Appends the whole batches whose boxes the frustum may touch (all in it, some near its
+    // edges), in no particular order.
+    static void WholeBatchesNear(const Frustum& frustum, std::vector<const StaticBatch*>& into);
     // Every batch, whole or not, in build order.
     static std::vector<const StaticBatch*> AllBatches();
 
     // For MeshRenderer and StaticBatch.
     static void Offer(MeshRenderer& renderer);
+    // A batch's members are watched for moves while it stands (static geometry must not move).
+    static void WatchMember(StaticBatch& batch, MeshRenderer& member, bool watch);
     static void RendererDestroyed(MeshRenderer& renderer);
     static void SetWhole(StaticBatch& batch, bool whole);
     // The batch is settled at the next PrepareFrame.

@@ -126,10 +126,10 @@ void RegisterRender() {
         .Field("ambientLight", &RenderSettings::AmbientLight);
     // Level files describe simple geometry by its size and a surface by colour and picture.
     TypeRegistry::Register<MeshFilter>("MeshFilter")
-        .Field("mesh", &MeshFilter::SharedMesh)
-        .Setter<Vector3>("box", [](MeshFilter& f, Vector3 size) { f.SharedMesh = MeshBuilder::Box(size); })
-        .Setter<Vector2>("plane", [](MeshFilter& f, Vector2 size) { f.SharedMesh = MeshBuilder::Plane(size.x, size.y); })
-        .Setter<Vector2>("quad", [](MeshFilter& f, Vector2 size) { f.SharedMesh = MeshBuilder::Quad(size.x, size.y); });
+        .Setter<std::shared_ptr<Mesh>>("mesh", [](MeshFilter& f, std::shared_ptr<Mesh> mesh) { f.SetSharedMesh(std::move(mesh)); })
+        .Setter<Vector3>("box", [](MeshFilter& f, Vector3 size) { f.SetSharedMesh(MeshBuilder::Box(size)); })
+        .Setter<Vector2>("plane", [](MeshFilter& f, Vector2 size) { f.SetSharedMesh(MeshBuilder::Plane(size.x, size.y)); })
+        .Setter<Vector2>("quad", [](MeshFilter& f, Vector2 size) { f.SetSharedMesh(MeshBuilder::Quad(size.x, size.y)); });
     TypeRegistry::Register<MeshRenderer>("MeshRenderer")
         .Setter<Color>("color", [](MeshRenderer& r, Color color) { OwnMaterial(r).BaseColor = color; })
         .Setter<std::shared_ptr<Texture>>("texture", [](MeshRenderer& r, std::shared_ptr<Texture> texture) {

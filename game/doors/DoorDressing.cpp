@@ -57,7 +57,7 @@ void DoorDressing::DressBoxes(engine::Transform& root) {
         engine::SceneObject& object = piece.Object();
         auto* filter = object.GetComponent<engine::MeshFilter>();
         auto* collider = object.GetComponent<engine::BoxCollider>();
-        if (filter && collider && !filter->SharedMesh) filter->SharedMesh = BoxFor(*collider);
+        if (filter && collider && !filter->SharedMesh()) filter->SetSharedMesh(BoxFor(*collider));
         auto* renderer = object.GetComponent<engine::MeshRenderer>();
         if (!renderer || renderer->SharedMaterial) return;
         if (IsMovingPart(object)) {

@@ -23,8 +23,8 @@ void RenderOptimizer::InitializeRenderersArrays() {
         engine::MeshRenderer* renderer = listed.Get();
         if (renderer == nullptr) continue;
         const engine::MeshFilter* filter = renderer->GetComponent<engine::MeshFilter>();
-        if (filter == nullptr || filter->SharedMesh == nullptr) continue;
-        if (static_cast<float>(filter->SharedMesh->Triangles.size()) < trianglesEnoughToCalculate) continue;
+        if (filter == nullptr || filter->SharedMesh() == nullptr) continue;
+        if (static_cast<float>(filter->SharedMesh()->Triangles.size()) < trianglesEnoughToCalculate) continue;
         RenderersToCalculateByDistance.emplace_back(renderer);
         RenderersToCalculateTransform.push_back(&renderer->GetTransform());
     }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "RenderScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/CameraMath.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -102,12 +104,79 @@ TEST_F(HeadlessRenderer, WhatIsDrawnFollowsMovesOfParentsAndMeshesAndKeepsCreati
     for (Vector3& vertex : small->Vertices) vertex = vertex * 12.0f;
     small->MarkChanged();
     EXPECT_EQ(drawn().size(), 4u);
-    aside.GetComponent<MeshFilter>()->SharedMesh = MeshBuilder::Box({1, 1, 1});
+    aside.GetComponent<MeshFilter>()->SetSharedMesh(MeshBuilder::Box({1, 1, 1}));
     EXPECT_EQ(drawn().size(), 3u);
     SceneManager::Destroy(aside.GetComponent<MeshFilter>());
     Engine::RunFrame(0.02f);
     aside.GetTransform().SetPosition({0, 0, 5});
     EXPECT_EQ(drawn().size(), 3u);
+}
+
+// The renderer finds what is in view through an index of where renderers stand, told of moves
+// rather than testing every renderer each frame: whatever happens to a renderer, what a frame
+// draws must be what a test of every live renderer against the view would pick.
+TEST_F(HeadlessRenderer, DrawsWhatIsInViewHoweverRenderersMoveSwitchOrChange) {
+    Camera& camera = AddCamera("camera", {0, 1, 0});
+    camera.CullingMask = EVERY_LAYER & ~(1u << 3);
+    SceneObject& floor = SceneManager::CreateObject("floor");
+    const auto wide = MeshBuilder::Box({30, 1, 1});  // built before it is handed to a filter
+    std::vector<MeshRenderer*> props;
+    for (int i = 0; i < 300; ++i) {
+        const Vector3 at{static_cast<float>(i % 20) * 3 - 30, 0, static_cast<float>(i / 20) * 4 - 30};
+        props.push_back(&AddMesh("prop " + std::to_string(i), cube, at));
+        if (i % 3 == 0) props.back()->GetTransform().SetParent(&floor.GetTransform());
+    }
+    const auto drawn = [this] { return VisibleNames(renderer->Render(640, 360).Cameras[0]); };
+    const auto expected = [&] {
+        const Frustum view(camera.ProjectionMatrix(camera.Aspect({640, 360})) * camera.ViewMatrix());
+        Names names;
+        for (const MeshRenderer* prop : props) {
+            if (prop->IsActiveAndEnabled() && camera.DrawsLayer(prop->Object().Layer()) && view.Intersects(prop->WorldBounds())) {
+                names.push_back(prop->Object().Name());
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const Names first = drawn();
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(first, expected());
+
+    // The plain cases: into the view, out of it, switched off, destroyed.
+    MeshRenderer& behind = *props[5];
+    behind.GetTransform().SetPosition({0, 1, 6});
+    EXPECT_TRUE(std::ranges::count(drawn(), "prop 5")) << "moved into the view";
+    behind.GetTransform().SetPosition({0, 1, -6});
+    EXPECT_FALSE(std::ranges::count(drawn(), "prop 5")) << "moved out of the view";
+    behind.GetTransform().SetPosition({0, 1, 6});
+    behind.SetEnabled(false);
+    EXPECT_FALSE(std::ranges::count(drawn(), "prop 5")) << "switched off";
+    SceneManager::Destroy(&behind.Object());
+    std::erase(props, &behind);
+    Engine::RunFrame(0.02f);
+    EXPECT_FALSE(std::ranges::count(drawn(), "prop 5")) << "destroyed";
+
+    // Then everything at random, small moves and far ones, checked frame by frame.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> place(-30, 30), nudge(-0.3f, 0.3f);
+    for (int frame = 0; frame < 400; ++frame) {
+        MeshRenderer& prop = *props[random() % props.size()];
+        Transform& transform = prop.GetTransform();
+        switch (random() % 9) {
+            case 0: transform.SetPosition({place(random), 0, place(random)}); break;
+            case 1: transform.SetPosition(transform.Position() + Vector3{nudge(random), 0, nudge(random)}); break;
+            case 2: prop.SetEnabled(!prop.Enabled()); break;
+            case 3: prop.Object().SetActive(!prop.Object().ActiveSelf()); break;
+            case 4: prop.Object().SetLayer(prop.Object().Layer() == 3 ? 0 : 3); break;
+            case 5: floor.GetTransform().SetPosition({nudge(random) * 10, 0, nudge(random) * 10}); break;
+            case 6: prop.GetComponent<MeshFilter>()->SetSharedMesh(random() % 2 ? wide : cube); break;
+            case 7: camera.GetTransform().SetEulerAngles({0, static_cast<float>(random() % 360), 0}); break;
+            default:
+                transform.SetParent(transform.Parent() ? nullptr : &floor.GetTransform());
+                break;
+        }
+        ASSERT_EQ(drawn(), expected()) << "frame " << frame;
+    }
 }
 
 TEST_F(HeadlessRenderer, CamerasDrawInDepthOrderAndDisabledCamerasNotAtAll) {

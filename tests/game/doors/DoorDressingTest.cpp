@@ -30,11 +30,11 @@ TEST_F(DoorDressingTest, EveryTemplatePieceGetsAMeshTheSizeOfItsCollider) {
             SCOPED_TRACE(piece.Object().Name());
             auto* filter = piece.Object().GetComponent<engine::MeshFilter>();
             auto* collider = piece.Object().GetComponent<engine::BoxCollider>();
-            ASSERT_TRUE(filter && filter->SharedMesh);
+            ASSERT_TRUE(filter && filter->SharedMesh());
             ASSERT_NE(collider, nullptr);
             EXPECT_FALSE(collider->IsTrigger());
             EXPECT_NE(renderer->SharedMaterial, nullptr);
-            const Vector3 size = filter->SharedMesh->LocalBounds().Extents() * 2.0f;
+            const Vector3 size = filter->SharedMesh()->LocalBounds().Extents() * 2.0f;
             EXPECT_NEAR(size.x, collider->Size().x, 1e-4f);
             EXPECT_NEAR(size.y, collider->Size().y, 1e-4f);
             EXPECT_NEAR(size.z, collider->Size().z, 1e-4f);
@@ -61,11 +61,11 @@ TEST_F(DoorDressingTest, PiecesThatHaveAMeshOrAMaterialKeepThem) {
     engine::SceneObject& doorObject = engine::SceneManager::CreateObject("door", &root.GetTransform());
     doorObject.AddComponent<game::CommodeDoor>();
 
-    EXPECT_EQ(dressed.GetComponent<engine::MeshFilter>()->SharedMesh, own);
+    EXPECT_EQ(dressed.GetComponent<engine::MeshFilter>()->SharedMesh(), own);
     EXPECT_EQ(dressed.GetComponent<engine::MeshRenderer>()->SharedMaterial, material);
-    ASSERT_NE(plainFilter.SharedMesh, nullptr);
+    ASSERT_NE(plainFilter.SharedMesh(), nullptr);
     // An off-centre collider gets its box where the collider is.
-    EXPECT_NEAR(plainFilter.SharedMesh->LocalBounds().Center().y, 0.5f, 1e-4f);
+    EXPECT_NEAR(plainFilter.SharedMesh()->LocalBounds().Center().y, 0.5f, 1e-4f);
 }
 
 }  // namespace
