@@ -48,16 +48,20 @@ BoundsTree::Leaf BoundsTree::Insert(const Bounds& box, std::uint32_t item) {
     const std::int32_t leaf = Allocate();
     At(leaf).box = box;
     At(leaf).item = item;
+    At(leaf).leafSlot = static_cast<std::int32_t>(leafNodes.size());
+    leafNodes.push_back(leaf);
     InsertLeaf(leaf);
-    ++leaves;
     return leaf;
 }
 
 void BoundsTree::Remove(Leaf leaf) {
     assert(leaf >= 0 && static_cast<std::size_t>(leaf) < nodes.size() && At(leaf).IsLeaf() && At(leaf).height == 0);
     RemoveLeaf(leaf);
+    const std::int32_t moved = leafNodes.back();
+    leafNodes[static_cast<std::size_t>(At(leaf).leafSlot)] = moved;
+    At(moved).leafSlot = At(leaf).leafSlot;
+    leafNodes.pop_back();
     Free(leaf);
-    --leaves;
 }
 
 bool BoundsTree::Move(Leaf leaf, const Bounds& box, float margin) {
@@ -70,8 +74,8 @@ bool BoundsTree::Move(Leaf leaf, const Bounds& box, float margin) {
 
 void BoundsTree::Clear() {
     nodes.clear();
+    leafNodes.clear();
     root = freeList = NONE;
-    leaves = 0;
 }
 
 void BoundsTree::InsertLeaf(std::int32_t leaf) {

@@ -27,13 +27,17 @@ public:
     bool Move(Leaf leaf, const Bounds& box, float margin);
     const Bounds& LeafBounds(Leaf leaf) const { return nodes[static_cast<std::size_t>(leaf)].box; }
     std::uint32_t Item(Leaf leaf) const { return nodes[static_cast<std::size_t>(leaf)].item; }
-    std::size_t Size() const { return leaves; }
+    std::size_t Size() const { return leafNodes.size(); }
     void Clear();
 
-    // Calls visit(item) for every leaf whose box the frustum may touch (a superset of the items
-    // in view: leaf boxes may be grown), in no particular order.
+    // Calls visit(item) for the leaves whose boxes the frustum may touch, and some more near
+    // its edges, in no particular order: the caller tests each with its own box (which may be
+    // smaller than the leaf's), so a leaf is handed over without a test of its own.
     template <class Visit>
     void Query(const Frustum& frustum, Visit&& visit) const;
+
+    // Up to this many leaves, a query hands over every one.
+    static constexpr std::size_t HAND_OVER_ALL_UP_TO = 256;
 
     // The tree's height (a lone leaf is 0); for tests of its balance.
     int Height() const { return root == NONE ? -1 : nodes[static_cast<std::size_t>(root)].height; }
@@ -46,6 +50,7 @@ private:
         std::int32_t right = NONE;
         std::int32_t height = 0;    // 0 for a leaf; -1 for a free node
         std::uint32_t item = 0;
+        std::int32_t leafSlot = -1; // a leaf's place in `leafNodes`
         bool IsLeaf() const { return left == NONE; }
     };
 
@@ -62,35 +67,38 @@ private:
     std::vector<Node> nodes;
     std::int32_t root = NONE;
     std::int32_t freeList = NONE;  // chained through `parent`
-    std::size_t leaves = 0;
-    mutable std::vector<std::int32_t> stack;  // the query's, kept to spare an allocation a frame
+    std::vector<std::int32_t> leafNodes;  // every leaf, in no particular order
+    struct Pending {
+        std::int32_t node;
+        std::uint8_t planes;
+    };
+    mutable std::vector<Pending> stack;  // the query's, kept to spare an allocation a frame
 };
 
 template <class Visit>
 void BoundsTree::Query(const Frustum& frustum, Visit&& visit) const {
     if (root == NONE) return;
+    // A few hundred boxes are tested faster one after another by the caller than by walking
+    // down to them (a level of a few rooms); the walk pays off in bigger levels.
+    if (leafNodes.size() <= HAND_OVER_ALL_UP_TO) {
+        for (const std::int32_t leaf : leafNodes) visit(At(leaf).item);
+        return;
+    }
+    // Each node with the planes its parent straddles: a node inside a plane spares its whole
+    // subtree that plane's test, and a node inside them all hands over every leaf beneath it.
     stack.clear();
-    stack.push_back(root);
-    // Nodes wholly inside the view hand over every leaf beneath them without more tests.
-    std::size_t insideFrom = SIZE_MAX;  // stack entries at and above this index are inside
+    stack.push_back({root, Frustum::ALL_PLANES});
     while (!stack.empty()) {
-        const std::int32_t index = stack.back();
+        auto [index, planes] = stack.back();
         stack.pop_back();
-        if (stack.size() < insideFrom) insideFrom = SIZE_MAX;
         const Node& node = At(index);
-        bool inside = insideFrom != SIZE_MAX;
-        if (!inside) {
-            const Frustum::Overlap overlap = frustum.Classify(node.box);
-            if (overlap == Frustum::Overlap::Outside) continue;
-            inside = overlap == Frustum::Overlap::Inside;
-        }
         if (node.IsLeaf()) {
             visit(node.item);
             continue;
         }
-        if (inside && insideFrom == SIZE_MAX) insideFrom = stack.size();
-        stack.push_back(node.right);
-        stack.push_back(node.left);
+        if (planes && !frustum.Narrow(node.box, planes)) continue;
+        stack.push_back({node.right, planes});
+        stack.push_back({node.left, planes});
     }
 }
 

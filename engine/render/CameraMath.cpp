@@ -54,19 +54,23 @@ bool Frustum::Intersects(const Bounds& box) const {
     return true;
 }
 
-Frustum::Overlap Frustum::Classify(const Bounds& box) const {
-    if (box.IsEmpty()) return Overlap::Outside;
-    Overlap overlap = Overlap::Inside;
-    for (const auto& plane : planes) {
-        const bool positiveX = plane[0] >= 0, positiveY = plane[1] >= 0, positiveZ = plane[2] >= 0;
-        const float far = plane[0] * (positiveX ? box.Max.x : box.Min.x) + plane[1] * (positiveY ? box.Max.y : box.Min.y) +
-                          plane[2] * (positiveZ ? box.Max.z : box.Min.z) + plane[3];
-        if (far < 0) return Overlap::Outside;
-        const float near = plane[0] * (positiveX ? box.Min.x : box.Max.x) + plane[1] * (positiveY ? box.Min.y : box.Max.y) +
-                           plane[2] * (positiveZ ? box.Min.z : box.Max.z) + plane[3];
-        if (near < 0) overlap = Overlap::Partly;
+bool Frustum::Narrow(const Bounds& box, std::uint8_t& straddled) const {
+    // By the box's centre and half size: the plane's distance to the centre, plus or minus
+    // how far the box reaches along the normal. Rounded otherwise than Intersects' corners,
+    // so a box is outside only when clear of the plane by more than that rounding could make
+    // up: the caller still tests what it is handed with Intersects.
+    const Vector3 centre = (box.Min + box.Max) * 0.5f;
+    const Vector3 half = (box.Max - box.Min) * 0.5f;
+    for (int i = 0; i < 6; ++i) {
+        if (!(straddled & (1u << i))) continue;
+        const float* plane = planes[i];
+        const float atCentre = plane[0] * centre.x + plane[1] * centre.y + plane[2] * centre.z + plane[3];
+        const float reach = std::fabs(plane[0]) * half.x + std::fabs(plane[1]) * half.y + std::fabs(plane[2]) * half.z;
+        const float rounding = 1e-5f * (std::fabs(atCentre) + reach + std::fabs(plane[3]));
+        if (atCentre + reach < -rounding) return false;
+        if (atCentre - reach > rounding) straddled = static_cast<std::uint8_t>(straddled & ~(1u << i));
     }
-    return overlap;
+    return true;
 }
 
 }  // namespace engine

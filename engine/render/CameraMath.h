@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -25,10 +27,13 @@ public:
     explicit Frustum(const Matrix4x4& viewProjection);
     // False only when the box lies wholly outside one plane (conservative near corners).
     bool Intersects(const Bounds& box) const;
-    enum class Overlap { Outside, Partly, Inside };
-    // Outside exactly when Intersects is false; Inside when the whole box is on the inner side
-    // of every plane.
-    Overlap Classify(const Bounds& box) const;
+    // For walking a tree of boxes, where a box inside a plane holds children inside it too:
+    // `planes` has a bit for each plane the box's parent straddles (ALL_PLANES at the top).
+    // Returns false when the box (not empty) lies wholly outside one of those planes (never
+    // when Intersects would say true) and otherwise clears the bits of the planes the box lies
+    // wholly inside; no bit left means the whole box is in view.
+    static constexpr std::uint8_t ALL_PLANES = 0x3f;
+    bool Narrow(const Bounds& box, std::uint8_t& planes) const;
 
 private:
     float planes[6][4];

@@ -22,7 +22,12 @@ Frustum ViewFrom(Vector3 position, float yawDegrees) {
 
 // Inserts, moves and removes boxes at random and checks each query against a test of every
 // box: the tree may hand over more than is in view, never less, and nothing it no longer holds.
-TEST(BoundsTree, FindsEveryBoxInViewThroughInsertsMovesAndRemovals) {
+// A small tree is tested leaf by leaf, a big one walked down.
+class BoundsTreeOfSize : public ::testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(SmallAndBig, BoundsTreeOfSize, ::testing::Values(100, 2000));
+
+TEST_P(BoundsTreeOfSize, FindsEveryBoxInViewThroughInsertsMovesAndRemovals) {
+    const int count = GetParam();
     std::mt19937 random(7);
     std::uniform_real_distribution<float> place(-60, 60), size(0.05f, 3), step(-2, 2);
     BoundsTree tree;
@@ -35,11 +40,11 @@ TEST(BoundsTree, FindsEveryBoxInViewThroughInsertsMovesAndRemovals) {
         leafOf.push_back(tree.Insert(boxes.back(), item));
         held.insert(item);
     };
-    for (int i = 0; i < 2000; ++i) insert();
-    EXPECT_LE(tree.Height(), 2 * static_cast<int>(std::log2(2000.0)) + 2) << "a tree out of balance";
+    for (int i = 0; i < count; ++i) insert();
+    EXPECT_LE(tree.Height(), 2 * static_cast<int>(std::log2(count)) + 2) << "a tree out of balance";
 
     for (int round = 0; round < 60; ++round) {
-        for (int change = 0; change < 40; ++change) {
+        for (int change = 0; change < count / 50; ++change) {
             const auto item = static_cast<std::uint32_t>(random() % boxes.size());
             if (!held.count(item)) continue;
             if (change % 4 == 0) {
