@@ -79,8 +79,10 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<Object>> slots;
     std::vector<std::uint32_t> freeSlots;
-    // The slots of the trigger volumes: the only colliders a body's contacts are looked for in.
+    // The slots of the trigger volumes (the only colliders a body's contacts are looked for
+    // in) and of the bodies, so a step never walks every collider of the level.
     std::vector<std::uint32_t> triggerSlots;
+    std::vector<std::uint32_t> bodySlots;
     std::map<const CollisionMesh*, std::weak_ptr<MeshEntry>> meshes;
     std::vector<PhysicsContact> contacts;  // sorted; the volume contacts found at the last update
     int aliveCount = 0;
@@ -576,6 +578,7 @@ PhysicsObjectId PhysicsWorld::Add(const PhysicsObjectDesc& desc, std::string* er
 
     const PhysicsObjectId id{index, object->Generation};
     if (desc.IsTrigger) impl->triggerSlots.push_back(index);
+    if (desc.IsBody) impl->bodySlots.insert(std::upper_bound(impl->bodySlots.begin(), impl->bodySlots.end(), index), index);
     impl->slots[index] = std::move(object);
     ++impl->aliveCount;
     return id;
@@ -586,6 +589,7 @@ void PhysicsWorld::Remove(PhysicsObjectId id) {
     if (!object) return;
     impl->world.removeCollisionObject(object->Bullet.get());
     if (object->Desc.IsTrigger) std::erase(impl->triggerSlots, id.Index);
+    if (object->Desc.IsBody) std::erase(impl->bodySlots, id.Index);
     object->Bullet.reset();
     object->OwnedShape.reset();
     object->Mesh.reset();
@@ -801,9 +805,8 @@ void PhysicsWorld::UpdateContacts(std::vector<PhysicsContact>& entered, std::vec
     entered.clear();
     left.clear();
     std::vector<PhysicsContact> current;
-    for (std::uint32_t index = 0; index < impl->slots.size(); ++index) {
+    for (std::uint32_t index : impl->bodySlots) {
         Impl::Object* body = impl->slots[index].get();
-        if (!body || !body->Alive || !body->Desc.IsBody) continue;
         // A contact counts only when one side is a trigger volume. A solid body is tried
         // against the few volumes whose boxes meet its own, not against the whole level.
         Impl::OverlapCallback callback(body->Bullet.get(), !body->Desc.IsTrigger);
