@@ -52,6 +52,18 @@ struct MeshEntry {
 }  // namespace
 
 struct PhysicsWorld::Impl {
+    struct NearTriangle {
+        btVector3 Corners[3];
+        btVector3 Low, High;
+    };
+    struct Surroundings {
+        std::uint64_t Revision = 0;  // never gathered
+        btVector3 Low{0, 0, 0};
+        btVector3 High{0, 0, 0};
+        std::vector<NearTriangle> Triangles;
+        std::vector<btCollisionObject*> Solids;
+    };
+
     struct Object {
         std::uint32_t Generation = 0;
         bool Alive = false;
@@ -62,6 +74,7 @@ struct PhysicsWorld::Impl {
         PhysicsBodySettings Settings;
         float VerticalSpeed = 0.0f;  // metres per second, <= 0
         bool Grounded = false;
+        mutable Surroundings Near;  // bodies only; a cache of what is around
     };
 
     struct SweepHit {
@@ -83,6 +96,12 @@ struct PhysicsWorld::Impl {
     // in) and of the bodies, so a step never walks every collider of the level.
     std::vector<std::uint32_t> triggerSlots;
     std::vector<std::uint32_t> bodySlots;
+    // Counts the changes to colliders that are not bodies; a body's Surroundings gathered at
+    // another count are stale.
+    std::uint64_t revision = 1;
+    void Changed(const Object& object) {
+        if (!object.Desc.IsBody) ++revision;
+    }
     std::map<const CollisionMesh*, std::weak_ptr<MeshEntry>> meshes;
     std::vector<PhysicsContact> contacts;  // sorted; the volume contacts found at the last update
     int aliveCount = 0;
@@ -258,64 +277,83 @@ struct PhysicsWorld::Impl {
                shape->getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE;
     }
 
-    // A capsule or sphere body swept through the world: the level's triangle meshes are met with
-    // CapsuleCastTriangle in each mesh's own frame, anything else (doors, boxes, other bodies)
-    // with Bullet's convex cast, all into the same callback.
-    struct RoundSweep : btBroadphaseAabbCallback, btTriangleCallback {
-        RoundSweep(SweepCallback& callback_, const btConvexShape* shape_, const btTransform& start_,
-                   const btTransform& end_, const btVector3& a_, const btVector3& b_, btScalar radius_)
-            : callback(callback_), shape(shape_), start(start_), end(end_), a(a_), b(b_), radius(radius_) {}
+    static bool Overlap(const btVector3& lowA, const btVector3& highA, const btVector3& lowB, const btVector3& highB) {
+        return TestAabbAgainstAabb2(lowA, highA, lowB, highB);
+    }
+
+    static bool Overlap(const btCollisionObject& object, const btVector3& low, const btVector3& high) {
+        const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+        return TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, low, high);
+    }
+
+    // What lies around a body, gathered once for the several queries of its physics steps:
+    // the triangles of the level's meshes (in world space) and the other solid colliders that
+    // are not bodies. Gathered for a region NEAR_MARGIN larger than the query that needed it;
+    // any change to a collider that is not a body makes it stale (see `revision`). Bodies move
+    // every step, so they are looked at where they are at each query.
+    static constexpr btScalar NEAR_MARGIN = 0.5f;
+
+    struct Gatherer : btBroadphaseAabbCallback, btTriangleCallback {
+        Gatherer(Impl& impl_, Surroundings& near_, const btCollisionObject* self_) : impl(impl_), near(near_), self(self_) {}
 
         bool process(const btBroadphaseProxy* proxy) override {
-            if (callback.m_closestHitFraction == 0.0f) return false;  // nothing comes before a hit at the start
-            if (!callback.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
             auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            const btCollisionShape* other = object->getCollisionShape();
-            if (!IsTriangleMesh(other)) {
-                btCollisionWorld::objectQuerySingle(shape, start, end, object, other, object->getWorldTransform(), callback, 0.0f);
+            if (object == self || IsTriggerObject(object)) return true;
+            const Object* found = impl.Find(IdOf(object));
+            if (!found || found->Desc.IsBody) return true;
+            const btCollisionShape* shape = object->getCollisionShape();
+            if (!IsTriangleMesh(shape)) {
+                near.Solids.push_back(object);
                 return true;
             }
-            // Into the mesh's frame (rotation and place; its scale is in the triangles it gives).
-            const btTransform& meshTransform = object->getWorldTransform();
-            const btTransform toMesh = meshTransform.inverse();
-            hitObject = object;
-            meshBasis = &meshTransform.getBasis();
-            localA = toMesh * a;
-            localB = toMesh * b;
-            localMotion = toMesh.getBasis() * (end.getOrigin() - start.getOrigin());
-            btVector3 low = localA, high = localA;
-            for (const btVector3& p : {localB, localA + localMotion, localB + localMotion}) {
-                low.setMin(p);
-                high.setMax(p);
-            }
-            const btScalar margin = radius + 2 * CONTACT_DISTANCE;
-            const btVector3 reach(margin, margin, margin);
-            static_cast<const btConcaveShape*>(other)->processAllTriangles(this, low - reach, high + reach);
+            toWorld = object->getWorldTransform();
+            btVector3 low, high;
+            btTransformAabb(near.Low, near.High, 0.0f, toWorld.inverse(), low, high);
+            static_cast<const btConcaveShape*>(shape)->processAllTriangles(this, low, high);
             return true;
         }
 
-        void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
-            btScalar fraction;
-            btVector3 normal;
-            if (!CapsuleCastTriangle(localA, localB, radius, localMotion, triangle, fraction, normal)) return;
-            if (fraction >= callback.m_closestHitFraction) return;
-            btCollisionWorld::LocalShapeInfo info{partId, triangleIndex};
-            const btVector3 worldNormal = *meshBasis * normal;
-            const btVector3 point = start.getOrigin().lerp(end.getOrigin(), fraction) - worldNormal * radius;
-            btCollisionWorld::LocalConvexResult result(hitObject, &info, worldNormal, point, fraction);
-            callback.addSingleResult(result, true);
+        void processTriangle(btVector3* triangle, int, int) override {
+            NearTriangle& kept = near.Triangles.emplace_back();
+            for (int corner = 0; corner < 3; ++corner) kept.Corners[corner] = toWorld * triangle[corner];
+            kept.Low = kept.High = kept.Corners[0];
+            for (int corner = 1; corner < 3; ++corner) {
+                kept.Low.setMin(kept.Corners[corner]);
+                kept.High.setMax(kept.Corners[corner]);
+            }
         }
 
-        SweepCallback& callback;
-        const btConvexShape* shape;
-        const btTransform& start;
-        const btTransform& end;
-        btVector3 a, b;
-        btScalar radius;
-        const btCollisionObject* hitObject = nullptr;
-        const btMatrix3x3* meshBasis = nullptr;
-        btVector3 localA, localB, localMotion;
+        Impl& impl;
+        Surroundings& near;
+        const btCollisionObject* self;
+        btTransform toWorld;
     };
+
+    const Surroundings& Near(const Object& body, const btVector3& low, const btVector3& high) const {
+        Surroundings& near = body.Near;
+        const bool inside = low.x() >= near.Low.x() && low.y() >= near.Low.y() && low.z() >= near.Low.z() &&
+                            high.x() <= near.High.x() && high.y() <= near.High.y() && high.z() <= near.High.z();
+        if (near.Revision == revision && inside) return near;
+        const btVector3 margin(NEAR_MARGIN, NEAR_MARGIN, NEAR_MARGIN);
+        near.Revision = revision;
+        near.Low = low - margin;
+        near.High = high + margin;
+        near.Triangles.clear();
+        near.Solids.clear();
+        auto& self = const_cast<Impl&>(*this);
+        Gatherer gatherer(self, near, body.Bullet.get());
+        self.broadphase.aabbTest(near.Low, near.High, gatherer);
+        return near;
+    }
+
+    // The other bodies whose boxes meet [low, high].
+    template <typename Visit>
+    void ForOtherBodies(const Object& body, const btVector3& low, const btVector3& high, Visit&& visit) const {
+        for (std::uint32_t index : bodySlots) {
+            btCollisionObject* other = slots[index]->Bullet.get();
+            if (other != body.Bullet.get() && !IsTriggerObject(other) && Overlap(*other, low, high)) visit(other);
+        }
+    }
 
     SweepHit Sweep(const Object& body, const btVector3& from, const btVector3& to) const {
         SweepHit hit;
@@ -327,13 +365,38 @@ struct PhysicsWorld::Impl {
         btVector3 a, b;
         btScalar radius;
         if (CoreSegment(shape, start, a, b, radius)) {
+            // A capsule or sphere: the level's triangles are met with CapsuleCastTriangle,
+            // anything else (doors, boxes, other bodies) with Bullet's convex cast, all into the
+            // same callback.
             btVector3 low, high, endLow, endHigh;
             shape->getAabb(start, low, high);
             shape->getAabb(end, endLow, endHigh);
             low.setMin(endLow);
             high.setMax(endHigh);
-            RoundSweep sweep(callback, shape, start, end, a, b, radius);
-            const_cast<btDbvtBroadphase&>(broadphase).aabbTest(low, high, sweep);
+            const btVector3 contact(2 * CONTACT_DISTANCE, 2 * CONTACT_DISTANCE, 2 * CONTACT_DISTANCE);
+            const btVector3 reachLow = low - contact, reachHigh = high + contact;
+            const Surroundings& near = Near(body, reachLow, reachHigh);
+            auto convexCast = [&](btCollisionObject* other) {
+                if (callback.m_closestHitFraction == 0.0f) return;  // nothing comes before a hit at the start
+                btCollisionWorld::objectQuerySingle(shape, start, end, other, other->getCollisionShape(),
+                                                    other->getWorldTransform(), callback, 0.0f);
+            };
+            for (btCollisionObject* other : near.Solids) {
+                if (Overlap(*other, low, high)) convexCast(other);
+            }
+            ForOtherBodies(body, low, high, convexCast);
+            const btVector3 motion = to - from;
+            for (const NearTriangle& triangle : near.Triangles) {
+                if (callback.m_closestHitFraction == 0.0f) break;
+                if (!Overlap(triangle.Low, triangle.High, reachLow, reachHigh)) continue;
+                btScalar fraction;
+                btVector3 normal;
+                if (!CapsuleCastTriangle(a, b, radius, motion, triangle.Corners, fraction, normal)) continue;
+                if (fraction >= callback.m_closestHitFraction) continue;
+                const btVector3 point = from.lerp(to, fraction) - normal * radius;
+                btCollisionWorld::LocalConvexResult result(nullptr, nullptr, normal, point, fraction);
+                callback.addSingleResult(result, true);
+            }
         } else {
             world.convexSweepTest(shape, start, end, callback);
         }
@@ -419,54 +482,8 @@ struct PhysicsWorld::Impl {
         btVector3 push{0, 0, 0};
     };
 
-    // The deepest overlap of a capsule or sphere body: the level's mesh triangles measured
+    // The deepest overlap of the body: for a capsule or sphere the level's triangles measured
     // with ClosestApproach, anything else by Bullet's contact test of the pair.
-    struct RoundOverlap : btBroadphaseAabbCallback, btTriangleCallback {
-        RoundOverlap(btCollisionWorld& world_, PenetrationCallback& callback_, const btVector3& a_, const btVector3& b_,
-                     btScalar radius_)
-            : world(world_), callback(callback_), a(a_), b(b_), radius(radius_) {}
-
-        bool process(const btBroadphaseProxy* proxy) override {
-            if (!callback.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
-            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            const btCollisionShape* other = object->getCollisionShape();
-            if (!IsTriangleMesh(other)) {
-                world.contactPairTest(const_cast<btCollisionObject*>(callback.self), object, callback);
-                return true;
-            }
-            const btTransform& meshTransform = object->getWorldTransform();
-            const btTransform toMesh = meshTransform.inverse();
-            meshBasis = &meshTransform.getBasis();
-            localA = toMesh * a;
-            localB = toMesh * b;
-            btVector3 low = localA, high = localA;
-            low.setMin(localB);
-            high.setMax(localB);
-            const btVector3 reach(radius, radius, radius);
-            static_cast<const btConcaveShape*>(other)->processAllTriangles(this, low - reach, high + reach);
-            return true;
-        }
-
-        void processTriangle(btVector3* triangle, int, int) override {
-            // Deep inside, the way out is taken to the side of the triangle the body's middle is on.
-            const btVector3 middle = (localA + localB) * 0.5f;
-            const btVector3 towards = (triangle[0] + triangle[1] + triangle[2]) / 3.0f - middle;
-            const SegmentTriangleGap gap = ClosestApproach(localA, localB, triangle, towards);
-            const btScalar distance = gap.Distance - radius;
-            if (distance < callback.deepest) {
-                callback.deepest = distance;
-                callback.push = *meshBasis * gap.Normal;
-            }
-        }
-
-        btCollisionWorld& world;
-        PenetrationCallback& callback;
-        btVector3 a, b;
-        btScalar radius;
-        const btMatrix3x3* meshBasis = nullptr;
-        btVector3 localA, localB;
-    };
-
     void FindDeepest(Object& body, PenetrationCallback& callback) {
         const auto* shape = static_cast<const btConvexShape*>(body.Bullet->getCollisionShape());
         const btTransform& transform = body.Bullet->getWorldTransform();
@@ -478,8 +495,24 @@ struct PhysicsWorld::Impl {
         }
         btVector3 low, high;
         shape->getAabb(transform, low, high);
-        RoundOverlap overlap(world, callback, a, b, radius);
-        broadphase.aabbTest(low, high, overlap);
+        const Surroundings& near = Near(body, low, high);
+        auto pairTest = [&](btCollisionObject* other) { world.contactPairTest(body.Bullet.get(), other, callback); };
+        for (btCollisionObject* other : near.Solids) {
+            if (Overlap(*other, low, high)) pairTest(other);
+        }
+        ForOtherBodies(body, low, high, pairTest);
+        // Deep inside, the way out is taken to the side of the triangle the body's middle is on.
+        const btVector3 middle = (a + b) * 0.5f;
+        for (const NearTriangle& triangle : near.Triangles) {
+            if (!Overlap(triangle.Low, triangle.High, low, high)) continue;
+            const btVector3 towards = (triangle.Corners[0] + triangle.Corners[1] + triangle.Corners[2]) / 3.0f - middle;
+            const SegmentTriangleGap gap = ClosestApproach(a, b, triangle.Corners, towards);
+            const btScalar distance = gap.Distance - radius;
+            if (distance < callback.deepest) {
+                callback.deepest = distance;
+                callback.push = gap.Normal;
+            }
+        }
     }
 
     // Pushes the body out of anything solid that has moved into it (a door swinging shut on
@@ -578,6 +611,7 @@ PhysicsObjectId PhysicsWorld::Add(const PhysicsObjectDesc& desc, std::string* er
 
     const PhysicsObjectId id{index, object->Generation};
     if (desc.IsTrigger) impl->triggerSlots.push_back(index);
+    if (!desc.IsBody) ++impl->revision;
     if (desc.IsBody) impl->bodySlots.insert(std::upper_bound(impl->bodySlots.begin(), impl->bodySlots.end(), index), index);
     impl->slots[index] = std::move(object);
     ++impl->aliveCount;
@@ -588,6 +622,7 @@ void PhysicsWorld::Remove(PhysicsObjectId id) {
     Impl::Object* object = impl->Find(id);
     if (!object) return;
     impl->world.removeCollisionObject(object->Bullet.get());
+    impl->Changed(*object);
     if (object->Desc.IsTrigger) std::erase(impl->triggerSlots, id.Index);
     if (object->Desc.IsBody) std::erase(impl->bodySlots, id.Index);
     object->Bullet.reset();
@@ -642,6 +677,7 @@ void PhysicsWorld::SetPose(PhysicsObjectId id, Vector3 position, Quaternion rota
         object->VerticalSpeed = 0.0f;
         object->Grounded = false;
     }
+    impl->Changed(*object);
     impl->Refresh(*object);
 }
 
@@ -660,6 +696,7 @@ bool PhysicsWorld::SetShape(PhysicsObjectId id, const PhysicsShape& shape, std::
     object->OwnedShape = std::move(owned);
     object->Mesh = std::move(mesh);
     object->Bullet->setCollisionShape(Impl::ShapeOf(*object));
+    impl->Changed(*object);
     impl->Refresh(*object);
     return true;
 }
@@ -685,6 +722,7 @@ void PhysicsWorld::SetTrigger(PhysicsObjectId id, bool isTrigger) {
     }
     object->Desc.IsTrigger = isTrigger;
     Impl::ApplyFlags(*object);
+    impl->Changed(*object);
 }
 
 void PhysicsWorld::SetMaterial(PhysicsObjectId id, float friction, float bounciness) {

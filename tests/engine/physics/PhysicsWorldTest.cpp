@@ -424,6 +424,44 @@ TEST_F(PhysicsWorldTest, MeshCourseGuidesTheBodyAsTheSameBoxesDo) {
     EXPECT_FALSE(meshWorld.IsGrounded(onMesh));
 }
 
+// The body keeps what is around it from step to step; whatever changes there must count at
+// the next step: a wall added, moved in or out of the way, made a volume, removed.
+TEST_F(PhysicsWorldTest, BodyMeetsWhatChangesAroundItAtTheNextStep) {
+    auto wallMesh = std::make_shared<CollisionMesh>();
+    wallMesh->Vertices = {{-2, 0, 0}, {2, 0, 0}, {2, 3, 0}, {-2, 3, 0}};
+    wallMesh->Indices = {0, 1, 2, 0, 2, 3};
+    const PhysicsObjectId body = AddBody({0, 0, 0});
+    Settle(body);
+    // One step towards z = 1 from wherever the body is, and where it got to.
+    auto stepAhead = [&] { return world.MoveBody(body, world.Position(body) + Vector3{0, 0, 0.1f}, STEP).z; };
+    stepAhead();
+
+    PhysicsObjectDesc desc;
+    desc.Shape = PhysicsShape::FromMesh(wallMesh);
+    desc.Position = {0, 0, 0.6f};  // 0.1 m ahead of the capsule's front
+    const PhysicsObjectId wall = world.Add(desc);
+    for (int i = 0; i < 5; ++i) stepAhead();
+    EXPECT_NEAR(world.Position(body).z, 0.6f - BODY_RADIUS, 0.02f) << "a wall added in the way";
+
+    world.SetPose(wall, {0, 0, 3}, Quaternion::Identity(), Vector3::One());
+    for (int i = 0; i < 5; ++i) stepAhead();
+    EXPECT_NEAR(world.Position(body).z, 0.7f, 0.02f) << "the wall moved away";
+
+    world.SetPose(wall, {0, 0, 1.2f}, Quaternion::Identity(), Vector3::One());
+    for (int i = 0; i < 5; ++i) stepAhead();
+    EXPECT_NEAR(world.Position(body).z, 1.2f - BODY_RADIUS, 0.02f) << "the wall moved back in the way";
+
+    world.SetTrigger(wall, true);
+    for (int i = 0; i < 5; ++i) stepAhead();
+    EXPECT_NEAR(world.Position(body).z, 1.3f, 0.02f) << "the wall made a volume";
+
+    world.SetTrigger(wall, false);
+    world.SetPose(wall, {0, 0, 1.8f}, Quaternion::Identity(), Vector3::One());
+    world.Remove(wall);
+    for (int i = 0; i < 5; ++i) stepAhead();
+    EXPECT_NEAR(world.Position(body).z, 1.8f, 0.02f) << "the wall removed";
+}
+
 TEST_F(PhysicsWorldTest, ColliderMovedIntoTheBodyPushesItOut) {
     // A door leaf swings shut through where the body stands, its face 0.1 m into the capsule; the
     // same leaf as a mesh (the level's walls are meshes) moved there.
