@@ -79,26 +79,33 @@ template <class Visit>
 void BoundsTree::Query(const Frustum& frustum, Visit&& visit) const {
     if (root == NONE) return;
     // A few hundred boxes are tested faster one after another by the caller than by walking
-    // down to them (a level of a few rooms); the walk pays off in bigger levels.
-    if (leafNodes.size() <= HAND_OVER_ALL_UP_TO) {
+    // down to them (a level of a few rooms), and so is a tree wholly in view; the walk pays
+    // off in bigger levels seen in part.
+    std::uint8_t rootPlanes = Frustum::ALL_PLANES;
+    if (leafNodes.size() > HAND_OVER_ALL_UP_TO && !frustum.Narrow(At(root).box, rootPlanes)) return;
+    if (leafNodes.size() <= HAND_OVER_ALL_UP_TO || rootPlanes == 0) {
         for (const std::int32_t leaf : leafNodes) visit(At(leaf).item);
         return;
     }
-    // Each node with the planes its parent straddles: a node inside a plane spares its whole
-    // subtree that plane's test, and a node inside them all hands over every leaf beneath it.
+    // Down the left side of each node, its right child kept for later with the planes the node
+    // straddles: a node inside a plane spares its whole subtree that plane's test, and a node
+    // inside them all hands over every leaf beneath it.
     stack.clear();
-    stack.push_back({root, Frustum::ALL_PLANES});
-    while (!stack.empty()) {
-        auto [index, planes] = stack.back();
-        stack.pop_back();
+    std::int32_t index = root;
+    std::uint8_t planes = rootPlanes;
+    while (true) {
         const Node& node = At(index);
         if (node.IsLeaf()) {
             visit(node.item);
+        } else if (index == root || !planes || frustum.Narrow(node.box, planes)) {
+            stack.push_back({node.right, planes});
+            index = node.left;
             continue;
         }
-        if (planes && !frustum.Narrow(node.box, planes)) continue;
-        stack.push_back({node.right, planes});
-        stack.push_back({node.left, planes});
+        if (stack.empty()) return;
+        index = stack.back().node;
+        planes = stack.back().planes;
+        stack.pop_back();
     }
 }
 

@@ -69,6 +69,12 @@ TEST_P(BoundsTreeOfSize, FindsEveryBoxInViewThroughInsertsMovesAndRemovals) {
         for (const std::uint32_t item : found) EXPECT_TRUE(held.count(item)) << "box " << item << " was removed";
         ASSERT_EQ(tree.Size(), held.size());
     }
+    // Seen whole from far off, every box is handed over.
+    const Matrix4x4 wide = CameraMath::Perspective(90, 1, 0.1f, 2000);
+    const Frustum all(wide * CameraMath::ViewMatrix({0, 0, -400}, Quaternion::Identity()));
+    std::set<std::uint32_t> found;
+    tree.Query(all, [&](std::uint32_t item) { found.insert(item); });
+    EXPECT_EQ(found, held);
 }
 
 TEST(BoundsTree, AMoveInsideTheMarginLeavesTheLeafWhereItIs) {
