@@ -30,9 +30,11 @@ public:
     std::size_t Size() const { return leafNodes.size(); }
     void Clear();
 
-    // Calls visit(item) for the leaves whose boxes the frustum may touch, and some more near
-    // its edges, in no particular order: the caller tests each with its own box (which may be
-    // smaller than the leaf's), so a leaf is handed over without a test of its own.
+    // Calls visit(item, inside) for the leaves whose boxes the frustum may touch, and some more
+    // near its edges, in no particular order: the caller tests each with its own box (which
+    // may be smaller than the leaf's), so a leaf is handed over without a test of its own.
+    // `inside` is true when the leaf's box lies wholly in the view, clear of every plane by
+    // more than rounding: the caller's test of a box within it would pass.
     template <class Visit>
     void Query(const Frustum& frustum, Visit&& visit) const;
 
@@ -84,7 +86,8 @@ void BoundsTree::Query(const Frustum& frustum, Visit&& visit) const {
     std::uint8_t rootPlanes = Frustum::ALL_PLANES;
     if (leafNodes.size() > HAND_OVER_ALL_UP_TO && !frustum.Narrow(At(root).box, rootPlanes)) return;
     if (leafNodes.size() <= HAND_OVER_ALL_UP_TO || rootPlanes == 0) {
-        for (const std::int32_t leaf : leafNodes) visit(At(leaf).item);
+        const bool inside = leafNodes.size() > HAND_OVER_ALL_UP_TO;
+        for (const std::int32_t leaf : leafNodes) visit(At(leaf).item, inside);
         return;
     }
     // Down the left side of each node, its right child kept for later with the planes the node
@@ -96,7 +99,7 @@ void BoundsTree::Query(const Frustum& frustum, Visit&& visit) const {
     while (true) {
         const Node& node = At(index);
         if (node.IsLeaf()) {
-            visit(node.item);
+            visit(node.item, planes == 0);
         } else if (index == root || !planes || frustum.Narrow(node.box, planes)) {
             stack.push_back({node.right, planes});
             index = node.left;

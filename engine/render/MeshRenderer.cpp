@@ -36,12 +36,15 @@ const Mesh* MeshRenderer::DrawnMesh() const {
 
 Bounds MeshRenderer::WorldBounds() const {
     const Mesh* mesh = DrawnMesh();
-    if (!mesh) return Bounds{};
+    return mesh ? WorldBoundsOf(*mesh) : Bounds{};
+}
+
+const Bounds& MeshRenderer::WorldBoundsOf(const Mesh& mesh) const {
     const std::uint64_t transformVersion = GetTransform().Version();
-    if (mesh->Id() != boundsMeshId || mesh->Version() != boundsMeshVersion || transformVersion != boundsTransformVersion) {
-        worldBounds = mesh->LocalBounds().Transformed(GetTransform().LocalToWorldMatrix());
-        boundsMeshId = mesh->Id();
-        boundsMeshVersion = mesh->Version();
+    if (mesh.Id() != boundsMeshId || mesh.Version() != boundsMeshVersion || transformVersion != boundsTransformVersion) {
+        worldBounds = mesh.LocalBounds().Transformed(GetTransform().LocalToWorldMatrix());
+        boundsMeshId = mesh.Id();
+        boundsMeshVersion = mesh.Version();
         boundsTransformVersion = transformVersion;
     }
     return worldBounds;
@@ -53,7 +56,7 @@ bool MeshRenderer::BuildDrawItem(DrawItem& item, RenderFrame& /*frame*/) const {
     item.Geometry = mesh;
     item.Surface = SharedMaterial.get();
     item.LocalToWorld = GetTransform().LocalToWorldMatrix();
-    item.WorldBounds = WorldBounds();
+    item.WorldBounds = WorldBoundsOf(*mesh);
     item.Source = this;
     return true;
 }

@@ -43,6 +43,10 @@ private:
     StaticBatch* batch = nullptr;
     bool offeredForBatching = false;
 
+    // The world box of `mesh` (the drawn one) where the transform stands now, kept until either
+    // changes.
+    const Bounds& WorldBoundsOf(const Mesh& mesh) const;
+
     // The filter found last time (looked up again once it is gone) and the world box made
     // for the transform and mesh versions it was made at.
     mutable const MeshFilter* filter = nullptr;

@@ -185,8 +185,8 @@ void Renderer::BuildFrameInto(RenderFrame& frame, int width, int height) const {
                 work.opaque.push_back({bits(item.WorldBounds.SqrDistance(pass.Position)) << 32 | centre, order, itemIndex});
             }
         };
-        renderers.Query(frustum, [&](const RendererComponent& renderer, const Bounds& box, int layer) {
-            if (!camera->DrawsLayer(layer) || !frustum.Intersects(box)) return;
+        renderers.Query(frustum, [&](const RendererComponent& renderer, const Bounds& box, int layer, bool inView) {
+            if (!camera->DrawsLayer(layer) || (!inView && !frustum.Intersects(box))) return;
             pick(itemOfRenderer(renderer), renderer.IsTransparent(), RendererIndex::Position(renderer));
         });
         work.batchesNear.clear();

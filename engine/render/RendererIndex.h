@@ -37,9 +37,9 @@ public:
     // Brings the boxes up to date with what moved or changed shape since the last call; call
     // before querying for a frame.
     void Refresh();
-    // Calls visit(renderer, box, layer) for every live renderer whose box may lie in the
-    // frustum (every one in it and some near its edges, in no particular order), with its
-    // world box and layer.
+    // Calls visit(renderer, box, layer, inView) for every live renderer whose box may lie in
+    // the frustum (every one in it and some near its edges, in no particular order), with its
+    // world box and layer; inView is true when the box is surely in the view (see BoundsTree).
     template <class Visit>
     void Query(const Frustum& frustum, Visit&& visit) const;
 
@@ -80,13 +80,13 @@ private:
 
 template <class Visit>
 void RendererIndex::Query(const Frustum& frustum, Visit&& visit) const {
-    tree.Query(frustum, [&](std::uint32_t index) {
+    tree.Query(frustum, [&](std::uint32_t index, bool inside) {
         const Entry& entry = entries[index];
-        visit(*entry.renderer, entry.box, entry.layer);
+        visit(*entry.renderer, entry.box, entry.layer, inside);
     });
     for (const std::int32_t index : loose) {
         const RendererComponent& renderer = *entries[static_cast<std::size_t>(index)].renderer;
-        visit(renderer, renderer.WorldBounds(), renderer.Object().Layer());
+        visit(renderer, renderer.WorldBounds(), renderer.Object().Layer(), false);
     }
 }
 

@@ -207,7 +207,7 @@ void StaticBatching::WatchMember(StaticBatch& batch, MeshRenderer& member, bool 
 
 void StaticBatching::WholeBatchesNear(const Frustum& frustum, std::vector<const StaticBatch*>& into) {
     const State& state = TheState();
-    state.wholeTree.Query(frustum, [&](std::uint32_t item) { into.push_back(state.inTree[item]); });
+    state.wholeTree.Query(frustum, [&](std::uint32_t item, bool /*inside*/) { into.push_back(state.inTree[item]); });
 }
 
 void StaticBatching::Unsettle(StaticBatch& batch) {

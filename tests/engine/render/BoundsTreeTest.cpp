@@ -60,7 +60,10 @@ TEST_P(BoundsTreeOfSize, FindsEveryBoxInViewThroughInsertsMovesAndRemovals) {
         insert();
         const Frustum view = ViewFrom({place(random), 1, place(random)}, static_cast<float>(round * 37 % 360));
         std::set<std::uint32_t> found;
-        tree.Query(view, [&](std::uint32_t item) { EXPECT_TRUE(found.insert(item).second) << "handed over twice"; });
+        tree.Query(view, [&](std::uint32_t item, bool inside) {
+            EXPECT_TRUE(found.insert(item).second) << "handed over twice";
+            EXPECT_TRUE(!inside || view.Intersects(boxes[item])) << "box " << item << " handed over as in view is not";
+        });
         for (const std::uint32_t item : held) {
             if (view.Intersects(boxes[item])) {
                 EXPECT_TRUE(found.count(item)) << "box " << item << " in view was missed";
@@ -73,7 +76,10 @@ TEST_P(BoundsTreeOfSize, FindsEveryBoxInViewThroughInsertsMovesAndRemovals) {
     const Matrix4x4 wide = CameraMath::Perspective(90, 1, 0.1f, 2000);
     const Frustum all(wide * CameraMath::ViewMatrix({0, 0, -400}, Quaternion::Identity()));
     std::set<std::uint32_t> found;
-    tree.Query(all, [&](std::uint32_t item) { found.insert(item); });
+    tree.Query(all, [&](std::uint32_t item, bool inside) {
+        found.insert(item);
+        EXPECT_TRUE(inside || count <= static_cast<int>(BoundsTree::HAND_OVER_ALL_UP_TO));
+    });
     EXPECT_EQ(found, held);
 }
 
