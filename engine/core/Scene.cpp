@@ -12,6 +12,7 @@ Scene::~Scene() = default;
 
 SceneObject& Scene::CreateObject(std::string objectName, Transform* parent) {
     objects.push_back(std::make_unique<SceneObject>(*this, std::move(objectName)));
+    ++listVersion;
     SceneObject& created = *objects.back();
     if (parent) created.GetTransform().SetParent(parent, false);
     return created;
@@ -26,8 +27,21 @@ std::vector<SceneObject*> Scene::RootObjects() const {
 }
 
 SceneObject* Scene::FindById(const std::string& id) const {
+    if (const auto found = foundIds.find(id); found != foundIds.end()) {
+        const FoundId& seen = found->second;
+        if (seen.listVersion == listVersion && seen.idsVersion == SceneObject::IdsVersion() &&
+            !seen.object->IsDestroyed()) {
+            return seen.object;
+        }
+    }
     for (const auto& object : objects) {
-        if (object->Id() == id && !object->IsDestroyed()) return object.get();
+        if (object->Id() == id && !object->IsDestroyed()) {
+            // Ids come from the scene's files: a bounded set, but the map is kept small anyway.
+            constexpr std::size_t MOST_REMEMBERED = 4096;
+            if (foundIds.size() >= MOST_REMEMBERED) foundIds.clear();
+            foundIds[id] = {object.get(), listVersion, SceneObject::IdsVersion()};
+            return object.get();
+        }
     }
     return nullptr;
 }
@@ -53,6 +67,8 @@ void Scene::MoveSubtreeTo(SceneObject& root, Scene& target) {
         }
     }
     objects.erase(std::remove(objects.begin(), objects.end(), nullptr), objects.end());
+    ++listVersion;
+    ++target.listVersion;
 }
 
 }  // namespace engine

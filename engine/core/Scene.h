@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -41,6 +43,17 @@ private:
     std::string name;
     bool live = false;
     std::vector<std::unique_ptr<SceneObject>> objects;
+    // Bumped whenever an object joins or leaves the list.
+    std::uint64_t listVersion = 0;
+    // Where FindById last found each id (game code and the bot ask for the same few every
+    // frame): the first match stays the first while the list and every id are as they were and
+    // it is not destroyed.
+    struct FoundId {
+        SceneObject* object = nullptr;
+        std::uint64_t listVersion = 0;
+        std::uint64_t idsVersion = 0;
+    };
+    mutable std::unordered_map<std::string, FoundId> foundIds;
 };
 
 }  // namespace engine

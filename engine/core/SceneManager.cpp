@@ -167,10 +167,12 @@ static void FlushDestroys() {
         for (auto& scene : state.open) {
             auto& list = scene->objects;
             list.erase(std::remove_if(list.begin(), list.end(), isFreed), list.end());
+            ++scene->listVersion;
         }
         if (state.persistent) {
             auto& list = state.persistent->objects;
             list.erase(std::remove_if(list.begin(), list.end(), isFreed), list.end());
+            ++state.persistent->listVersion;
         }
     }
 }

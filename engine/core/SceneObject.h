@@ -28,7 +28,12 @@ public:
     }
     // The id the object had in its scene or template file; empty for objects made in code.
     const std::string& Id() const { return id; }
-    void SetId(std::string value) { id = std::move(value); }
+    void SetId(std::string value) {
+        id = std::move(value);
+        ++idsVersion;
+    }
+    // Bumped whenever any object's id is set, so a search by id remembered earlier still holds.
+    static std::uint64_t IdsVersion() { return idsVersion; }
     int Layer() const { return layer; }
     void SetLayer(int value);
     const std::string& Tag() const { return tag; }
@@ -128,6 +133,7 @@ private:
     }
 
     static inline std::uint64_t hierarchyVersion = 0;
+    static inline std::uint64_t idsVersion = 0;
 
     Scene* scene;
     std::uint64_t handle;

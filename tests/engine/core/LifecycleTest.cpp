@@ -266,6 +266,33 @@ TEST_F(Lifecycle, FindsComponentsByTypeOnActiveObjects) {
     EXPECT_EQ(names(), (Journal{"fifth"}));
 }
 
+TEST_F(Lifecycle, FindByIdAskedAgainFollowsWhatChangesInBetween) {
+    Scene& scene = SceneManager::ActiveScene();
+    SceneObject& first = SceneManager::CreateObject("first");
+    first.SetId("door");
+    SceneObject& second = SceneManager::CreateObject("second");
+    second.SetId("door");
+    EXPECT_EQ(scene.FindById("door"), &first);
+    EXPECT_EQ(scene.FindById("door"), &first);  // remembered, and still right
+    EXPECT_EQ(scene.FindById("lamp"), nullptr);
+
+    // Destroyed (at once and once gone from the list), renamed, or made anew.
+    SceneManager::Destroy(&first);
+    EXPECT_EQ(scene.FindById("door"), &second) << "asked for destroy";
+    Engine::RunFrame(0.02f);
+    EXPECT_EQ(scene.FindById("door"), &second) << "destroyed";
+    second.SetId("old door");
+    EXPECT_EQ(scene.FindById("door"), nullptr) << "its id changed";
+    SceneObject& third = SceneManager::CreateObject("third");
+    third.SetId("door");
+    EXPECT_EQ(scene.FindById("door"), &third) << "a new object with the id";
+    second.SetId("door");
+    EXPECT_EQ(scene.FindById("door"), &second) << "the earlier object has the id again";
+    SceneManager::Destroy(&second);
+    Engine::RunFrame(0.02f);
+    EXPECT_EQ(scene.FindById("door"), &third);
+}
+
 namespace {
 
 // Moves itself into the kept-across-loads scene as soon as it is created, as managers do.
