@@ -21,15 +21,28 @@ struct Bounds {
         Max = {std::max(Max.x, point.x), std::max(Max.y, point.y), std::max(Max.z, point.z)};
     }
 
-    // The box around this one after an affine transform (eight corners, so it never shrinks).
+    // The box around this one's eight corners after an affine transform (so it never shrinks).
+    // Each row of the matrix is a sum of one term per axis, smallest (largest) at one end of
+    // the axis; with the terms added in the order MultiplyPoint3x4 adds them, and rounding
+    // never turning a smaller sum larger, this is to the bit the box around the eight corners
+    // as transformed one by one, at a quarter of the work (moving renderers need it a frame).
     Bounds Transformed(const Matrix4x4& matrix) const {
         Bounds result;
         if (IsEmpty()) return result;
-        for (int corner = 0; corner < 8; ++corner) {
-            const Vector3 point{(corner & 1) ? Max.x : Min.x, (corner & 2) ? Max.y : Min.y,
-                                (corner & 4) ? Max.z : Min.z};
-            result.Encapsulate(matrix.MultiplyPoint3x4(point));
+        const float low[3] = {Min.x, Min.y, Min.z}, high[3] = {Max.x, Max.y, Max.z};
+        float smallest[3], largest[3];
+        for (int row = 0; row < 3; ++row) {
+            float sumLow = 0, sumHigh = 0;
+            for (int axis = 0; axis < 3; ++axis) {
+                const float a = matrix.At(row, axis) * low[axis], b = matrix.At(row, axis) * high[axis];
+                sumLow = axis == 0 ? std::min(a, b) : sumLow + std::min(a, b);
+                sumHigh = axis == 0 ? std::max(a, b) : sumHigh + std::max(a, b);
+            }
+            smallest[row] = sumLow + matrix.At(row, 3);
+            largest[row] = sumHigh + matrix.At(row, 3);
         }
+        result.Min = {smallest[0], smallest[1], smallest[2]};
+        result.Max = {largest[0], largest[1], largest[2]};
         return result;
     }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,35 @@ TEST(Primitives, PlaneAndQuadFaceTheWayTheirNamesSay) {
     const auto quad = MeshBuilder::Quad(1, 1);
     for (const Vector3& normal : plane->Normals) EXPECT_EQ(normal, Vector3::Up());
     for (const Vector3& normal : quad->Normals) EXPECT_EQ(normal, Vector3::Back());
+}
+
+// The box is worked out axis by axis; it must be the very box around the eight corners moved
+// one by one, to the bit, as culling, draw order and static batching all read it.
+TEST(BoundsTransformed, IsToTheBitTheBoxAroundTheMovedCorners) {
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> any(-50, 50), angle(0, 360), scale(-3, 3);
+    const auto around = [](const Bounds& box, const Matrix4x4& matrix) {
+        Bounds result;
+        for (int corner = 0; corner < 8; ++corner) {
+            result.Encapsulate(matrix.MultiplyPoint3x4({(corner & 1) ? box.Max.x : box.Min.x, (corner & 2) ? box.Max.y : box.Min.y,
+                                                        (corner & 4) ? box.Max.z : box.Min.z}));
+        }
+        return result;
+    };
+    const auto bits = [](const Bounds& box) {
+        return std::vector<float>{box.Min.x, box.Min.y, box.Min.z, box.Max.x, box.Max.y, box.Max.z};
+    };
+    for (int i = 0; i < 20000; ++i) {
+        Bounds box;
+        box.Encapsulate({any(random), any(random), any(random)});
+        box.Encapsulate({any(random), any(random), any(random)});
+        // Turns of a quarter (the level's walls) as well as any angle; mirrored scales too.
+        const float turn = i % 2 ? angle(random) : 90.0f * static_cast<float>(i % 4);
+        const Matrix4x4 matrix = Matrix4x4::TRS({any(random), any(random), any(random)}, Quaternion::Euler({angle(random), turn, angle(random)}),
+                                                {scale(random), scale(random), scale(random)});
+        ASSERT_EQ(bits(box.Transformed(matrix)), bits(around(box, matrix))) << "case " << i;
+    }
+    EXPECT_TRUE(Bounds{}.Transformed(Matrix4x4::Identity()).IsEmpty());
 }
 
 TEST(MeshValidity, CatchesIndicesOutsideTheVertices) {
