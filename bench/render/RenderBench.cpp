@@ -1,6 +1,9 @@
 // Frame cost of a corridor of the hospital: 1280x720 under whatever OpenGL the machine has
 // (Mesa llvmpipe with SDL_VIDEODRIVER=offscreen), and the CPU side alone with the null backend.
 //   SDL_VIDEODRIVER=offscreen ./bench_render
+// The part of a window frame that does not shrink with the render scale (the copy of the 3D
+// picture over the window, the canvas, the present), in a real window on the display:
+//   DISPLAY=:0 LP_NUM_THREADS=2 taskset -c 2,3 ./bench_render --benchmark_filter=WindowFrame
 #include <benchmark/benchmark.h>
 
 #define GL_GLEXT_PROTOTYPES
@@ -8,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -158,5 +162,71 @@ void OpenGlCorridor1280x720(benchmark::State& state) {
     Engine::ResetForTests();
 }
 BENCHMARK(OpenGlCorridor1280x720)->ArgsProduct({{20}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// What the canvas adds over the picture: nothing, the level's few labels and buttons, or the
+// menu's (a picture over the whole window, a shade over half of it, six buttons).
+enum class Canvas { None, Hud, Menu };
+
+void FillCanvas(OverlayBatch& overlay, Canvas canvas, float width, float height) {
+    static const auto picture = Texture::Solid(1280, 720, 60, 64, 80);
+    static const auto frame = Texture::Solid(320, 96, 200, 200, 200, 230);
+    static const auto icon = Texture::Solid(64, 64, 255, 255, 255, 200);
+    TextStyle label;
+    label.Align = TextAlign::Center;
+    label.VerticalAlign = TextVerticalAlign::Middle;
+    if (canvas == Canvas::Hud) {
+        overlay.AddRect({20, 20, 64, 64}, Color::White(), icon);
+        overlay.AddRect({width - 220, height * 0.6f, 200, 64}, Color::White(), frame);
+        overlay.AddText("Use", {width - 220, height * 0.6f, 200, 64}, label);
+        overlay.AddRect({width / 2 - 2, height / 2 - 2, 4, 4}, Color::White());
+        TextStyle caption;
+        caption.Align = TextAlign::Center;
+        overlay.AddText("The door is locked.", {0, height - 120, width, 40}, caption);
+    } else if (canvas == Canvas::Menu) {
+        overlay.AddRect({0, 0, width, height}, {0.55f, 0.55f, 0.6f, 1}, picture);
+        overlay.AddRect({0, 0, width / 2, height}, {0, 0, 0, 0.55f});
+        for (int i = 0; i < 6; ++i) {
+            const OverlayRect button{210, 258 + 132.0f * static_cast<float>(i), 540, 114};
+            overlay.AddRect(button, {1, 1, 1, 0.9f}, frame);
+            overlay.AddText("Button " + std::to_string(i + 1), button, label);
+        }
+    }
+}
+
+// Arguments: the window's height (1080 or 720, 16:9), the render scale in percent, the canvas.
+// The scene is one camera over nothing, so its own drawing is only the clear.
+void OpenGlWindowFrame(benchmark::State& state) {
+    const int height = static_cast<int>(state.range(0));
+    const int width = height * 16 / 9;
+    const bool onDisplay = std::getenv("DISPLAY") != nullptr;
+    if (!onDisplay) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto window = RenderWindow::Create({"bench", width, height, onDisplay, false, false});
+    if (!window) {
+        state.SkipWithError("no OpenGL window");
+        return;
+    }
+    state.SetLabel(window->DeviceName() + (onDisplay ? ", on the display" : ", offscreen"));
+    Engine::ResetForTests();
+    SceneManager::CreateObject("camera").AddComponent<Camera>();
+    {
+        Renderer renderer(std::make_unique<GlRenderBackend>());
+        Renderer::SetRenderScale(static_cast<float>(state.range(1)) / 100.0f);
+        const auto canvas = static_cast<Canvas>(state.range(2));
+        for (auto _ : state) {
+            FillCanvas(renderer.Overlay(), canvas, static_cast<float>(width), static_cast<float>(height));
+            renderer.Render(width, height);
+            window->Present();
+            glFinish();
+        }
+        Renderer::SetRenderScale(1.0f);
+    }
+    Engine::ResetForTests();
+}
+BENCHMARK(OpenGlWindowFrame)
+    ->ArgsProduct({{1080, 720}, {25, 50, 100}, {0, 1}})
+    ->Args({1080, 100, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()  // the rasterizer's threads do the work while this one waits
+    ->MinTime(1.0);
 
 }  // namespace
