@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,9 @@ struct RenderFrame {
     float RenderScale = 1.0f;
     std::vector<CameraPass> Cameras;
     const OverlayBatch* Overlay = nullptr;
+    // The overlay item that hides the whole window (OverlayBatch::LastCover): drawing starts
+    // there, and the cameras' passes come without draws.
+    std::optional<std::size_t> OverlayCover;
     // Materials made for this frame only (sprites); deque so pointers stay put while it grows.
     std::deque<Material> FrameMaterials;
 };

@@ -538,9 +538,11 @@ void GlRenderBackend::Draw(const RenderFrame& frame, TextRasterizer& text, Frame
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     // The cameras draw into a target of our own, which is then copied over the whole window;
-    // the window is cleared only when there is no such copy.
-    const bool copied = ready && !frame.Cameras.empty() && BindSceneTarget(frame);
-    if (!copied) {
+    // the window is cleared only when there is no such copy, and neither happens under an
+    // overlay picture that hides the whole window.
+    const bool covered = ready && frame.Overlay && frame.OverlayCover;
+    const bool copied = ready && !covered && !frame.Cameras.empty() && BindSceneTarget(frame);
+    if (!copied && !covered) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -552,13 +554,14 @@ void GlRenderBackend::Draw(const RenderFrame& frame, TextRasterizer& text, Frame
         CameraStats camera;
         camera.Name = pass.Name;
         camera.Source = pass.Source;
-        DrawPass(pass, camera);
+        if (!covered) DrawPass(pass, camera);
         stats.DrawCalls += camera.DrawCalls;
         stats.Triangles += camera.Triangles;
         stats.Cameras.push_back(std::move(camera));
     }
     if (copied) CopySceneToWindow();
-    if (frame.Overlay) DrawOverlay(*frame.Overlay, text, stats);
+    if (covered) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (frame.Overlay) DrawOverlay(*frame.Overlay, frame.OverlayCover, text, stats);
     if (frameNumber % 60 == 0) EvictUnused();
 }
 
@@ -795,7 +798,8 @@ void GlRenderBackend::UsePassProgram(LitProgram& lit, const CameraPass& pass) {
     glUniform1f(lit.brightness, pass.Brightness);
 }
 
-void GlRenderBackend::DrawOverlay(const OverlayBatch& overlay, TextRasterizer& text, FrameStats& stats) {
+void GlRenderBackend::DrawOverlay(const OverlayBatch& overlay, std::optional<std::size_t> cover, TextRasterizer& text,
+                                  FrameStats& stats) {
     if (overlay.Empty()) return;
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -844,7 +848,9 @@ void GlRenderBackend::DrawOverlay(const OverlayBatch& overlay, TextRasterizer& t
         }
     };
 
-    for (const auto& item : overlay.Items()) {
+    const auto& items = overlay.Items();
+    for (std::size_t i = cover.value_or(0); i < items.size(); ++i) {
+        const auto& item = items[i];
         if (const auto* quad = std::get_if<OverlayQuad>(&item)) {
             const GLuint texture = TextureFor(quad->Image.get());
             if (!overlayVertices.empty() && (texture != batchTexture || !sameClip(batchClip, quad->Clip))) flush();
@@ -852,6 +858,12 @@ void GlRenderBackend::DrawOverlay(const OverlayBatch& overlay, TextRasterizer& t
             batchClip = quad->Clip;
             emit(quad->Corners, quad->UvMin, quad->UvMax, quad->Tint);
             ++stats.OverlayQuads;
+            if (cover && i == *cover) {
+                // Opaque over everything: nothing under it to blend with.
+                glDisable(GL_BLEND);
+                flush();
+                glEnable(GL_BLEND);
+            }
             continue;
         }
         const auto& label = std::get<OverlayText>(item);

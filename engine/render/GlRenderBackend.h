@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -74,7 +75,9 @@ private:
 
     void DrawPass(const CameraPass& pass, CameraStats& stats);
     void DrawItemGl(const CameraPass& pass, const DrawItem& item, CameraStats& stats);
-    void DrawOverlay(const OverlayBatch& overlay, TextRasterizer& text, FrameStats& stats);
+    // The overlay's items from `cover` on (all of them without one).
+    void DrawOverlay(const OverlayBatch& overlay, std::optional<std::size_t> cover, TextRasterizer& text,
+                     FrameStats& stats);
     const GpuMesh* MeshFor(const Mesh& mesh);
     unsigned TextureFor(const Texture* texture);
     const GpuText* TextFor(const OverlayText& label, TextRasterizer& text);

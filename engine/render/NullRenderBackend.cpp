@@ -24,14 +24,17 @@ void NullRenderBackend::Draw(const RenderFrame& frame, TextRasterizer& /*text*/,
         stats.Cameras.push_back(std::move(camera));
     }
     if (!frame.Overlay) return;
-    for (const auto& item : frame.Overlay->Items()) {
+    const std::size_t first = frame.OverlayCover.value_or(0);
+    const auto& items = frame.Overlay->Items();
+    for (std::size_t i = first; i < items.size(); ++i) {
+        const auto& item = items[i];
         if (std::holds_alternative<OverlayQuad>(item)) {
             ++stats.OverlayQuads;
         } else if (!std::get<OverlayText>(item).Utf8.empty()) {
             ++stats.OverlayTexts;
         }
     }
-    stats.OverlayDrawCalls = frame.Overlay->DrawCallCount();
+    stats.OverlayDrawCalls = frame.Overlay->DrawCallCount(frame.OverlayCover);
     stats.DrawCalls += stats.OverlayDrawCalls;
     stats.Triangles += 2 * (stats.OverlayQuads + stats.OverlayTexts);
 }

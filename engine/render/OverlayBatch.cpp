@@ -1,5 +1,6 @@
 #include "engine/render/OverlayBatch.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/math/MathUtil.h"
@@ -55,10 +56,11 @@ void OverlayBatch::AddText(std::string utf8, const OverlayRect& rect, const Text
     items.emplace_back(OverlayText{std::move(utf8), rect, style, clip});
 }
 
-int OverlayBatch::DrawCallCount() const {
-    int calls = 0;
+int OverlayBatch::DrawCallCount(std::optional<std::size_t> cover) const {
+    int calls = cover ? 1 : 0;
     const OverlayQuad* previous = nullptr;
-    for (const Item& item : items) {
+    for (std::size_t i = cover ? *cover + 1 : 0; i < items.size(); ++i) {
+        const Item& item = items[i];
         if (!IsDrawable(item)) continue;
         const auto* quad = std::get_if<OverlayQuad>(&item);
         if (!quad) {
@@ -70,6 +72,24 @@ int OverlayBatch::DrawCallCount() const {
         previous = quad;
     }
     return calls;
+}
+
+std::optional<std::size_t> OverlayBatch::LastCover(float width, float height) const {
+    for (std::size_t i = items.size(); i-- > 0;) {
+        const auto* quad = std::get_if<OverlayQuad>(&items[i]);
+        if (!quad || !(quad->Tint.a >= 1.0f)) continue;
+        const auto& c = quad->Corners;
+        const bool square = c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x;
+        const float left = std::min(c[0].x, c[1].x), right = std::max(c[0].x, c[1].x);
+        const float top = std::min(c[0].y, c[3].y), bottom = std::max(c[0].y, c[3].y);
+        if (!square || left > 0.0f || top > 0.0f || right < width || bottom < height) continue;
+        if (quad->Clip && (quad->Clip->X > 0.0f || quad->Clip->Y > 0.0f || quad->Clip->X + quad->Clip->Width < width ||
+                           quad->Clip->Y + quad->Clip->Height < height))
+            continue;
+        if (quad->Image && !quad->Image->IsOpaque()) continue;
+        return i;
+    }
+    return std::nullopt;
 }
 
 }  // namespace engine

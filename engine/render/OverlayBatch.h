@@ -72,8 +72,13 @@ public:
     void Clear() { items.clear(); }
 
     // How many draw calls the items take: neighbouring quads with the same picture and clip
-    // share one; each text label takes its own. Both backends count with this.
-    int DrawCallCount() const;
+    // share one; each text label takes its own. With a cover (LastCover) only it and what
+    // follows are drawn, the cover on its own. Both backends count with this.
+    int DrawCallCount(std::optional<std::size_t> cover = std::nullopt) const;
+    // The last item that hides the whole window of this size: an opaque quad, square to the
+    // window and not clipped, over all of it (a note, a slide, a card, the menu's picture).
+    // Nothing before it shows, nor any camera's picture; none when there is no such item.
+    std::optional<std::size_t> LastCover(float width, float height) const;
 
 private:
     std::vector<Item> items;

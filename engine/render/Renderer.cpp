@@ -222,6 +222,15 @@ const FrameStats& Renderer::Render(int width, int height) {
 
 const FrameStats& Renderer::Draw(RenderFrame& frame) {
     frame.Overlay = &overlay;
+    // Under a picture over the whole window (a note, a slide, a card) nothing of the cameras'
+    // shows: they keep their passes, for what the frame says it saw, but draw nothing.
+    frame.OverlayCover = overlay.LastCover(static_cast<float>(frame.Width), static_cast<float>(frame.Height));
+    if (frame.OverlayCover) {
+        for (CameraPass& pass : frame.Cameras) {
+            pass.Opaque.clear();
+            pass.Transparent.clear();
+        }
+    }
     stats = FrameStats{};
     backend->Draw(frame, text, stats);
     overlay.Clear();

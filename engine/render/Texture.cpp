@@ -83,6 +83,15 @@ std::shared_ptr<Texture> Texture::Solid(int width, int height, std::uint8_t r, s
     return std::make_shared<Texture>(std::move(image), "solid");
 }
 
+bool Texture::IsOpaque() const {
+    if (opaqueVersion == version) return opaque;
+    const Image& pixels = Pixels();
+    opaque = !pixels.IsEmpty();
+    for (std::size_t i = 3; opaque && i < pixels.Pixels.size(); i += 4) opaque = pixels.Pixels[i] == 255;
+    opaqueVersion = version;
+    return opaque;
+}
+
 void Texture::SetPixels(Image replacement) {
     pending.reset();
     image = std::move(replacement);

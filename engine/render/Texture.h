@@ -34,6 +34,9 @@ public:
     const Image& Pixels() const;
     // Replace the pixels; the GPU copy follows on the next frame.
     void SetPixels(Image replacement);
+    // True when every pixel is fully opaque (and there is at least one); worked out once a
+    // version of the pixels.
+    bool IsOpaque() const;
 
     TextureFilter Filter = TextureFilter::Bilinear;
     TextureWrap Wrap = TextureWrap::Repeat;
@@ -50,6 +53,8 @@ private:
     std::string name;
     std::uint64_t id;
     std::uint64_t version = 1;
+    mutable std::uint64_t opaqueVersion = 0;  // the version `opaque` was worked out for
+    mutable bool opaque = false;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <random>
 
 #include "RenderScene.h"
@@ -323,6 +325,58 @@ TEST_F(HeadlessRenderer, OverlayCountsBatchesAndEmptiesAfterTheFrame) {
     EXPECT_EQ(stats.DrawCalls, 5);
     EXPECT_TRUE(renderer->Overlay().Empty());
     EXPECT_EQ(renderer->Render(640, 360).OverlayDrawCalls, 0);
+}
+
+// Only an opaque quad over the whole window, square to it and not clipped, hides what is under.
+TEST(OverlayCover, IsTheLastOpaqueQuadOverTheWholeWindow) {
+    auto picture = Texture::Solid(8, 8, 40, 40, 40);
+    auto holed = Texture::Solid(8, 8, 40, 40, 40);
+    Image pixels = holed->Pixels();
+    pixels.Pixels[3] = 254;  // one texel a shade short of opaque
+    holed->SetPixels(pixels);
+    const OverlayRect window{0, 0, 640, 360};
+    struct Case {
+        const char* what;
+        std::function<void(OverlayBatch&)> add;
+        bool covers;
+    } cases[] = {
+        {"plain colour", [&](OverlayBatch& o) { o.AddRect(window, Color::Black()); }, true},
+        {"opaque picture", [&](OverlayBatch& o) { o.AddRect(window, {0.5f, 0.5f, 0.5f, 1}, picture); }, true},
+        {"over the edges", [&](OverlayBatch& o) { o.AddRect({-10, -10, 700, 400}, Color::Black()); }, true},
+        {"translucent", [&](OverlayBatch& o) { o.AddRect(window, {0, 0, 0, 0.99f}); }, false},
+        {"picture with a hole", [&](OverlayBatch& o) { o.AddRect(window, Color::White(), holed); }, false},
+        {"a pixel short", [&](OverlayBatch& o) { o.AddRect({0, 0, 640, 359}, Color::Black()); }, false},
+        {"turned", [&](OverlayBatch& o) { o.AddRotatedRect({320, 180}, {2000, 2000}, 30, Color::Black()); }, false},
+        {"clipped", [&](OverlayBatch& o) { o.AddRect(window, Color::Black(), nullptr, {0, 0}, {1, 1}, OverlayRect{0, 0, 320, 360}); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OverlayBatch overlay;
+        overlay.AddRect({10, 10, 50, 50}, Color::White());
+        c.add(overlay);
+        overlay.AddText("Resume", {0, 0, 200, 40}, TextStyle{});  // drawn over it either way
+        EXPECT_EQ(overlay.LastCover(640, 360), c.covers ? std::optional<std::size_t>(1) : std::nullopt);
+    }
+}
+
+TEST_F(HeadlessRenderer, UnderAPictureOverTheWholeWindowTheCamerasDrawNothing) {
+    AddCamera("Main", {0, 0, 0});
+    AddMesh("box", cube, {0, 0, 5});
+    OverlayBatch& overlay = renderer->Overlay();
+    overlay.AddRect({10, 10, 50, 50}, Color::White());         // hidden
+    overlay.AddRect({0, 0, 640, 360}, Color::Black());         // the note's backdrop
+    overlay.AddRect({100, 50, 400, 260}, Color::White());      // the note
+    overlay.AddText("Dear diary", {120, 60, 360, 40}, TextStyle{});
+    const FrameStats& stats = renderer->Render(640, 360);
+    ASSERT_EQ(stats.Cameras.size(), 1u) << "the camera still took part (where it stood is logged)";
+    EXPECT_EQ(stats.Cameras[0].DrawCalls, 0);
+    EXPECT_TRUE(stats.Cameras[0].VisibleRenderers.empty());
+    EXPECT_EQ(stats.OverlayQuads, 2);
+    EXPECT_EQ(stats.OverlayDrawCalls, 3) << "the backdrop on its own, the note, the text";
+    EXPECT_EQ(stats.DrawCalls, 3);
+    // Without the backdrop the box is drawn again.
+    renderer->Overlay().AddRect({100, 50, 400, 260}, Color::White());
+    EXPECT_EQ(renderer->Render(640, 360).Cameras[0].DrawCalls, 1);
 }
 
 TEST_F(HeadlessRenderer, ScreenshotWithoutPixelsIsLoggedNotWritten) {
