@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/physics/LayerMask.h"
@@ -544,40 +545,36 @@ TEST_F(PhysicsWorldTest, BodyThatStartsInsideAVolumeEntersAtTheFirstUpdate) {
 }
 
 TEST_F(PhysicsWorldTest, RemovingEitherSideEndsTheContactSilentlyAndReturningEntersAgain) {
-    AddBox({0, 1, 0}, {3, 3, 3}, 0, true);
+    const PhysicsObjectId firstVolume = AddBox({0, 1, 0}, {3, 3, 3}, 0, true);
     const PhysicsObjectId body = AddBody({0, 0, 0});
     std::vector<PhysicsContact> entered, left;
     world.UpdateContacts(entered, left);
     ASSERT_EQ(entered.size(), 1u);
 
-    world.Remove(body);
-    world.UpdateContacts(entered, left);
-    EXPECT_TRUE(entered.empty());
-    EXPECT_TRUE(left.empty());
-    const PhysicsObjectId again = AddBody({0, 0, 0});
-    world.UpdateContacts(entered, left);
-    ASSERT_EQ(entered.size(), 1u);
-    EXPECT_TRUE(entered[0].First == again || entered[0].Second == again);
+    // One side removed ends the contact silently; the same made anew is entered.
+    auto removeAndReturn = [&](PhysicsObjectId gone, const std::function<PhysicsObjectId()>& makeAgain) {
+        world.Remove(gone);
+        world.UpdateContacts(entered, left);
+        EXPECT_TRUE(entered.empty());
+        EXPECT_TRUE(left.empty());
+        const PhysicsObjectId back = makeAgain();
+        world.UpdateContacts(entered, left);
+        EXPECT_EQ(entered.size(), 1u);
+        EXPECT_TRUE(!entered.empty() && (entered[0].First == back || entered[0].Second == back));
+        return back;
+    };
+    removeAndReturn(body, [&] { return AddBody({0, 0, 0}); });
 
-    // A volume that stops being a volume is left, since the body is still there to see it.
-    const PhysicsObjectId volume = entered[0].First == again ? entered[0].Second : entered[0].First;
-    world.SetTrigger(volume, false);
+    // A volume that stops being a volume is left, since the body is still there to see it; a
+    // volume once more, it is entered again.
+    world.SetTrigger(firstVolume, false);
     world.UpdateContacts(entered, left);
     EXPECT_EQ(left.size(), 1u);
-    // And a volume once more, it is entered again; removed, it ends silently, and a new volume
-    // in its slot is entered.
-    world.SetTrigger(volume, true);
+    world.SetTrigger(firstVolume, true);
     world.UpdateContacts(entered, left);
     EXPECT_EQ(entered.size(), 1u);
-    world.Remove(volume);
-    world.UpdateContacts(entered, left);
-    EXPECT_TRUE(entered.empty());
-    EXPECT_TRUE(left.empty());
-    const PhysicsObjectId newVolume = AddBox({0, 1, 0}, {3, 3, 3}, 0, true);
-    EXPECT_EQ(newVolume.Index, volume.Index);
-    world.UpdateContacts(entered, left);
-    ASSERT_EQ(entered.size(), 1u);
-    EXPECT_TRUE(entered[0].First == newVolume || entered[0].Second == newVolume);
+    const PhysicsObjectId newVolume = removeAndReturn(firstVolume, [&] { return AddBox({0, 1, 0}, {3, 3, 3}, 0, true); });
+    EXPECT_EQ(newVolume.Index, firstVolume.Index);  // in the freed slot
 }
 
 }  // namespace
