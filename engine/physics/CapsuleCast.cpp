@@ -135,19 +135,6 @@ SegmentTriangleGap ClosestApproach(const btVector3& a, const btVector3& b, const
 
 bool CapsuleCastTriangle(const btVector3& a, const btVector3& b, btScalar radius, const btVector3& motion,
                          const btVector3* triangle, btScalar& fraction, btVector3& normal) {
-    // A segment that stays on one side of the triangle's plane, further than the radius and
-    // the contact distance from it all the way, never touches it (the floor under a body
-    // walking flat, the ceiling above).
-    const btVector3 faceNormal = (triangle[1] - triangle[0]).cross(triangle[2] - triangle[0]);
-    const btScalar faceLength = faceNormal.length();
-    if (faceLength > PARALLEL) {
-        const btScalar clear = (radius + CONTACT_DISTANCE) * faceLength;
-        const btScalar heights[4] = {faceNormal.dot(a - triangle[0]), faceNormal.dot(b - triangle[0]),
-                                     faceNormal.dot(a + motion - triangle[0]), faceNormal.dot(b + motion - triangle[0])};
-        const bool above = heights[0] > clear && heights[1] > clear && heights[2] > clear && heights[3] > clear;
-        const bool below = heights[0] < -clear && heights[1] < -clear && heights[2] < -clear && heights[3] < -clear;
-        if (above || below) return false;
-    }
     SegmentTriangleGap gap = ClosestApproach(a, b, triangle, motion);
     btScalar distance = gap.Distance - radius;
     if (-motion.dot(gap.Normal) <= NO_CLOSING) return false;
