@@ -611,8 +611,8 @@ PhysicsObjectId PhysicsWorld::Add(const PhysicsObjectDesc& desc, std::string* er
 
     const PhysicsObjectId id{index, object->Generation};
     if (desc.IsTrigger) impl->triggerSlots.push_back(index);
-    if (!desc.IsBody) ++impl->revision;
     if (desc.IsBody) impl->bodySlots.insert(std::upper_bound(impl->bodySlots.begin(), impl->bodySlots.end(), index), index);
+    impl->Changed(*object);
     impl->slots[index] = std::move(object);
     ++impl->aliveCount;
     return id;
@@ -855,10 +855,7 @@ void PhysicsWorld::UpdateContacts(std::vector<PhysicsContact>& entered, std::vec
             body->Bullet->getCollisionShape()->getAabb(body->Bullet->getWorldTransform(), low, high);
             for (std::uint32_t volume : impl->triggerSlots) {
                 btCollisionObject* other = impl->slots[volume]->Bullet.get();
-                const btBroadphaseProxy* proxy = other->getBroadphaseHandle();
-                if (TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax)) {
-                    impl->world.contactPairTest(body->Bullet.get(), other, callback);
-                }
+                if (Impl::Overlap(*other, low, high)) impl->world.contactPairTest(body->Bullet.get(), other, callback);
             }
         }
         const PhysicsObjectId bodyId{index, body->Generation};
