@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -29,6 +30,14 @@ struct DrawItem {
     Color Tint = Color::White();         // multiplies the material colour (sprite colour)
     const RendererComponent* Source = nullptr;  // nullptr for a batch
     const StaticBatch* Batch = nullptr;          // the batch drawn in its members' place
+};
+
+// Where the renderer building a frame put the draw item of a renderer or batch: the first
+// camera to see it gets it built into its list, later ones copy it from there.
+struct DrawItemStamp {
+    std::uint64_t frame = 0;    // the frame being built when it was made
+    std::int32_t list = -1;     // camera * 2, plus 1 for the blended list
+    std::int32_t item = -1;     // its place in that list; -1 when there was nothing to draw
 };
 
 // Notes the renderers an item draws (one, or a batch's members) in a camera's list.

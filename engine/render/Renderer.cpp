@@ -60,16 +60,16 @@ std::unique_ptr<Renderer> Renderer::CreateHeadless() {
     return std::make_unique<Renderer>(std::make_unique<NullRenderBackend>());
 }
 
-// What building a frame needs besides the frame, kept from frame to frame so that a level's
-// worth of draw items is not allocated (and its pages faulted in) again every frame.
+// What building a frame needs besides the frame, kept from frame to frame (as are the frame's
+// own lists, in Render) so that a level's worth of picks is not allocated again every frame.
 struct Renderer::BuildScratch {
     // One camera's choice of an item. Sorting these, not the items, keeps the sort small.
     struct Pick {
         std::uint64_t key;    // the distances, packed to sort as one number (see `pick`)
         std::uint64_t order;  // creation order of renderers, then batches in build order
-        std::int32_t item;
+        const RendererComponent* renderer;  // one of the two
+        const StaticBatch* batch;
     };
-    std::vector<DrawItem> items;
     std::vector<Pick> opaque, transparent;
     std::vector<const StaticBatch*> batchesNear;
 };
@@ -98,37 +98,32 @@ void Renderer::BuildFrameInto(RenderFrame& frame, int width, int height) const {
     lights.reserve(RenderParticipants::Lights().Size());
     for (const Light* light : RenderParticipants::Lights().Items()) lights.push_back(light->ToItem());
 
-    // A renderer or batch becomes a draw item only once some camera sees it; later cameras
-    // reuse it (the stamp tells which frame's item it holds).
+    // A renderer or batch becomes a draw item only once, for the first camera that sees it,
+    // built straight into that camera's list in draw order; a later camera copies it from there.
     const std::uint64_t build = ++framesBuilt;
-    constexpr std::int32_t NOTHING_TO_DRAW = -1;
     BuildScratch& work = *scratch;
-    std::vector<DrawItem>& items = work.items;
-    items.clear();
-    const auto itemOfRenderer = [&](const RendererComponent& renderer) -> std::int32_t {
-        if (renderer.builtInFrame == build) return renderer.builtItem;
-        renderer.builtInFrame = build;
-        renderer.builtItem = NOTHING_TO_DRAW;
-        DrawItem& item = items.emplace_back();
-        if (!renderer.BuildDrawItem(item, frame)) {
-            items.pop_back();
-            return NOTHING_TO_DRAW;
+    const auto place = [&](const BuildScratch::Pick& chosen, std::vector<DrawItem>& list, std::int32_t listCode) {
+        DrawItemStamp& stamp = chosen.renderer ? chosen.renderer->built : chosen.batch->built;
+        if (stamp.frame == build) {
+            if (stamp.item < 0) return;
+            const CameraPass& earlier = frame.Cameras[static_cast<std::size_t>(stamp.list / 2)];
+            list.push_back((stamp.list % 2 ? earlier.Transparent : earlier.Opaque)[static_cast<std::size_t>(stamp.item)]);
+            return;
         }
-        if (!item.Geometry->IsValidAsMarked()) {
-            Log::Error("Renderer: skipping \"" + renderer.Object().Name() + "\": its mesh \"" + item.Geometry->Name +
+        stamp = {build, listCode, -1};
+        DrawItem& item = list.emplace_back();
+        if (chosen.batch) {
+            chosen.batch->BuildDrawItem(item);
+        } else if (!chosen.renderer->BuildDrawItem(item, frame)) {
+            list.pop_back();
+            return;
+        } else if (!item.Geometry->IsValidAsMarked()) {
+            Log::Error("Renderer: skipping \"" + chosen.renderer->Object().Name() + "\": its mesh \"" + item.Geometry->Name +
                        "\" has indices outside its vertices");
-            items.pop_back();
-            return NOTHING_TO_DRAW;
+            list.pop_back();
+            return;
         }
-        renderer.builtItem = static_cast<std::int32_t>(items.size() - 1);
-        return renderer.builtItem;
-    };
-    const auto itemOfBatch = [&](const StaticBatch& batch) -> std::int32_t {
-        if (batch.builtInFrame == build) return batch.builtItem;
-        batch.builtInFrame = build;
-        batch.builtItem = static_cast<std::int32_t>(items.size());
-        batch.BuildDrawItem(items.emplace_back());
-        return batch.builtItem;
+        stamp.item = static_cast<std::int32_t>(list.size() - 1);
     };
 
     const std::vector<const Camera*> cameras = CamerasInOrder();
@@ -166,46 +161,44 @@ void Renderer::BuildFrameInto(RenderFrame& frame, int width, int height) const {
         const Frustum frustum(pass.Projection * pass.View);
         work.opaque.clear();
         work.transparent.clear();
-        const auto pick = [&](std::int32_t itemIndex, bool transparent, std::uint64_t order) {
-            if (itemIndex < 0) return;
-            const DrawItem& item = items[static_cast<std::size_t>(itemIndex)];
+        const auto pick = [&](const Bounds& box, bool transparent, std::uint64_t order, const RendererComponent* renderer,
+                              const StaticBatch* batch) {
             // Opaque boxes go by their nearest point: indoors the room or corridor around the
             // camera (nearest point 0, centre far off) hides the rooms beyond its walls, so it
             // is drawn first, and equal nearest points by centre; blended ones go by their
             // centres, far to near. Squared distances are never negative, so their bits sort as
             // the numbers do, and a box with no number (NaN) sorts last rather than upsetting
-            // the sort.
+            // the sort. (The box is the one the draw item will carry.)
             const auto bits = [](float squared) -> std::uint64_t {
                 return std::isnan(squared) ? 0x7f800000u : std::bit_cast<std::uint32_t>(squared);
             };
-            const std::uint64_t centre = bits((item.WorldBounds.Center() - pass.Position).SqrMagnitude());
+            const std::uint64_t centre = bits((box.Center() - pass.Position).SqrMagnitude());
             if (transparent) {
-                work.transparent.push_back({~centre & 0xffffffffu, order, itemIndex});
+                work.transparent.push_back({~centre & 0xffffffffu, order, renderer, batch});
             } else {
-                work.opaque.push_back({bits(item.WorldBounds.SqrDistance(pass.Position)) << 32 | centre, order, itemIndex});
+                work.opaque.push_back({bits(box.SqrDistance(pass.Position)) << 32 | centre, order, renderer, batch});
             }
         };
         renderers.Query(frustum, [&](const RendererComponent& renderer, const Bounds& box, int layer, bool inView) {
             if (!camera->DrawsLayer(layer) || (!inView && !frustum.Intersects(box))) return;
-            pick(itemOfRenderer(renderer), renderer.IsTransparent(), RendererIndex::Position(renderer));
+            pick(box, renderer.IsTransparent(), RendererIndex::Position(renderer), &renderer, nullptr);
         });
         work.batchesNear.clear();
         StaticBatching::WholeBatchesNear(frustum, work.batchesNear);
         for (const StaticBatch* batch : work.batchesNear) {
             if (!camera->DrawsLayer(batch->Layer()) || !frustum.Intersects(batch->WorldBounds())) continue;
-            pick(itemOfBatch(*batch), false, rendererCount + batch->number);
+            pick(batch->WorldBounds(), false, rendererCount + batch->number, nullptr, batch);
         }
         // Opaque front to back, so the depth test spares the shading of what is hidden; blended
-        // back to front; equal keys in `order`. Sorted as small picks, then copied once.
+        // back to front; equal keys in `order`. Sorted as small picks, then made in that order.
         const auto inOrder = [](const BuildScratch::Pick& a, const BuildScratch::Pick& b) {
             return a.key != b.key ? a.key < b.key : a.order < b.order;
         };
         std::sort(work.opaque.begin(), work.opaque.end(), inOrder);
         std::sort(work.transparent.begin(), work.transparent.end(), inOrder);
-        for (const BuildScratch::Pick& chosen : work.opaque) pass.Opaque.push_back(items[static_cast<std::size_t>(chosen.item)]);
-        for (const BuildScratch::Pick& chosen : work.transparent) {
-            pass.Transparent.push_back(items[static_cast<std::size_t>(chosen.item)]);
-        }
+        const auto list = static_cast<std::int32_t>(2 * c);
+        for (const BuildScratch::Pick& chosen : work.opaque) place(chosen, pass.Opaque, list);
+        for (const BuildScratch::Pick& chosen : work.transparent) place(chosen, pass.Transparent, list + 1);
     }
 }
 

@@ -32,10 +32,7 @@ private:
     friend class RendererIndex;
     friend class Renderer;
     std::int32_t indexEntry = -1;         // place in the renderer index, -1 when not live
-    // The frame being built when this renderer last became a draw item, and that item's place,
-    // so a second camera seeing it reuses the item.
-    mutable std::uint64_t builtInFrame = 0;
-    mutable std::int32_t builtItem = -1;
+    mutable DrawItemStamp built;          // see Renderer::BuildFrameInto
 };
 
 }  // namespace engine

@@ -66,9 +66,7 @@ private:
     bool unsettled = false;         // in StaticBatching's list of batches to settle
 
     friend class Renderer;
-    // The frame being built when the batch last became a draw item, and that item's place.
-    mutable std::uint64_t builtInFrame = 0;
-    mutable std::int32_t builtItem = -1;
+    mutable DrawItemStamp built;    // see Renderer::BuildFrameInto
 };
 
 }  // namespace engine
