@@ -5,6 +5,7 @@
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -101,7 +102,23 @@ struct PhysicsWorld::Impl {
     std::uint64_t revision = 1;
     void Changed(const Object& object) {
         if (!object.Desc.IsBody) ++revision;
+        ++changes;
     }
+    // Counts every change a query could see, bodies' moves and layers included.
+    std::uint64_t changes = 0;
+    // The last few rays and what they found: the player's aim is checked by several casts of
+    // the same ray in one frame, each for its own kind of thing.
+    struct RememberedRay {
+        std::uint64_t Changes = ~std::uint64_t{0};
+        Vector3 Origin;
+        Vector3 Direction;
+        float MaxDistance = 0.0f;
+        int LayerMask = 0;
+        bool Found = false;
+        PhysicsRayHit Hit;
+    };
+    mutable std::array<RememberedRay, 4> rays;
+    mutable std::size_t nextRay = 0;
     std::map<const CollisionMesh*, std::weak_ptr<MeshEntry>> meshes;
     std::vector<PhysicsContact> contacts;  // sorted; the volume contacts found at the last update
     int aliveCount = 0;
@@ -227,6 +244,7 @@ struct PhysicsWorld::Impl {
     }
 
     void Refresh(Object& object) {
+        ++changes;
         PlaceBullet(object);
         world.updateSingleAabb(object.Bullet.get());
     }
@@ -710,6 +728,7 @@ void PhysicsWorld::SetLayer(PhysicsObjectId id, int layer) {
         return;
     }
     object->Desc.Layer = layer;
+    ++impl->changes;
     object->Bullet->getBroadphaseHandle()->m_collisionFilterGroup = LayerGroup(layer);
 }
 
@@ -764,16 +783,27 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     if (length < 1e-6f) return false;
     // Bullet wants two end points; an endless ray becomes one longer than any level.
     const float distance = std::isfinite(maxDistance) ? maxDistance : 1e5f;
+    for (const Impl::RememberedRay& ray : impl->rays) {
+        if (ray.Changes == impl->changes && ray.Origin == origin && ray.Direction == direction &&
+            ray.MaxDistance == maxDistance && ray.LayerMask == layerMask) {
+            if (ray.Found) hit = ray.Hit;
+            return ray.Found;
+        }
+    }
     const btVector3 from = ToBullet(origin);
     const btVector3 to = ToBullet(origin + direction * (distance / length));
     Impl::RayCallback callback(from, to, layerMask);
     impl->world.rayTest(from, to, callback);
+    Impl::RememberedRay& remembered = impl->rays[impl->nextRay];
+    impl->nextRay = (impl->nextRay + 1) % impl->rays.size();
+    remembered = {impl->changes, origin, direction, maxDistance, layerMask, callback.hasHit(), {}};
     if (!callback.hasHit()) return false;
     hit.Object = Impl::IdOf(callback.m_collisionObject);
     hit.Owner = impl->Find(hit.Object)->Desc.Owner;
     hit.Point = FromBullet(callback.m_hitPointWorld);
     hit.Normal = FromBullet(callback.m_hitNormalWorld.normalized());
     hit.Distance = callback.m_closestHitFraction * distance;
+    remembered.Hit = hit;
     return true;
 }
 

@@ -153,6 +153,32 @@ TEST_F(PhysicsWorldTest, RayFromInsideTheBodyPassesTheBody) {
     EXPECT_NEAR(hit.Distance, 3.0f - BODY_RADIUS, 1e-2f);
 }
 
+// The same ray cast again in a frame is answered from the last casts; whatever changes in
+// between must count.
+TEST_F(PhysicsWorldTest, RayCastAgainSeesWhatChangedInBetween) {
+    const PhysicsObjectId box = AddBox({0, 1, 3}, {1, 1, 1});
+    const PhysicsObjectId body = AddBody({0, 0, 6});
+    auto distance = [&](int mask = LayerMask::ALL_LAYERS) {
+        PhysicsRayHit hit;
+        return world.Raycast({0, 1, 0}, {0, 0, 1}, 10.0f, mask, hit) ? hit.Distance : -1.0f;
+    };
+    EXPECT_NEAR(distance(), 2.5f, 1e-3f);
+    EXPECT_NEAR(distance(), 2.5f, 1e-3f);
+    world.SetPose(box, {0, 1, 4}, Quaternion::Identity(), Vector3::One());
+    EXPECT_NEAR(distance(), 3.5f, 1e-3f) << "moved";
+    const int skipDoors = LayerMask::ALL_LAYERS & ~(1 << DOORS);
+    EXPECT_NEAR(distance(skipDoors), 3.5f, 1e-3f);
+    world.SetLayer(box, DOORS);
+    EXPECT_NEAR(distance(skipDoors), 6.0f - BODY_RADIUS, 0.01f) << "on a layer the ray skips";
+    EXPECT_NEAR(distance(), 3.5f, 1e-3f);
+    world.Remove(box);
+    EXPECT_NEAR(distance(), 6.0f - BODY_RADIUS, 0.01f) << "removed, the body behind it";
+    world.MoveBody(body, {0, 0, 8}, STEP);
+    EXPECT_NEAR(distance(), 8.0f - BODY_RADIUS, 0.01f) << "the body moved";
+    world.SetTrigger(body, true);
+    EXPECT_FLOAT_EQ(distance(), -1.0f) << "the body made a volume";
+}
+
 TEST_F(PhysicsWorldTest, RayWithBadInputFindsNothing) {
     AddBox({0, 1, 2}, {2, 2, 0.2f});
     const float nan = std::nanf("");
