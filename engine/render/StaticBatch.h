@@ -61,8 +61,7 @@ private:
 
     friend class StaticBatching;
     std::uint64_t number;           // build order, for a stable draw order
-    std::int32_t wholeSlot = -1;    // place in StaticBatching's list of whole batches
-    std::int32_t wholeLeaf = -1;    // its leaf in StaticBatching's tree of whole batches
+    std::int32_t wholeLeaf = -1;    // while drawn whole, its leaf in StaticBatching's tree
     bool unsettled = false;         // in StaticBatching's list of batches to settle
 
     friend class Renderer;

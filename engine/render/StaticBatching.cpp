@@ -33,11 +33,7 @@ namespace {
 struct State {
     std::vector<MeshRenderer*> offered;
     std::vector<std::unique_ptr<StaticBatch>> batches;
-    std::vector<StaticBatch*> whole;
     std::vector<StaticBatch*> unsettled;
-    bool wholeHasHoles = false;
-    bool wholeUnordered = false;  // a batch rejoined behind one built after it
-    std::uint64_t newestWhole = 0;  // the build number of the last whole batch, holes aside
     std::uint64_t built = 0;
     // The whole batches by where they stand; a leaf's item is its place in `inTree`.
     BoundsTree wholeTree;
@@ -161,11 +157,7 @@ void StaticBatching::RendererDestroyed(MeshRenderer& renderer) {
 
 void StaticBatching::SetWhole(StaticBatch& batch, bool whole) {
     State& state = TheState();
-    if (whole && batch.wholeSlot < 0) {
-        if (batch.number < state.newestWhole) state.wholeUnordered = true;
-        state.newestWhole = std::max(state.newestWhole, batch.number);
-        batch.wholeSlot = static_cast<std::int32_t>(state.whole.size());
-        state.whole.push_back(&batch);
+    if (whole && batch.wholeLeaf == BoundsTree::NONE) {
         std::uint32_t item;
         if (state.freeInTree.empty()) {
             item = static_cast<std::uint32_t>(state.inTree.size());
@@ -176,10 +168,7 @@ void StaticBatching::SetWhole(StaticBatch& batch, bool whole) {
             state.inTree[item] = &batch;
         }
         batch.wholeLeaf = state.wholeTree.Insert(batch.WorldBounds(), item);
-    } else if (!whole && batch.wholeSlot >= 0) {
-        state.whole[static_cast<std::size_t>(batch.wholeSlot)] = nullptr;
-        batch.wholeSlot = -1;
-        state.wholeHasHoles = true;
+    } else if (!whole && batch.wholeLeaf != BoundsTree::NONE) {
         const std::uint32_t item = state.wholeTree.Item(batch.wholeLeaf);
         state.inTree[item] = nullptr;
         state.freeInTree.push_back(item);
@@ -242,17 +231,12 @@ void StaticBatching::PrepareFrame() {
     state.unsettled.clear();
 }
 
-const std::vector<StaticBatch*>& StaticBatching::WholeBatches() {
-    State& state = TheState();
-    if (!state.wholeHasHoles && !state.wholeUnordered) return state.whole;
-    std::erase(state.whole, nullptr);
-    // Batches that became whole again joined at the end: back into build order.
-    if (state.wholeUnordered) std::sort(state.whole.begin(), state.whole.end(),
-                     [](const StaticBatch* a, const StaticBatch* b) { return a->number < b->number; });
-    for (std::size_t i = 0; i < state.whole.size(); ++i) state.whole[i]->wholeSlot = static_cast<std::int32_t>(i);
-    state.wholeHasHoles = state.wholeUnordered = false;
-    state.newestWhole = state.whole.empty() ? 0 : state.whole.back()->number;
-    return state.whole;
+std::vector<const StaticBatch*> StaticBatching::WholeBatches() {
+    std::vector<const StaticBatch*> whole;
+    for (const std::unique_ptr<StaticBatch>& batch : TheState().batches) {
+        if (batch->wholeLeaf != BoundsTree::NONE) whole.push_back(batch.get());
+    }
+    return whole;
 }
 
 std::vector<const StaticBatch*> StaticBatching::AllBatches() {

@@ -27,8 +27,8 @@ public:
     // Merges the renderers offered since the last call and breaks up batches whose members
     // moved; call before reading RenderParticipants::Renderers() for a frame.
     static void PrepareFrame();
-    // The batches to draw instead of their members, in build order.
-    static const std::vector<StaticBatch*>& WholeBatches();
+    // The batches drawn instead of their members, in build order.
+    static std::vector<const StaticBatch*> WholeBatches();
     // Appends the whole batches whose boxes the frustum may touch (all in it, some near its
     // edges), in no particular order.
     static void WholeBatchesNear(const Frustum& frustum, std::vector<const StaticBatch*>& into);
