@@ -852,12 +852,23 @@ void GlRenderBackend::DrawOverlay(const OverlayBatch& overlay, std::optional<std
     for (std::size_t i = cover.value_or(0); i < items.size(); ++i) {
         const auto& item = items[i];
         if (const auto* quad = std::get_if<OverlayQuad>(&item)) {
+            ++stats.OverlayQuads;
+            if (cover && i == *cover && !quad->Image) {
+                // One colour over everything is a clear, the quickest fill there is; counted as
+                // the draw it stands for.
+                glDisable(GL_SCISSOR_TEST);
+                glClearColor(quad->Tint.r, quad->Tint.g, quad->Tint.b, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+                ++stats.OverlayDrawCalls;
+                ++stats.DrawCalls;
+                stats.Triangles += 2;
+                continue;
+            }
             const GLuint texture = TextureFor(quad->Image.get());
             if (!overlayVertices.empty() && (texture != batchTexture || !sameClip(batchClip, quad->Clip))) flush();
             batchTexture = texture;
             batchClip = quad->Clip;
             emit(quad->Corners, quad->UvMin, quad->UvMax, quad->Tint);
-            ++stats.OverlayQuads;
             if (cover && i == *cover) {
                 // Opaque over everything: nothing under it to blend with.
                 glDisable(GL_BLEND);

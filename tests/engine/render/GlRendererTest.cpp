@@ -460,21 +460,27 @@ TEST_F(GlRenderer, DepthHidesTheFarAndUncoveredWindowIsBlackAtEveryScale) {
     }
 }
 
+// A slide over the whole window, or one colour (a clear), and what comes after it.
 TEST_F(GlRenderer, APictureOverTheWholeWindowIsAllThatShowsWithWhatComesAfterIt) {
     BuildCorridor();
-    OverlayBatch& overlay = renderer->Overlay();
-    overlay.AddRect({0, 0, 40, 40}, {1, 0, 0, 1});                                       // under it
-    overlay.AddRect({0, 0, WIDTH, HEIGHT}, Color::White(), Texture::Solid(16, 9, 40, 80, 120));  // the slide
-    overlay.AddRect({100, 60, 40, 40}, {1, 1, 1, 0.5f});                                 // over it, blended
-    const Image pixels = Frame();
-    for (const auto& [x, y] : {std::pair{10, 10}, std::pair{WIDTH / 2 + 40, HEIGHT / 2}, std::pair{WIDTH - 1, HEIGHT - 1}}) {
-        const Color c = pixels.PixelAt(x, y);
-        EXPECT_NEAR(c.r, 40 / 255.0f, 0.01f) << x << "," << y;
-        EXPECT_NEAR(c.b, 120 / 255.0f, 0.01f) << x << "," << y;
+    const Color slate{40 / 255.0f, 80 / 255.0f, 120 / 255.0f, 1};
+    for (const bool textured : {true, false}) {
+        SCOPED_TRACE(textured ? "picture" : "colour");
+        OverlayBatch& overlay = renderer->Overlay();
+        overlay.AddRect({0, 0, 40, 40}, {1, 0, 0, 1});  // under it
+        if (textured) overlay.AddRect({0, 0, WIDTH, HEIGHT}, Color::White(), Texture::Solid(16, 9, 40, 80, 120));
+        else overlay.AddRect({0, 0, WIDTH, HEIGHT}, slate);
+        overlay.AddRect({100, 60, 40, 40}, {1, 1, 1, 0.5f});  // over it, blended
+        const Image pixels = Frame();
+        for (const auto& [x, y] : {std::pair{10, 10}, std::pair{WIDTH / 2 + 40, HEIGHT / 2}, std::pair{WIDTH - 1, HEIGHT - 1}}) {
+            const Color c = pixels.PixelAt(x, y);
+            EXPECT_NEAR(c.r, slate.r, 0.01f) << x << "," << y;
+            EXPECT_NEAR(c.b, slate.b, 0.01f) << x << "," << y;
+        }
+        EXPECT_NEAR(pixels.PixelAt(120, 80).r, (slate.r + 1) / 2, 0.02f) << "half white over the slide";
+        EXPECT_EQ(lastStats.Cameras.at(0).DrawCalls, 0);
+        EXPECT_EQ(lastStats.OverlayDrawCalls, 2);
     }
-    EXPECT_NEAR(pixels.PixelAt(120, 80).r, (40 / 255.0f + 1) / 2, 0.02f) << "half white over the slide";
-    EXPECT_EQ(lastStats.Cameras.at(0).DrawCalls, 0);
-    EXPECT_EQ(lastStats.OverlayDrawCalls, 2);
 }
 
 namespace engine {
