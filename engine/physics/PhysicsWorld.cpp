@@ -550,6 +550,20 @@ struct PhysicsWorld::Impl {
 
     // What touches `self`; with `onlyTriggers` just the trigger volumes, so a body standing on
     // the level's meshes does not pay for finding the floor and walls it touches.
+    // Whether an end of the segment lies well inside a box collider: a body whose core is in a
+    // volume overlaps it without asking the contact solver (a room's volume the player walks in).
+    static bool PlainlyInside(const btVector3& a, const btVector3& b, const btCollisionObject& object) {
+        if (object.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+        constexpr btScalar WELL_INSIDE = 0.01f;
+        const btVector3 half = static_cast<const btBoxShape*>(object.getCollisionShape())->getHalfExtentsWithMargin() -
+                               btVector3(WELL_INSIDE, WELL_INSIDE, WELL_INSIDE);
+        const btTransform toBox = object.getWorldTransform().inverse();
+        for (const btVector3& end : {toBox * a, toBox * b}) {
+            if (std::fabs(end.x()) < half.x() && std::fabs(end.y()) < half.y() && std::fabs(end.z()) < half.z()) return true;
+        }
+        return false;
+    }
+
     struct OverlapCallback : btCollisionWorld::ContactResultCallback {
         OverlapCallback(const btCollisionObject* self_, bool onlyTriggers_) : self(self_), onlyTriggers(onlyTriggers_) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -881,11 +895,19 @@ void PhysicsWorld::UpdateContacts(std::vector<PhysicsContact>& entered, std::vec
         if (body->Desc.IsTrigger) {
             impl->world.contactTest(body->Bullet.get(), callback);
         } else {
-            btVector3 low, high;
-            body->Bullet->getCollisionShape()->getAabb(body->Bullet->getWorldTransform(), low, high);
+            const auto* shape = static_cast<const btConvexShape*>(body->Bullet->getCollisionShape());
+            btVector3 low, high, a, b;
+            btScalar radius;
+            shape->getAabb(body->Bullet->getWorldTransform(), low, high);
+            const bool round = Impl::CoreSegment(shape, body->Bullet->getWorldTransform(), a, b, radius);
             for (std::uint32_t volume : impl->triggerSlots) {
                 btCollisionObject* other = impl->slots[volume]->Bullet.get();
-                if (Impl::Overlap(*other, low, high)) impl->world.contactPairTest(body->Bullet.get(), other, callback);
+                if (!Impl::Overlap(*other, low, high)) continue;
+                if (round && Impl::PlainlyInside(a, b, *other)) {
+                    callback.found.push_back(other);
+                } else {
+                    impl->world.contactPairTest(body->Bullet.get(), other, callback);
+                }
             }
         }
         const PhysicsObjectId bodyId{index, body->Generation};

@@ -557,6 +557,31 @@ TEST_F(PhysicsWorldTest, VolumeContactsBeginAndEndOnceEach) {
     EXPECT_EQ(exits, 1);
 }
 
+TEST_F(PhysicsWorldTest, TurnedVolumeIsEnteredAndLeftAtItsFaces) {
+    // 0.6 m thick and 4 m long, turned 45 degrees across the way: walking along z through its
+    // middle the capsule meets a face when 0.99 m ((0.3 + 0.4) / sin 45) before or past the middle.
+    PhysicsObjectDesc desc;
+    desc.Shape = PhysicsShape::Box({0.6f, 2, 4});
+    desc.Position = {0, 1, 3};
+    desc.Rotation = Quaternion::Euler(0, 45, 0);
+    desc.IsTrigger = true;
+    world.Add(desc);
+    const PhysicsObjectId body = AddBody({0, 0, 0});
+    Settle(body);
+    std::vector<PhysicsContact> entered, left;
+    std::vector<float> enteredAt, leftAt;
+    for (int i = 0; i < 120; ++i) {
+        const float z = world.MoveBody(body, world.Position(body) + Vector3{0, 0, 0.05f}, STEP).z;
+        world.UpdateContacts(entered, left);
+        if (!entered.empty()) enteredAt.push_back(z);
+        if (!left.empty()) leftAt.push_back(z);
+    }
+    ASSERT_EQ(enteredAt.size(), 1u);
+    ASSERT_EQ(leftAt.size(), 1u);
+    EXPECT_NEAR(enteredAt[0], 3.0f - 0.99f, 0.06f);
+    EXPECT_NEAR(leftAt[0], 3.0f + 0.99f, 0.06f);
+}
+
 TEST_F(PhysicsWorldTest, BodyThatStartsInsideAVolumeEntersAtTheFirstUpdate) {
     const PhysicsObjectId volume = AddBox({0, 1, 0}, {3, 3, 3}, 0, true);
     const PhysicsObjectId body = AddBody({0, 0, 0});
