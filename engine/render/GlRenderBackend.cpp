@@ -174,14 +174,17 @@ void main() { outColor = vColor * texture(uTexture, vUv); }
 // The 3D picture copied over the whole window, scaled up when it was drawn smaller: two
 // triangles that only sample. Software GL runs a shader this plain, into a window without a
 // depth buffer, on its span-copying path, about three times quicker than a framebuffer blit,
-// which takes its general pixel pipeline.
+// which takes its general pixel pipeline. uUvRect is the part of the texture the window shows,
+// from its bottom-left to its top-right corner.
 const char* const COPY_VERTEX = R"(#version 330 core
+uniform vec4 uUvRect;
 out vec2 vUv;
 void main() {
     const vec2 corners[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0),
                                     vec2(0.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 1.0));
-    vUv = corners[gl_VertexID];
-    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+    vec2 corner = corners[gl_VertexID];
+    vUv = mix(uUvRect.xy, uUvRect.zw, corner);
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
@@ -190,6 +193,15 @@ in vec2 vUv;
 uniform sampler2D uScene;
 out vec4 outColor;
 void main() { outColor = texture(uScene, vUv); }
+)";
+
+// A tinted picture over the whole window, opaque: the same two triangles, no blending.
+const char* const PICTURE_FRAGMENT = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec4 uTint;
+out vec4 outColor;
+void main() { outColor = uTint * texture(uScene, vUv); }
 )";
 
 GLuint CompileShader(GLenum kind, const char* source, const char* label) {
@@ -372,14 +384,30 @@ GlRenderBackend::GlRenderBackend() {
     const GLuint overlayLinked = LinkProgram(OVERLAY_VERTEX, OVERLAY_FRAGMENT, "overlay");
     if (overlayLinked) overlayProgram = std::make_unique<OverlayProgram>(overlayLinked);
     copyProgram = LinkProgram(COPY_VERTEX, COPY_FRAGMENT, "copy");
-    if (copyProgram) {
-        glUseProgram(copyProgram);
-        glUniform1i(glGetUniformLocation(copyProgram, "uScene"), 0);
-        glUseProgram(0);
+    pictureProgram = LinkProgram(COPY_VERTEX, PICTURE_FRAGMENT, "picture");
+    for (const unsigned program : {copyProgram, pictureProgram}) {
+        if (!program) continue;
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "uScene"), 0);
+        glUniform4f(glGetUniformLocation(program, "uUvRect"), 0, 0, 1, 1);
     }
+    glUseProgram(0);
+    pictureUvRect = glGetUniformLocation(pictureProgram, "uUvRect");
+    pictureTint = glGetUniformLocation(pictureProgram, "uTint");
     glGenVertexArrays(1, &copyVertexArray);  // the copy's corners come from gl_VertexID
+    // A picture no smaller than the window needs no smaller levels: its samplers read the
+    // largest only, the same pixels for less work.
+    glGenSamplers(4, pictureSamplers);
+    for (int i = 0; i < 4; ++i) {
+        const GLint filter = i & 2 ? GL_NEAREST : GL_LINEAR;
+        const GLint wrap = i & 1 ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        glSamplerParameteri(pictureSamplers[i], GL_TEXTURE_MIN_FILTER, filter);
+        glSamplerParameteri(pictureSamplers[i], GL_TEXTURE_MAG_FILTER, filter);
+        glSamplerParameteri(pictureSamplers[i], GL_TEXTURE_WRAP_S, wrap);
+        glSamplerParameteri(pictureSamplers[i], GL_TEXTURE_WRAP_T, wrap);
+    }
     // The plainest lit variant proves the shaders build here; the others follow on first use.
-    ready = LitFor(LitKey{}) && overlayProgram && copyProgram;
+    ready = LitFor(LitKey{}) && overlayProgram && copyProgram && pictureProgram;
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture);
@@ -409,7 +437,9 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteBuffers(1, &overlayBuffer);
     glDeleteVertexArrays(1, &overlayVertexArray);
     glDeleteVertexArrays(1, &copyVertexArray);
+    glDeleteSamplers(4, pictureSamplers);
     if (copyProgram) glDeleteProgram(copyProgram);
+    if (pictureProgram) glDeleteProgram(pictureProgram);
 }
 
 GlRenderBackend::LitProgram* GlRenderBackend::LitFor(const LitKey& key) {
@@ -869,6 +899,15 @@ void GlRenderBackend::DrawOverlay(const OverlayBatch& overlay, std::optional<std
             batchTexture = texture;
             batchClip = quad->Clip;
             emit(quad->Corners, quad->UvMin, quad->UvMax, quad->Tint);
+            if (cover && i == *cover && DrawPictureOverWindow(*quad, texture)) {
+                overlayVertices.clear();
+                ++stats.OverlayDrawCalls;
+                ++stats.DrawCalls;
+                stats.Triangles += 2;
+                glUseProgram(overlayProgram->program);
+                glBindVertexArray(overlayVertexArray);
+                continue;
+            }
             if (cover && i == *cover) {
                 // Opaque over everything: nothing under it to blend with.
                 glDisable(GL_BLEND);
@@ -902,6 +941,34 @@ void GlRenderBackend::DrawOverlay(const OverlayBatch& overlay, std::optional<std
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+}
+
+bool GlRenderBackend::DrawPictureOverWindow(const OverlayQuad& quad, unsigned texture) {
+    const auto& c = quad.Corners;
+    const float left = std::min(c[0].x, c[1].x), right = std::max(c[0].x, c[1].x);
+    const float top = std::min(c[0].y, c[3].y), bottom = std::max(c[0].y, c[3].y);
+    const Vector2 uvSpan = quad.UvMax - quad.UvMin;
+    // Texels a window pixel spans: more than one wants the smaller levels (the overlay's way).
+    const float texelsX = std::abs(uvSpan.x) * static_cast<float>(quad.Image->Width()) / (right - left);
+    const float texelsY = std::abs(uvSpan.y) * static_cast<float>(quad.Image->Height()) / (bottom - top);
+    if (!(texelsX <= 1.0f && texelsY <= 1.0f)) return false;
+    // The window's corners in the quad's texture coordinates (v up, from the bottom-left).
+    const auto u = [&](float x) { return quad.UvMin.x + (x - left) / (right - left) * uvSpan.x; };
+    const auto v = [&](float y) { return quad.UvMax.y - (y - top) / (bottom - top) * uvSpan.y; };
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(pictureProgram);
+    glUniform4f(pictureUvRect, u(0), v(h), u(w), v(0));
+    glUniform4f(pictureTint, quad.Tint.r, quad.Tint.g, quad.Tint.b, 1.0f);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const int sampler = (quad.Image->Filter == TextureFilter::Point ? 2 : 0) + (quad.Image->Wrap == TextureWrap::Clamp ? 1 : 0);
+    glBindSampler(0, pictureSamplers[sampler]);
+    glBindVertexArray(copyVertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindSampler(0, 0);
+    glEnable(GL_BLEND);
+    return true;
 }
 
 bool GlRenderBackend::ReadPixels(Image& into) {

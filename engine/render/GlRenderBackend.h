@@ -87,6 +87,9 @@ private:
     bool BindSceneTarget(const RenderFrame& frame);
     // The finished 3D picture over the whole window, scaled up when it was drawn smaller.
     void CopySceneToWindow();
+    // An opaque picture that covers the window (OverlayBatch::LastCover), drawn the copy's
+    // way when it is shown no smaller than its pixels; false, nothing drawn, otherwise.
+    bool DrawPictureOverWindow(const OverlayQuad& quad, unsigned texture);
     void ReleaseSceneTarget();
 
     bool ready = false;
@@ -99,6 +102,9 @@ private:
     int sceneFilter = 0;  // the texture filter the copy samples the target with
     unsigned copyProgram = 0;
     unsigned copyVertexArray = 0;
+    unsigned pictureProgram = 0;
+    int pictureUvRect = -1, pictureTint = -1;
+    unsigned pictureSamplers[4] = {};  // point or bilinear, repeat or clamp; the largest level only
     std::uint64_t frameNumber = 0;
     std::unordered_map<int, std::unique_ptr<LitProgram>> litPrograms;
     LitProgram* currentProgram = nullptr;

@@ -460,24 +460,47 @@ TEST_F(GlRenderer, DepthHidesTheFarAndUncoveredWindowIsBlackAtEveryScale) {
     }
 }
 
-// A slide over the whole window, or one colour (a clear), and what comes after it.
+// A slide over the whole window (shown larger than its pixels, or smaller), or one colour (a
+// clear), and what comes after it.
 TEST_F(GlRenderer, APictureOverTheWholeWindowIsAllThatShowsWithWhatComesAfterIt) {
     BuildCorridor();
     const Color slate{40 / 255.0f, 80 / 255.0f, 120 / 255.0f, 1};
-    for (const bool textured : {true, false}) {
-        SCOPED_TRACE(textured ? "picture" : "colour");
+    const auto slide = [](int w, int h) {  // slate, with its top quarter white
+        Image image;
+        image.Width = w;
+        image.Height = h;
+        image.Pixels.resize(static_cast<std::size_t>(w) * h * 4);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                std::uint8_t* p = &image.Pixels[(static_cast<std::size_t>(y) * w + x) * 4];
+                const bool top = y < h / 4;
+                p[0] = top ? 255 : 40, p[1] = top ? 255 : 80, p[2] = top ? 255 : 120, p[3] = 255;
+            }
+        }
+        auto texture = std::make_shared<Texture>(std::move(image));
+        texture->Wrap = TextureWrap::Clamp;  // its bottom edge not blended with its top
+        return texture;
+    };
+    struct Case {
+        const char* what;
+        std::shared_ptr<Texture> picture;
+    } cases[] = {{"small picture", slide(16, 8)}, {"large picture", slide(WIDTH * 2, HEIGHT * 2)}, {"colour", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         OverlayBatch& overlay = renderer->Overlay();
         overlay.AddRect({0, 0, 40, 40}, {1, 0, 0, 1});  // under it
-        if (textured) overlay.AddRect({0, 0, WIDTH, HEIGHT}, Color::White(), Texture::Solid(16, 9, 40, 80, 120));
-        else overlay.AddRect({0, 0, WIDTH, HEIGHT}, slate);
-        overlay.AddRect({100, 60, 40, 40}, {1, 1, 1, 0.5f});  // over it, blended
+        overlay.AddRect({0, 0, WIDTH, HEIGHT}, c.picture ? Color::White() : slate, c.picture);
+        overlay.AddRect({100, 80, 40, 40}, {1, 1, 1, 0.5f});  // over it, blended
         const Image pixels = Frame();
-        for (const auto& [x, y] : {std::pair{10, 10}, std::pair{WIDTH / 2 + 40, HEIGHT / 2}, std::pair{WIDTH - 1, HEIGHT - 1}}) {
-            const Color c = pixels.PixelAt(x, y);
-            EXPECT_NEAR(c.r, slate.r, 0.01f) << x << "," << y;
-            EXPECT_NEAR(c.b, slate.b, 0.01f) << x << "," << y;
+        for (const auto& [x, y] : {std::pair{10, HEIGHT / 2}, std::pair{WIDTH / 2 + 40, HEIGHT / 2}, std::pair{WIDTH - 1, HEIGHT - 1}}) {
+            const Color p = pixels.PixelAt(x, y);
+            EXPECT_NEAR(p.r, slate.r, 0.01f) << x << "," << y;
+            EXPECT_NEAR(p.b, slate.b, 0.01f) << x << "," << y;
         }
-        EXPECT_NEAR(pixels.PixelAt(120, 80).r, (slate.r + 1) / 2, 0.02f) << "half white over the slide";
+        if (c.picture) {
+            EXPECT_GT(pixels.PixelAt(WIDTH / 2, 10).r, 0.95f) << "the picture's top at the top";
+        }
+        EXPECT_NEAR(pixels.PixelAt(120, 100).r, (slate.r + 1) / 2, 0.02f) << "half white over the slide";
         EXPECT_EQ(lastStats.Cameras.at(0).DrawCalls, 0);
         EXPECT_EQ(lastStats.OverlayDrawCalls, 2);
     }
