@@ -80,7 +80,9 @@ namespace {
 struct LifecycleState {
     std::vector<Component*> created;
     std::uint64_t createdCount = 0;
-    std::uint64_t removals = 0;
+    std::uint64_t generation = 0;
+    std::vector<ComponentLifecycle::CreatedRemoval> removalLog;
+    std::uint64_t logStart = 0;  // the number of the log's first entry
     ComponentLifecycle::PhaseList physicsStep, firstFrame, frame, afterFrame;
     int suspendDepth = 0;
     bool needsRemoval = false;
@@ -140,7 +142,13 @@ bool ComponentLifecycle::Suspended() { return State().suspendDepth > 0; }
 
 const std::vector<Component*>& ComponentLifecycle::Created() { return State().created; }
 
-std::uint64_t ComponentLifecycle::CreatedRemovals() { return State().removals; }
+const std::vector<ComponentLifecycle::CreatedRemoval>& ComponentLifecycle::CreatedRemovalLog() {
+    return State().removalLog;
+}
+
+std::uint64_t ComponentLifecycle::CreatedLogStart() { return State().logStart; }
+
+std::uint64_t ComponentLifecycle::CreatedGeneration() { return State().generation; }
 
 void ComponentLifecycle::ComponentAttached(Component& component) {
     if (Suspended() || !component.owner->ActiveInHierarchy()) return;
@@ -253,8 +261,22 @@ void ComponentLifecycle::RemoveDestroyed() {
     if (!state.needsRemoval) return;
     state.needsRemoval = false;
     const auto destroyed = [](Component* c) { return c->destroyed; };
-    std::erase_if(state.created, destroyed);
-    ++state.removals;
+    // A view that fell this far behind looks at the whole list again.
+    constexpr std::size_t LONGEST_LOG = 4096;
+    if (state.removalLog.size() > LONGEST_LOG) {
+        const std::size_t dropped = state.removalLog.size() / 2;
+        state.removalLog.erase(state.removalLog.begin(), state.removalLog.begin() + static_cast<std::ptrdiff_t>(dropped));
+        state.logStart += dropped;
+    }
+    std::size_t kept = 0;
+    for (Component* component : state.created) {
+        if (destroyed(component)) {
+            state.removalLog.push_back({kept, component});
+        } else {
+            state.created[kept++] = component;
+        }
+    }
+    state.created.resize(kept);
     for (PhaseList* list : {&state.physicsStep, &state.firstFrame, &state.frame, &state.afterFrame}) {
         std::erase_if(list->items, destroyed);
     }
@@ -281,7 +303,9 @@ void ComponentLifecycle::Clear() {
     state.frame.Forget();
     state.afterFrame.Forget();
     State().created.clear();
-    ++State().removals;
+    ++State().generation;
+    State().logStart += State().removalLog.size();
+    State().removalLog.clear();
     State().suspendDepth = 0;
     State().needsRemoval = false;
 }

@@ -45,9 +45,18 @@ public:
 
     static void Clear();
     static const std::vector<Component*>& Created();
-    // Bumped whenever components leave Created() (between bumps it only grows at its end), so
-    // a view of it can be brought up to date by looking at the new end alone.
-    static std::uint64_t CreatedRemovals();
+    // Between removals Created() only grows at its end. Each component that leaves it is
+    // logged with the place it left (counted as if those before it in the same sweep had gone
+    // already), so a view of the list can follow the removals without looking at every entry
+    // again: entries numbered from CreatedLogStart(); the log loses its oldest entries when it
+    // grows long, and is emptied, with CreatedGeneration() bumped, when the list is cleared.
+    struct CreatedRemoval {
+        std::size_t Index;
+        const Component* Left;  // compare only: the component may be freed already
+    };
+    static const std::vector<CreatedRemoval>& CreatedRemovalLog();
+    static std::uint64_t CreatedLogStart();
+    static std::uint64_t CreatedGeneration();
 
     struct PhaseList;
     // A component's default moment of that phase ran: it has no work there, so the phase

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -100,24 +101,43 @@ private:
     struct Detail;
 
     // The created components of kind T in creation order, kept per kind and brought up to date
-    // from the end of the created list, so a search asked every frame does not test every
-    // component's type again.
+    // from the removals logged since and the end of the created list, so a search asked every
+    // frame does not test every component's type again.
     template <class T>
     static const std::vector<T*>& CreatedOfType() {
         struct Seen {
             std::vector<T*> found;
-            std::size_t scanned = 0;
-            std::uint64_t removals = ~std::uint64_t{0};
+            std::vector<const Component*> foundAs;  // the same, as components, to compare with the log
+            std::size_t scanned = 0;  // entries of the created list looked at
+            std::uint64_t generation = ~std::uint64_t{0};
+            std::uint64_t logSeen = 0;  // the number of the next removal to follow
         };
         static Seen seen;
         const std::vector<Component*>& created = ComponentLifecycle::Created();
-        if (seen.removals != ComponentLifecycle::CreatedRemovals()) {
+        const auto& log = ComponentLifecycle::CreatedRemovalLog();
+        const std::uint64_t logStart = ComponentLifecycle::CreatedLogStart();
+        if (seen.generation != ComponentLifecycle::CreatedGeneration() || seen.logSeen < logStart) {
             seen.found.clear();
+            seen.foundAs.clear();
             seen.scanned = 0;
-            seen.removals = ComponentLifecycle::CreatedRemovals();
+            seen.generation = ComponentLifecycle::CreatedGeneration();
+        } else {
+            for (std::uint64_t entry = seen.logSeen; entry < logStart + log.size(); ++entry) {
+                const ComponentLifecycle::CreatedRemoval& removal = log[static_cast<std::size_t>(entry - logStart)];
+                if (removal.Index >= seen.scanned) continue;  // not looked at yet
+                --seen.scanned;
+                const auto at = std::find(seen.foundAs.begin(), seen.foundAs.end(), removal.Left);
+                if (at == seen.foundAs.end()) continue;
+                seen.found.erase(seen.found.begin() + (at - seen.foundAs.begin()));
+                seen.foundAs.erase(at);
+            }
         }
+        seen.logSeen = logStart + log.size();
         for (; seen.scanned < created.size(); ++seen.scanned) {
-            if (auto* typed = dynamic_cast<T*>(created[seen.scanned])) seen.found.push_back(typed);
+            if (auto* typed = dynamic_cast<T*>(created[seen.scanned])) {
+                seen.found.push_back(typed);
+                seen.foundAs.push_back(created[seen.scanned]);
+            }
         }
         return seen.found;
     }

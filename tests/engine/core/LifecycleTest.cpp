@@ -266,6 +266,42 @@ TEST_F(Lifecycle, FindsComponentsByTypeOnActiveObjects) {
     EXPECT_EQ(names(), (Journal{"fifth"}));
 }
 
+TEST_F(Lifecycle, SearchesByTypeFollowDestroysBeforeAndAfterWhatTheyHaveSeen) {
+    // Probes among other components; each search is checked against a walk of every probe.
+    std::vector<SceneObject*> objects;
+    auto make = [&](const std::string& name) {
+        SceneObject& object = SceneManager::CreateObject(name);
+        object.AddComponent<Component>();
+        object.AddComponent<Probe>(journal, name);
+        objects.push_back(&object);
+    };
+    auto names = [] {
+        std::vector<std::string> found;
+        for (const Probe* probe : SceneManager::FindObjectsOfType<Probe>()) found.push_back(probe->name);
+        return found;
+    };
+    for (int i = 0; i < 6; ++i) make("p" + std::to_string(i));
+    EXPECT_EQ(names(), (Journal{"p0", "p1", "p2", "p3", "p4", "p5"}));
+    // Two seen ones go, then one made after the last search goes with another seen one.
+    SceneManager::Destroy(objects[1]);
+    SceneManager::Destroy(objects[3]);
+    Engine::RunFrame(0.02f);
+    make("p6");
+    make("p7");
+    SceneManager::Destroy(objects[6]);
+    SceneManager::Destroy(objects[0]);
+    Engine::RunFrame(0.02f);
+    EXPECT_EQ(names(), (Journal{"p2", "p4", "p5", "p7"}));
+    // A destroy in every frame, searched each time.
+    for (std::size_t gone : {2u, 7u, 4u}) {
+        SceneManager::Destroy(objects[gone]);
+        Engine::RunFrame(0.02f);
+        make("q" + std::to_string(gone));
+        names();
+    }
+    EXPECT_EQ(names(), (Journal{"p5", "q2", "q7", "q4"}));
+}
+
 TEST_F(Lifecycle, FindByIdAskedAgainFollowsWhatChangesInBetween) {
     Scene& scene = SceneManager::ActiveScene();
     SceneObject& first = SceneManager::CreateObject("first");
