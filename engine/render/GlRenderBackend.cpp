@@ -847,6 +847,11 @@ void GlRenderBackend::DrawOverlay(const OverlayBatch& overlay, std::optional<std
     GLuint batchTexture = 0;
     std::optional<OverlayRect> batchClip;
     overlayVertices.clear();
+    const auto counted = [&](int vertexCount) {
+        ++stats.OverlayDrawCalls;
+        ++stats.DrawCalls;
+        stats.Triangles += vertexCount / 3;
+    };
     const auto flush = [&]() {
         if (overlayVertices.empty()) return;
         if (batchClip) {
@@ -861,9 +866,7 @@ void GlRenderBackend::DrawOverlay(const OverlayBatch& overlay, std::optional<std
                      overlayVertices.data(), GL_STREAM_DRAW);
         const int vertexCount = static_cast<int>(overlayVertices.size() / 8);
         glDrawArrays(GL_TRIANGLES, 0, vertexCount);
-        ++stats.OverlayDrawCalls;
-        ++stats.DrawCalls;
-        stats.Triangles += vertexCount / 3;
+        counted(vertexCount);
         overlayVertices.clear();
     };
     const auto sameClip = [](const std::optional<OverlayRect>& a, const std::optional<OverlayRect>& b) {
@@ -883,37 +886,34 @@ void GlRenderBackend::DrawOverlay(const OverlayBatch& overlay, std::optional<std
         const auto& item = items[i];
         if (const auto* quad = std::get_if<OverlayQuad>(&item)) {
             ++stats.OverlayQuads;
-            if (cover && i == *cover && !quad->Image) {
-                // One colour over everything is a clear, the quickest fill there is; counted as
-                // the draw it stands for.
-                glDisable(GL_SCISSOR_TEST);
-                glClearColor(quad->Tint.r, quad->Tint.g, quad->Tint.b, 1.0f);
-                glClear(GL_COLOR_BUFFER_BIT);
-                ++stats.OverlayDrawCalls;
-                ++stats.DrawCalls;
-                stats.Triangles += 2;
+            const GLuint texture = TextureFor(quad->Image.get());
+            if (cover && i == *cover) {
+                // Opaque over everything, so nothing to blend with, and each of these a draw of
+                // two triangles in the counts: one colour is a clear, the quickest fill there is;
+                // a picture shown no smaller than its pixels goes the copy's way.
+                if (!quad->Image) {
+                    glDisable(GL_SCISSOR_TEST);
+                    glClearColor(quad->Tint.r, quad->Tint.g, quad->Tint.b, 1.0f);
+                    glClear(GL_COLOR_BUFFER_BIT);
+                    counted(6);
+                } else if (DrawPictureOverWindow(*quad, texture)) {
+                    counted(6);
+                    glUseProgram(overlayProgram->program);
+                    glBindVertexArray(overlayVertexArray);
+                } else {
+                    batchTexture = texture;
+                    batchClip = quad->Clip;
+                    emit(quad->Corners, quad->UvMin, quad->UvMax, quad->Tint);
+                    glDisable(GL_BLEND);
+                    flush();
+                    glEnable(GL_BLEND);
+                }
                 continue;
             }
-            const GLuint texture = TextureFor(quad->Image.get());
             if (!overlayVertices.empty() && (texture != batchTexture || !sameClip(batchClip, quad->Clip))) flush();
             batchTexture = texture;
             batchClip = quad->Clip;
             emit(quad->Corners, quad->UvMin, quad->UvMax, quad->Tint);
-            if (cover && i == *cover && DrawPictureOverWindow(*quad, texture)) {
-                overlayVertices.clear();
-                ++stats.OverlayDrawCalls;
-                ++stats.DrawCalls;
-                stats.Triangles += 2;
-                glUseProgram(overlayProgram->program);
-                glBindVertexArray(overlayVertexArray);
-                continue;
-            }
-            if (cover && i == *cover) {
-                // Opaque over everything: nothing under it to blend with.
-                glDisable(GL_BLEND);
-                flush();
-                glEnable(GL_BLEND);
-            }
             continue;
         }
         const auto& label = std::get<OverlayText>(item);
