@@ -93,9 +93,9 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<Object>> slots;
     std::vector<std::uint32_t> freeSlots;
-    // The slots of the trigger volumes (the only colliders a body's contacts are looked for
-    // in) and of the bodies, so a step never walks every collider of the level.
-    std::vector<std::uint32_t> triggerSlots;
+    // The trigger volumes (the only colliders a body's contacts are looked for in) and the
+    // slots of the bodies, so a step never walks every collider of the level.
+    std::vector<btCollisionObject*> triggers;
     std::vector<std::uint32_t> bodySlots;
     // Counts the changes to colliders that are not bodies; a body's Surroundings gathered at
     // another count are stale.
@@ -642,7 +642,7 @@ PhysicsObjectId PhysicsWorld::Add(const PhysicsObjectDesc& desc, std::string* er
     impl->world.addCollisionObject(object->Bullet.get(), LayerGroup(desc.Layer), -1);
 
     const PhysicsObjectId id{index, object->Generation};
-    if (desc.IsTrigger) impl->triggerSlots.push_back(index);
+    if (desc.IsTrigger) impl->triggers.push_back(object->Bullet.get());
     if (desc.IsBody) impl->bodySlots.insert(std::upper_bound(impl->bodySlots.begin(), impl->bodySlots.end(), index), index);
     impl->Changed(*object);
     impl->slots[index] = std::move(object);
@@ -655,7 +655,7 @@ void PhysicsWorld::Remove(PhysicsObjectId id) {
     if (!object) return;
     impl->world.removeCollisionObject(object->Bullet.get());
     impl->Changed(*object);
-    if (object->Desc.IsTrigger) std::erase(impl->triggerSlots, id.Index);
+    if (object->Desc.IsTrigger) std::erase(impl->triggers, object->Bullet.get());
     if (object->Desc.IsBody) std::erase(impl->bodySlots, id.Index);
     object->Bullet.reset();
     object->OwnedShape.reset();
@@ -750,8 +750,8 @@ void PhysicsWorld::SetTrigger(PhysicsObjectId id, bool isTrigger) {
     Impl::Object* object = impl->Find(id);
     if (!object) return;
     if (object->Desc.IsTrigger != isTrigger) {
-        if (isTrigger) impl->triggerSlots.push_back(id.Index);
-        else std::erase(impl->triggerSlots, id.Index);
+        if (isTrigger) impl->triggers.push_back(object->Bullet.get());
+        else std::erase(impl->triggers, object->Bullet.get());
     }
     object->Desc.IsTrigger = isTrigger;
     Impl::ApplyFlags(*object);
@@ -900,8 +900,7 @@ void PhysicsWorld::UpdateContacts(std::vector<PhysicsContact>& entered, std::vec
             btScalar radius;
             shape->getAabb(body->Bullet->getWorldTransform(), low, high);
             const bool round = Impl::CoreSegment(shape, body->Bullet->getWorldTransform(), a, b, radius);
-            for (std::uint32_t volume : impl->triggerSlots) {
-                btCollisionObject* other = impl->slots[volume]->Bullet.get();
+            for (btCollisionObject* other : impl->triggers) {
                 if (!Impl::Overlap(*other, low, high)) continue;
                 if (round && Impl::PlainlyInside(a, b, *other)) {
                     callback.found.push_back(other);
