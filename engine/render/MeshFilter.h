@@ -12,7 +12,7 @@ namespace engine {
 class MeshFilter : public Component {
 public:
     MeshFilter() = default;
-    explicit MeshFilter(std::shared_ptr<engine::Mesh> mesh) : mesh(std::move(mesh)) {}
+    explicit MeshFilter(std::shared_ptr<engine::Mesh> sharedMesh) : mesh(std::move(sharedMesh)) {}
 
     const std::shared_ptr<engine::Mesh>& SharedMesh() const { return mesh; }
     // Set through here, so the renderers' index hears that a box may have changed.
