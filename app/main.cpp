@@ -155,6 +155,12 @@ int RunWindow(const app::Options& options, app::PlaySession& session) {
     RenderWindow::Settings settings;
     settings.Width = options.width;
     settings.Height = options.height;
+    // A run whose picture stays at full size draws the 3D straight into the window; one that
+    // may scale it down (adaptive resolution, a smaller setting) copies it over a window of
+    // colour alone, which software GL does several times quicker.
+    const float fixedScale = options.renderScale ? *options.renderScale : Renderer::RenderScale();
+    const bool mayScale = !options.renderScale && options.screenshot.empty() && game::PlayerSettings::AdaptiveResolution();
+    settings.DepthBuffer = fixedScale >= 1.0f && !mayScale;
     std::unique_ptr<RenderWindow> window = RenderWindow::Create(settings);
     if (!window) {
         Log::Error("nightward: no window could be opened; running headless instead");

@@ -200,7 +200,9 @@ void OpenGlWindowFrame(benchmark::State& state) {
     const int width = height * 16 / 9;
     const bool onDisplay = std::getenv("DISPLAY") != nullptr;
     if (!onDisplay) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    auto window = RenderWindow::Create({"bench", width, height, onDisplay, false, false});
+    RenderWindow::Settings settings{"bench", width, height, onDisplay, false, false};
+    settings.DepthBuffer = state.range(1) == 100;  // as the game makes it for a fixed full size
+    auto window = RenderWindow::Create(settings);
     if (!window) {
         state.SkipWithError("no OpenGL window");
         return;

@@ -408,6 +408,10 @@ GlRenderBackend::GlRenderBackend() {
     }
     // The plainest lit variant proves the shaders build here; the others follow on first use.
     ready = LitFor(LitKey{}) && overlayProgram && copyProgram && pictureProgram;
+    GLint depthKind = GL_NONE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthKind);
+    windowHasDepth = depthKind != GL_NONE;
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture);
@@ -567,11 +571,13 @@ void GlRenderBackend::Draw(const RenderFrame& frame, TextRasterizer& text, Frame
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
-    // The cameras draw into a target of our own, which is then copied over the whole window;
-    // the window is cleared only when there is no such copy, and neither happens under an
-    // overlay picture that hides the whole window.
+    // The cameras draw into a target of our own, which is then copied over the whole window
+    // (straight into the window at full size when it has a depth buffer); the window is cleared
+    // only when there is no such copy, and neither happens under an overlay picture that hides
+    // the whole window.
     const bool covered = ready && frame.Overlay && frame.OverlayCover;
-    const bool copied = ready && !covered && !frame.Cameras.empty() && BindSceneTarget(frame);
+    const bool direct = windowHasDepth && frame.RenderScale >= 1.0f;
+    const bool copied = ready && !covered && !direct && !frame.Cameras.empty() && BindSceneTarget(frame);
     if (!copied && !covered) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);

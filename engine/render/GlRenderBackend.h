@@ -93,6 +93,7 @@ private:
     void ReleaseSceneTarget();
 
     bool ready = false;
+    bool windowHasDepth = false;  // the window can take the 3D itself at full size
     int width = 0;
     int height = 0;
     int sceneWidth = 0;   // what the cameras draw into: the window's size, or less at a render scale

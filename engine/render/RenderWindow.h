@@ -20,6 +20,11 @@ public:
         bool Visible = true;
         bool Resizable = true;
         bool VerticalSync = true;
+        // A depth buffer of the window's own, so the 3D can be drawn straight into it when the
+        // picture is drawn at full size. Without one the 3D always goes through the renderer's
+        // own target and is copied over; software GL copies (and scales up) into a window of
+        // colour alone several times quicker, but the copy costs a little at full size.
+        bool DepthBuffer = false;
     };
 
     // nullptr, with one log line saying why, when no window or context can be made.

@@ -430,13 +430,21 @@ TEST_F(GlRenderer, ARenderScaleDrawsTheSceneSmallerAndScalesItUpUnderAFullSizeOv
     EXPECT_GT(MeanLuminance(full, 0, 0, WIDTH, HEIGHT), 0.01f) << "the scene is lit at all";
 }
 
-// The cameras draw into a target of the renderer's own, with its depth buffer, at every render
-// scale; the window has none. What no camera covers is black, never a frame left over.
-TEST_F(GlRenderer, DepthHidesTheFarAndUncoveredWindowIsBlackAtEveryScale) {
+// Depth hides the far at every render scale, whether the 3D goes through the renderer's
+// target (always, in a window of colour alone) or, at full size, straight into a window with a
+// depth buffer; what no camera covers is black, never a frame left over.
+namespace {
+void ExpectDepthAndBlackWhereNoCameraDraws(Renderer& renderer) {
+    const auto frame = [&renderer]() {
+        renderer.Render(WIDTH, HEIGHT);
+        Image pixels;
+        EXPECT_TRUE(renderer.ReadPixels(pixels));
+        return pixels;
+    };
     for (const float scale : {1.0f, 0.5f}) {
         SCOPED_TRACE(scale);
         Engine::ResetForTests();
-        renderer->SetRenderScale(scale);
+        renderer.SetRenderScale(scale);
         const auto unlit = [](Color color) {
             auto material = Flat(color);
             material->Unlit = true;
@@ -448,16 +456,22 @@ TEST_F(GlRenderer, DepthHidesTheFarAndUncoveredWindowIsBlackAtEveryScale) {
         Camera& camera = AddCamera("main", {0, 0, 0});
         camera.BackgroundColor = Color::White();
 
-        Image pixels = Frame();
+        Image pixels = frame();
         EXPECT_GT(pixels.PixelAt(WIDTH / 2, HEIGHT / 2).r, 0.9f);
         EXPECT_LT(pixels.PixelAt(WIDTH / 2, HEIGHT / 2).g, 0.1f);
         EXPECT_GT(pixels.PixelAt(WIDTH / 2 + 60, HEIGHT / 2).g, 0.9f) << "the wall beside the box";
 
         camera.Viewport.Width = 0.5f;  // the left half only
-        pixels = Frame();
+        pixels = frame();
         EXPECT_LT(Luminance(pixels.PixelAt(WIDTH * 3 / 4, HEIGHT / 2)), 0.02f) << "the uncovered half";
         EXPECT_GT(pixels.PixelAt(WIDTH / 4, HEIGHT / 2).r, 0.9f) << "the box, in the camera's half";
     }
+    renderer.SetRenderScale(1.0f);
+}
+}  // namespace
+
+TEST_F(GlRenderer, DepthHidesTheFarAndUncoveredWindowIsBlackAtEveryScale) {
+    ExpectDepthAndBlackWhereNoCameraDraws(*renderer);
 }
 
 // A slide over the whole window (shown larger than its pixels, or smaller), or one colour (a
@@ -525,6 +539,21 @@ TEST(RenderWindowFullscreen, TakesTheDesktopSizeAndGivesTheWindowedSizeBack) {
     window->SetFullscreen(false);
     EXPECT_FALSE(window->IsFullscreen());
     EXPECT_EQ(window->PointSize(), Vector2(320.0f, 200.0f));
+}
+
+// A window with a depth buffer of its own takes the 3D straight at full size.
+TEST(RenderWindowWithDepth, DrawsTheSameAsThroughTheTarget) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    RenderWindow::Settings settings{"depth test", WIDTH, HEIGHT, false, false, false};
+    settings.DepthBuffer = true;
+    std::unique_ptr<RenderWindow> window = RenderWindow::Create(settings);
+    if (!window) GTEST_SKIP() << "no GL window here";
+    Engine::ResetForTests();
+    {
+        Renderer renderer(std::make_unique<GlRenderBackend>());
+        ExpectDepthAndBlackWhereNoCameraDraws(renderer);
+    }
+    Engine::ResetForTests();
 }
 
 }  // namespace
