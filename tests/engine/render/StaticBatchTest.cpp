@@ -197,4 +197,21 @@ TEST_F(StaticBatches, AMovedOrRemovedPieceBreaksItsBatchUpAndIsDrawnAsItIs) {
     EXPECT_TRUE(StaticBatching::AllBatches().empty()) << "a batch goes with its last member";
 }
 
+// A piece that moves while a switched-off sibling keeps its batch apart must not come back in
+// the merged mesh, where it stood, in the frame the sibling is switched on again.
+TEST_F(StaticBatches, APieceMovedWhileItsBatchIsApartIsNeverDrawnWhereItStood) {
+    AddCamera("main", {0, 0, 0});
+    SceneObject& floor = SceneManager::CreateObject("floor");
+    MeshRenderer& a = Piece("a", {1.2f, 0, 12}, plaster, floor);
+    MeshRenderer& b = Piece("b", {2.4f, 0, 12}, plaster, floor);
+    ASSERT_EQ(Frame().DrawCalls, 1);
+    b.SetEnabled(false);
+    Frame();
+    a.GetTransform().SetPosition({0, 0, -6});  // behind the camera
+    b.SetEnabled(true);
+    Names drawn;
+    for (const RendererComponent* visible : Frame().Cameras[0].VisibleRenderers) drawn.push_back(visible->Object().Name());
+    EXPECT_EQ(drawn, (Names{"b"}));
+}
+
 }  // namespace
