@@ -5,7 +5,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/data/Resources.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavigationWorld.h"
 #include "game/core/EventManager.h"
 #include "game/core/EventsExtensions.h"
 #include "game/player/Player.h"
@@ -93,8 +96,33 @@ void Monster::OnFrame() {
     MonsterVisionZone* vision = visionZone.Get();
     engine::Transform* player = playerTransform.Get();
     if (!walker || !vision || !player) return;
-    if (!walker->Enabled() || !vision->isPlayerInVisionZone) return;
+    if (!walker->Enabled()) return;
+    if (!vision->isPlayerInVisionZone) {
+        // Given up behind a shut door with the player still in view: the moment the way opens,
+        // the player is in sight again, as if just stepped into view.
+        if (playerInsideVision && CanReach(player->Position())) OnPlayerAppearInVision();
+        return;
+    }
     walker->SetDestination(player->Position());
+    CountTimeUnableToReach(*walker);
+}
+
+// A shut door stops the chase where the way ends; standing there for good would keep the monster
+// out (its music, the doors that cannot be closed, the silent call volumes) with the player safe
+// behind the door. So a monster that cannot get at the player for timeToDisable seconds has lost
+// the player: it searches, and the spawner parks it, as when the player slips out of its sight.
+void Monster::CountTimeUnableToReach(const engine::NavMeshAgent& walker) {
+    const bool standingShort =
+        walker.PathStatus() == engine::NavPathStatus::Partial && walker.RemainingDistance() <= STUCK_DISTANCE;
+    unableToReachFor = standingShort ? unableToReachFor + engine::Time::DeltaTime() : 0.0f;
+    if (unableToReachFor < timeToDisable) return;
+    unableToReachFor = 0.0f;
+    LosePlayer();
+}
+
+bool Monster::CanReach(engine::Vector3 point) const {
+    const engine::NavMesh* mesh = engine::NavigationWorld::Mesh();
+    return mesh != nullptr && mesh->FindPath(CurrentPosition(), point).Status == engine::NavPathStatus::Complete;
 }
 
 void Monster::OnDestroyed() {
@@ -117,6 +145,7 @@ void Monster::Enable() {
     MonsterVisionZone* vision = visionZone.Get();
     if (!vision) return;
     vision->isPlayerInVisionZone = true;
+    unableToReachFor = 0.0f;
     SetAgentEnabled(true);
     SetAnimation(AnimationType::WALK);
 }
@@ -188,11 +217,18 @@ void Monster::OnPlayerDeath() {
 }
 
 void Monster::OnPlayerAppearInVision() {
+    playerInsideVision = true;
+    unableToReachFor = 0.0f;
     if (MonsterVisionZone* vision = visionZone.Get()) vision->isPlayerInVisionZone = true;
     EventsExtensions::ActionSafeCall(PlayerInOfSight);
 }
 
 void Monster::OnPlayerDissapearInVision() {
+    playerInsideVision = false;
+    LosePlayer();
+}
+
+void Monster::LosePlayer() {
     MonsterVisionZone* vision = visionZone.Get();
     if (!vision || !vision->isPlayerInVisionZone) return;
     vision->isPlayerInVisionZone = false;

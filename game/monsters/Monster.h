@@ -25,7 +25,9 @@ namespace game {
 // its damage volume it stops and swings its "Attack" clip, whose timed event deals the blows.
 class Monster : public engine::Component {
 public:
-    // Seconds of scaled time the spawner waits after the monster lost the player before parking it.
+    // Seconds of scaled time the spawner waits after the monster lost the player before parking it;
+    // also how long the monster stands at the end of a way that stops short of the player (a shut
+    // door between them) before it counts the player as lost.
     float timeToDisable = 5.0f;
 
     engine::Event<> PlayerOutOfSight;
@@ -54,6 +56,9 @@ public:
     static constexpr float STRIKE_TIME = 1.2f;          // seconds into the "Attack" clip
     static constexpr float STEP_INTERVAL = 0.8f;        // seconds of scaled time between steps
     static constexpr float PLAYER_LOOKUP_DELAY = 1.0f;  // seconds after the first frame
+    // Metres from the end of a way that stops short of the player within which the monster
+    // counts as standing there, unable to go on.
+    static constexpr float STUCK_DISTANCE = 0.5f;
 
     bool IsStepping() const { return IsSequenceRunning(STEPS_SEQUENCE); }
     bool IsAgentEnabled() const;
@@ -84,6 +89,12 @@ private:
     void OnPlayerDissapearInVision();
     void OnPlayerInDamageZone();
     void OnPlayerOutOfDamageZone();
+    // The monster stops counting the player as seen and says so.
+    void LosePlayer();
+    // Counts the seconds the chase stands where its way to the player ends short of the player.
+    void CountTimeUnableToReach(const engine::NavMeshAgent& walker);
+    // A full way over the mesh leads from the monster to `point` now.
+    bool CanReach(engine::Vector3 point) const;
 
     engine::Ref<MonsterVisionZone> visionZone;
     engine::Ref<PlayerDamageZone> damageZone;
@@ -94,6 +105,10 @@ private:
     // This monster's own copy of the "Attack" clip, which carries its strike (see AddEventToAnimation).
     std::shared_ptr<engine::AnimationClip> attackClip;
     bool subscribedToZones = false;
+    // The player's body is inside the vision volume (whether or not the monster counts it as seen).
+    bool playerInsideVision = false;
+    // Seconds of scaled time the chase has stood at the end of a way that stops short of the player.
+    float unableToReachFor = 0.0f;
 };
 
 }  // namespace game

@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/anim/ClipAnimation.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavigationWorld.h"
@@ -211,6 +214,57 @@ TEST_F(MonsterLevelTest, AClosedDoorStopsItAndTheOpenedDoorLetsItThrough) {
     door.Open();
     ASSERT_TRUE(RunUntil(15.0f, [&] { return blows.raised > 0; })) << "through the open door, it reaches the player";
     EXPECT_GT(monster.CurrentPosition().x, 4.5f);
+}
+
+// Shut out by a closed door, it stands where its way ends. After its timeToDisable seconds there
+// it has lost the player: it searches and is parked as when the player slips out of its sight,
+// so the music, the doors and the call volumes come back. Opened while it still searches, the
+// door lets it through at the player it can see again.
+TEST_F(MonsterLevelTest, AClosedDoorItCannotPassMakesItGiveThePlayerUp) {
+    for (const bool doorOpensWhileItSearches : {false, true}) {
+        SCOPED_TRACE(doorOpensWhileItSearches ? "the door opens while it searches" : "the door stays shut");
+        if (doorOpensWhileItSearches) {
+            ASSERT_TRUE(engine::SceneManager::LoadScene("monster-rooms"));
+            Seconds(1.5f);
+        }
+        Monster& monster = TheMonster();
+        auto& door = Get<game::SingleDoor>("Door");
+        Counter lost;
+        monster.PlayerOutOfSight.Subscribe(&lost, &Counter::Raise);
+        PutPlayer(SIDE_ROOM);
+        ASSERT_TRUE(Out());
+
+        // When it stopped at the door (where it stands when it gives up) and when it gave up.
+        std::vector<std::pair<double, Vector3>> track;
+        ASSERT_TRUE(RunUntil(60.0f, [&] {
+            track.emplace_back(engine::Time::TimeSinceStart(), monster.CurrentPosition());
+            return lost.raised > 0;
+        })) << "it stands at the door for good, at " << monster.CurrentPosition().x << ", " << monster.CurrentPosition().z;
+        const auto [gaveUpAt, standing] = track.back();
+        double stoodSince = gaveUpAt;
+        for (auto step = track.rbegin(); step != track.rend() && Vector3::Distance(step->second, standing) < 0.3f; ++step) {
+            stoodSince = step->first;
+        }
+        EXPECT_LT(Flat(standing, {4.1f, 0, 5}), 1.0f) << "it gave up at the door";
+        EXPECT_NEAR(gaveUpAt - stoodSince, monster.timeToDisable, 0.5) << "after standing there its timeToDisable";
+        EXPECT_TRUE(Out()) << "searching first";
+
+        if (doorOpensWhileItSearches) {
+            Seconds(1);
+            door.Open();
+            ASSERT_TRUE(RunUntil(15.0f, [&] { return blows.raised > 0; })) << "through the open door, it reaches the player";
+            EXPECT_TRUE(Out());
+        } else {
+            Seconds(monster.timeToDisable - 0.5f);
+            EXPECT_TRUE(Out());
+            ASSERT_TRUE(RunUntil(1.0f, [] { return Parked(); }));
+            EXPECT_LT(Flat(monster.CurrentPosition(), HIDE_POINT), 0.01f);
+            EXPECT_TRUE(RunUntil(1.0f, [] { return Music() == "ambient_02"; })) << "the main theme returns";
+            EXPECT_EQ(blows.raised, 0);
+            EXPECT_EQ(lost.raised, 1);
+        }
+        monster.PlayerOutOfSight.Unsubscribe(&lost, &Counter::Raise);
+    }
 }
 
 TEST_F(MonsterLevelTest, TheFinalCorridorRemovesMonsterAndSpawner) {
