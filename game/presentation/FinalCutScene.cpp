@@ -1,8 +1,10 @@
 #include "game/presentation/FinalCutScene.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/anim/ClipAnimation.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -75,17 +77,23 @@ engine::Sequence FinalCutScene::LookAtMonster() {
     const engine::Ref<Player> player = engine::SceneManager::FindObjectOfType<Player>();
     const engine::Ref<engine::Camera> camera = PlayersCamera();
     const engine::Transform* target = ObjectToLookAtFinal.Get();
-    if (!camera || !target) co_return;
-    const engine::Quaternion initial = camera->GetTransform().Rotation();
-    const engine::Vector3 from = camera->GetTransform().Position();
-    const engine::Quaternion aim = engine::Quaternion::LookRotation(target->Position() - from, engine::Vector3::Up());
-    float elapsed = 0.0f;
-    do {
-        if (!camera) co_return;
-        camera->GetTransform().SetRotation(engine::Quaternion::Nlerp(initial, aim, std::fmin(1.0f, TURN_SPEED * elapsed)));
-        elapsed += engine::Time::DeltaTime();
-        co_await engine::NextFrame();
-    } while (camera && DegreesBetween(camera->GetTransform().Rotation(), aim) >= ARRIVED_DEGREES);
+    if (camera && target) {
+        const engine::Quaternion initial = camera->GetTransform().Rotation();
+        const engine::Vector3 from = camera->GetTransform().Position();
+        const engine::Quaternion aim = engine::Quaternion::LookRotation(target->Position() - from, engine::Vector3::Up());
+        float elapsed = 0.0f;
+        do {
+            camera->GetTransform().SetRotation(engine::Quaternion::Nlerp(initial, aim, std::fmin(1.0f, TURN_SPEED * elapsed)));
+            elapsed += engine::Time::DeltaTime();
+            co_await engine::NextFrame();
+        } while (camera && DegreesBetween(camera->GetTransform().Rotation(), aim) >= ARRIVED_DEGREES);
+    }
+    // Without a camera to turn or a point to turn it to, the turn is skipped but the game still
+    // ends: the player, who has no control left by now, would otherwise wait for ever.
+    if (!camera || !target) {
+        engine::Log::Error(std::string("Null here: FinalCutScene on '") + Object().Name() + "' has no " +
+                           (target ? "camera to turn" : "ObjectToLookAtFinal") + "; the game ends without the turn");
+    }
 
     EventManager::RaisePlayerHadSeenFinalMonster();
     co_await engine::Seconds(WAIT_BEFORE_BLACK);
