@@ -1,5 +1,6 @@
 // The game's real text resources: both languages hold the same ids, every id the game asks
 // for, and every id the level data names.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -67,33 +68,153 @@ const std::vector<std::string>& IdsTheGameAsksFor() {
     return ids;
 }
 
-// Ids written as literals in the game's sources where a text is looked up or a message list is
-// shown, so a line added to the code without its text is caught here.
+// A small reader of the game's sources, enough to find the ids its text lookups use.
+namespace source {
+
+// The text from `open` (an opening bracket) to its partner, both excluded; string literals are
+// skipped whole so a bracket inside one does not count.
+std::string Inside(const std::string& text, std::size_t open) {
+    const char opening = text[open];
+    const char closing = opening == '(' ? ')' : opening == '{' ? '}' : ']';
+    int depth = 0;
+    for (std::size_t at = open; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '"') {
+            for (++at; at < text.size() && text[at] != '"'; ++at) {
+                if (text[at] == '\\') ++at;
+            }
+            continue;
+        }
+        if (c == opening) ++depth;
+        if (c == closing && --depth == 0) return text.substr(open + 1, at - open - 1);
+    }
+    return {};
+}
+
+// The arguments of a call (or the elements of an initialiser), split at their top-level commas.
+std::vector<std::string> Split(const std::string& list) {
+    std::vector<std::string> parts;
+    std::string part;
+    int depth = 0;
+    bool quoted = false;
+    for (std::size_t at = 0; at < list.size(); ++at) {
+        const char c = list[at];
+        if (quoted) {
+            if (c == '\\') part += list[at++];
+            else if (c == '"') quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '(' || c == '{' || c == '[' || c == '<') {
+            ++depth;
+        } else if (c == ')' || c == '}' || c == ']' || c == '>') {
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            parts.push_back(part);
+            part.clear();
+            continue;
+        }
+        part += c;
+    }
+    if (!part.empty()) parts.push_back(part);
+    return parts;
+}
+
+// Every literal in `code`, except one followed by '+': the start of an id built at run time
+// (the table of ids the game asks for names those).
+std::set<std::string> Literals(const std::string& code) {
+    static const std::regex literal(R"re("([^"]*)"(\s*\+)?)re");
+    std::set<std::string> found;
+    for (std::sregex_iterator it(code.begin(), code.end(), literal), end; it != end; ++it) {
+        if (!(*it)[2].matched && (*it)[1].length() > 0) found.insert((*it)[1]);
+    }
+    return found;
+}
+
+// The literals `name` returns, when the file defines it: an id worked out by a helper.
+std::set<std::string> Returned(const std::string& file, const std::string& name) {
+    const std::regex definition("\\b" + name + R"re(\([^;{)]*\)\s*(?:const\s*)?\{)re");
+    std::set<std::string> found;
+    for (std::sregex_iterator it(file.begin(), file.end(), definition), end; it != end; ++it) {
+        const std::size_t open = static_cast<std::size_t>(it->position() + it->length() - 1);
+        static const std::regex returned(R"re(return\s+([^;]*);)re");
+        const std::string body = Inside(file, open);
+        for (std::sregex_iterator r(body.begin(), body.end(), returned); r != end; ++r) found.merge(Literals((*r)[1]));
+    }
+    return found;
+}
+
+// The literals a table gives for `field`: the file declares a struct with that field, and each
+// `Struct{...}` in it holds the id at the field's place.
+std::set<std::string> FromTables(const std::string& file, const std::string& field) {
+    std::set<std::string> found;
+    static const std::regex structure(R"re(struct\s+(\w+)\s*\{)re");
+    for (std::sregex_iterator it(file.begin(), file.end(), structure), end; it != end; ++it) {
+        const std::string name = (*it)[1];
+        const std::string body = Inside(file, static_cast<std::size_t>(it->position() + it->length() - 1));
+        std::vector<std::string> fields;
+        static const std::regex member(R"re((\w+)\s*(?:=[^;]*)?;)re");
+        for (std::sregex_iterator m(body.begin(), body.end(), member); m != end; ++m) fields.push_back((*m)[1]);
+        const auto place = std::find(fields.begin(), fields.end(), field);
+        if (place == fields.end()) continue;
+        const std::size_t index = static_cast<std::size_t>(place - fields.begin());
+        const std::regex row("\\b" + name + R"re(\{)re");
+        for (std::sregex_iterator r(file.begin(), file.end(), row); r != end; ++r) {
+            const std::vector<std::string> values =
+                Split(Inside(file, static_cast<std::size_t>(r->position() + r->length() - 1)));
+            if (index < values.size()) {
+                const std::set<std::string> ids = Literals(values[index]);
+                found.insert(ids.begin(), ids.end());
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace source
+
+// Every id the game's sources look a text up by: a literal given to a lookup (also inside a
+// choice, `on ? "setting_on" : "setting_off"`), the literals of a helper that works the id out
+// (`CaptionIdOf(which)`), and the ids of a table whose field a lookup reads (`caption->textId`).
+// A line added to the code without its text is caught here.
 std::set<std::string> IdsInGameSources() {
-    static const std::regex lookup(R"re((?:LocalizatonManager::Text|GetText)\(\s*"([^"]+)"\s*\))re");
-    static const std::regex byIds(R"re(ShowMessagesByIDs\(\s*\{([^}]*)\})re");
-    // A literal followed by '+' is the start of an id built at run time; the table names those.
-    static const std::regex literal(R"re("([^"]+)"(\s*\+)?)re");
+    // The lookups, each with the place of its id among its arguments.
+    struct Lookup {
+        const char* name;
+        std::size_t idArgument;
+    };
+    static const Lookup lookups[] = {
+        {"LocalizatonManager::Text", 0}, {"GetText", 0}, {"ShowMessagesByIDs", 0},
+        // The canvas's and the menus' captions: an id, or a text looked up in place.
+        {"SetCaption", 1},
+    };
+    static const std::regex helper(R"re(^\s*(\w+)\s*\()re");
+    static const std::regex field(R"re(^\s*[\w\]\[]+\s*(?:->|\.)\s*(\w+)\s*$)re");
     std::set<std::string> ids;
     for (const auto& entry : fs::recursive_directory_iterator(SOURCES / "game")) {
         if (!entry.is_regular_file()) continue;
         const std::string extension = entry.path().extension().string();
         if (extension != ".cpp" && extension != ".h") continue;
-        const std::string source = ReadFile(entry.path());
-        for (std::sregex_iterator it(source.begin(), source.end(), lookup), end; it != end; ++it) {
-            ids.insert((*it)[1]);
-        }
-        for (std::sregex_iterator it(source.begin(), source.end(), byIds), end; it != end; ++it) {
-            const std::string list = (*it)[1];
-            for (std::sregex_iterator id(list.begin(), list.end(), literal); id != end; ++id) {
-                if (!(*id)[2].matched) ids.insert((*id)[1]);
+        const std::string file = ReadFile(entry.path());
+        for (const Lookup& lookup : lookups) {
+            const std::regex call("(?:^|[^\\w:])" + std::string(lookup.name) + R"re(\s*\()re");
+            for (std::sregex_iterator it(file.begin(), file.end(), call), end; it != end; ++it) {
+                const std::size_t open = static_cast<std::size_t>(it->position() + it->length() - 1);
+                const std::vector<std::string> arguments = source::Split(source::Inside(file, open));
+                if (lookup.idArgument >= arguments.size()) continue;
+                const std::string& id = arguments[lookup.idArgument];
+                std::set<std::string> found = source::Literals(id);
+                std::smatch named;
+                if (std::regex_search(id, named, helper)) found.merge(source::Returned(file, named[1]));
+                if (std::regex_match(id, named, field)) found.merge(source::FromTables(file, named[1]));
+                ids.merge(found);
             }
         }
     }
     return ids;
 }
 
-// Every id that scene and template files hold in door refusals, view remarks and phrase volumes.
+// Every id that scene and template files hold in door refusals, view remarks, phrase volumes and
+// the labels that show a text of their own.
 void CollectLevelIds(const nlohmann::json& node, const std::string& where, std::set<std::string>& ids,
                      std::vector<std::string>& problems) {
     if (node.is_array()) {
@@ -104,7 +225,8 @@ void CollectLevelIds(const nlohmann::json& node, const std::string& where, std::
     for (auto entry = node.begin(); entry != node.end(); ++entry) {
         const std::string& key = entry.key();
         const nlohmann::json& value = entry.value();
-        if (key == "MessageId" || key == "messageId") {
+        // The message ids of views and phrase volumes, and the labels that read their own text.
+        if (key == "MessageId" || key == "messageId" || key == "TextId") {
             if (value.is_string()) ids.insert(value.get<std::string>());
             else if (!value.is_null()) problems.push_back(where + ": " + key + " is not a text");
         } else if (key == "LockedMessagesIDs") {
@@ -148,6 +270,11 @@ TEST_F(LocalizationTextsTest, EveryIdTheGameAsksForIsThere) {
     std::set<std::string> wanted(IdsTheGameAsksFor().begin(), IdsTheGameAsksFor().end());
     const std::set<std::string> fromSources = IdsInGameSources();
     wanted.insert(fromSources.begin(), fromSources.end());
+    // The reader finds each way the sources name an id: a literal, a choice between two, a
+    // helper's answer, a table's field, a caption set by id.
+    for (const char* id : {"press_a_key", "setting_off", "button_look", "caption_knock", "morgue_nearby", "restart"}) {
+        EXPECT_TRUE(fromSources.contains(id)) << "the reading of the sources misses \"" << id << "\"";
+    }
 
     const std::set<std::string> en = IdsOf(TextsOf("En"));
     const std::set<std::string> ru = IdsOf(TextsOf("Ru"));
@@ -170,6 +297,7 @@ TEST_F(LocalizationTextsTest, EveryIdTheLevelDataNamesIsThere) {
         }
     }
     for (const std::string& problem : problems) ADD_FAILURE() << problem;
+    EXPECT_TRUE(ids.contains("tab_general")) << "a settings label's own text id";
 
     const std::set<std::string> en = IdsOf(TextsOf("En"));
     const std::set<std::string> ru = IdsOf(TextsOf("Ru"));
