@@ -301,6 +301,10 @@ engine::Sequence Player::CastingDoor() {
 }
 
 void Player::CheckForDoor() {
+    // The padlock's close-up has one button, the unlock button that closes it: the door behind
+    // the padlock must not take it away (a phone has no other way out of the view) nor put its
+    // own button beside it.
+    if (isLockShowed) return;
     engine::Collider* hit = AimedAt(DOOR_RAY_LENGTH, DoorMask);
     // A wall or a prop in the door layers is no door: it counts as looking away, or the action
     // of the door behind the player would stay on the button.
@@ -393,6 +397,7 @@ void Player::OnLockPreviewClick() {
     game::UICanvas* canvas = CanvasFor("open the padlock");
     if (canvas == nullptr) return;
     canvas->HideUnlockButton();
+    StopCastDoorIfWeCast();
     EventManager::RaiseShowLock();
     // The same button now closes the view again.
     canvas->ShowUnlockButton([] { EventManager::RaiseHideLock(); });
@@ -402,6 +407,9 @@ void Player::OnLockPreviewClick() {
 void Player::OnLockHided() {
     if (game::UICanvas* canvas = UICanvas.Get()) canvas->HideUnlockButton();
     isLockShowed = false;
+    // A player who closed the view still looking at the padlock gets its button back at the next
+    // check, rather than having to look away and back first; a solved padlock is gone by then.
+    isCastingLockPreview = false;
 }
 
 // --- Scripted moments ---

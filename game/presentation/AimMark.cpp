@@ -28,8 +28,7 @@ bool AimMark::SomethingToUse() const {
 void AimMark::OnFrame() {
     if (!Mark) return;
     const bool shown = SomethingToUse();
-    if (shown && Key && Canvas && !Canvas->ContextKeyMarks.empty() && Canvas->ContextKeyMarks.front())
-        Key->text = Canvas->ContextKeyMarks.front()->text;
+    if (shown && Key && Canvas) Key->text = Canvas->UseKeyMark();
     if (Mark->ActiveSelf() != shown) Mark->SetActive(shown);
 }
 

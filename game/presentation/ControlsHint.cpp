@@ -14,10 +14,15 @@ namespace game {
 
 void ControlsHint::OnCreated() {
     EventManager::GamePaused.Subscribe(this, &ControlsHint::OnGamePaused);
+    // The card and its button stay up across a change of language in the settings.
+    LocalizatonManager::TextsChanged.Subscribe(this, &ControlsHint::RefreshTexts);
     if (Card) Card->SetActive(false);
 }
 
-void ControlsHint::OnDestroyed() { EventManager::GamePaused.Unsubscribe(this, &ControlsHint::OnGamePaused); }
+void ControlsHint::OnDestroyed() {
+    EventManager::GamePaused.Unsubscribe(this, &ControlsHint::OnGamePaused);
+    LocalizatonManager::TextsChanged.Unsubscribe(this, &ControlsHint::RefreshTexts);
+}
 
 void ControlsHint::OnGamePaused() {
     StopSequence("ShowForAWhile");

@@ -12,6 +12,7 @@
 namespace game {
 
 engine::Ref<LocalizatonManager> LocalizatonManager::instance;
+engine::Event<> LocalizatonManager::TextsChanged;
 
 std::string_view LanguageName(LANGUAGE language) {
     switch (language) {
@@ -108,6 +109,7 @@ void LocalizatonManager::LoadLocalizedTexts() {
     textsBroken = !texts.has_value();
     LocalizedTexts = std::move(texts).value_or(nlohmann::json::object());
     IsLoaded = true;
+    TextsChanged.Invoke();
 }
 
 std::optional<nlohmann::json> LocalizatonManager::ParseTexts(std::string_view content, const std::string& path) {

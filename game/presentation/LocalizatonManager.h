@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 
 namespace game {
@@ -33,6 +34,11 @@ std::optional<LANGUAGE> LanguageFromName(std::string_view name);
 class LocalizatonManager : public engine::Component {
 public:
     static constexpr const char* LANGUAGE_PREFERENCE = "language";
+
+    // Raised whenever texts have been loaded (a language chosen in the settings among them), so
+    // labels that stay on screen meanwhile (a shown context button, the controls card) take the
+    // new language at once instead of at their next showing.
+    static engine::Event<> TextsChanged;
 
     // The registered manager; null before one is created or once it is destroyed.
     static LocalizatonManager* Instance();

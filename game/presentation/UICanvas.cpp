@@ -96,6 +96,11 @@ void UICanvas::OnCreated() {
     if (SettingsBack) SettingsBack->onClick.AddListener(this, &UICanvas::OnDisableSettings);
     if (ToSettings) ToSettings->onClick.AddListener(this, &UICanvas::OnSettingsClick);
     SetObjectActive(CloseNoteButton.Get(), false);
+    EventManager::ShowLock.Subscribe(this, &UICanvas::OnLockShown);
+    EventManager::HideLock.Subscribe(this, &UICanvas::OnLockHidden);
+    LocalizatonManager::TextsChanged.Subscribe(this, &UICanvas::OnTextsChanged);
+    // Until the desktop names its use key, the marks keep what the level data wrote on them.
+    if (!ContextKeyMarks.empty() && ContextKeyMarks.front()) useKeyMark = ContextKeyMarks.front()->text;
 }
 
 void UICanvas::OnFirstFrame() { StartSequence("ShowStartMessage", ShowStartMessage()); }
@@ -114,6 +119,9 @@ void UICanvas::OnDestroyed() {
     EventManager::PlayerGotKey.Unsubscribe(this, &UICanvas::StartRemindAboutExit);
     if (SettingsBack) SettingsBack->onClick.RemoveListener(this, &UICanvas::OnDisableSettings);
     if (ToSettings) ToSettings->onClick.RemoveListener(this, &UICanvas::OnSettingsClick);
+    EventManager::ShowLock.Unsubscribe(this, &UICanvas::OnLockShown);
+    EventManager::HideLock.Unsubscribe(this, &UICanvas::OnLockHidden);
+    LocalizatonManager::TextsChanged.Unsubscribe(this, &UICanvas::OnTextsChanged);
 }
 
 void UICanvas::SubscribeToPlayer() {
@@ -300,6 +308,10 @@ void UICanvas::ShowDeathPanel() {
 
 void UICanvas::OpenPausePanel() {
     SetObjectActive(PausePanel.Get(), true);
+    CaptionPausePanel();
+}
+
+void UICanvas::CaptionPausePanel() {
     SetCaption(ToMenuButtonText, "to_menu", "ToMenuButtonText");
     engine::Ref<engine::Text> settingsCaption =
         ToSettings ? ToSettings->Object().GetComponentInChildren<engine::Text>(true) : nullptr;
@@ -371,15 +383,29 @@ ButtonOffer UICanvas::Offer(ContextButton which, std::function<void()> action, c
     // Coming up from hidden: a new showing, with its caption in the language of now.
     if (!button->Object().ActiveSelf()) {
         ++showing;
-        const std::size_t index = IndexOf(which);
-        engine::Text* caption = index < ContextCaptions.size() ? ContextCaptions[index].Get() : nullptr;
-        if (caption != nullptr) caption->text = LocalizatonManager::Text(CaptionIdOf(which));
+        CaptionContextButton(which);
     }
     if (replacing.listener != 0 && replacing.showing == showing) button->onClick.RemoveListener(replacing.listener);
     ButtonOffer made;
     if (action) made = {button->onClick.AddListener(std::move(action)), showing};
     button->Object().SetActive(true);
     return made;
+}
+
+void UICanvas::CaptionContextButton(ContextButton which) {
+    const std::size_t index = IndexOf(which);
+    engine::Text* caption = index < ContextCaptions.size() ? ContextCaptions[index].Get() : nullptr;
+    if (caption != nullptr) caption->text = LocalizatonManager::Text(CaptionIdOf(which));
+}
+
+void UICanvas::OnTextsChanged() {
+    for (const ContextButton which : {ContextButton::Unlock, ContextButton::Interaction, ContextButton::View}) {
+        const engine::Button* button = ButtonOf(which);
+        if (button != nullptr && button->Object().ActiveSelf()) CaptionContextButton(which);
+    }
+    if (PausePanel && PausePanel->ActiveSelf()) CaptionPausePanel();
+    if (DeathPanel && DeathPanel->ActiveSelf()) ShowDeathPanel();
+    if (AutoSaveText && AutoSaveText->Object().ActiveSelf()) AutoSaveText->text = LocalizatonManager::Text("autosaving");
 }
 
 bool UICanvas::IsOffered(ContextButton which, const ButtonOffer& offer) const {
@@ -422,8 +448,38 @@ void UICanvas::HideInteractionButton() { Hide(ContextButton::Interaction); }
 void UICanvas::HideViewButton() { Hide(ContextButton::View); }
 
 void UICanvas::SetContextKeyMark(const std::string& keyName) {
-    for (const auto& mark : ContextKeyMarks) {
-        if (mark) mark->text = keyName;
+    useKeyMark = keyName;
+    ShowKeyMarks();
+}
+
+void UICanvas::SetCloseKeyMark(const std::string& keyName) {
+    closeKeyMark = keyName;
+    ShowKeyMarks();
+}
+
+void UICanvas::OnLockShown() {
+    lockViewOpen = true;
+    ShowKeyMarks();
+}
+
+void UICanvas::OnLockHidden() {
+    lockViewOpen = false;
+    ShowKeyMarks();
+}
+
+void UICanvas::ShowKeyMarks() {
+    for (std::size_t index = 0; index < ContextKeyMarks.size(); ++index) {
+        engine::Text* mark = ContextKeyMarks[index].Get();
+        if (mark == nullptr) continue;
+        // In the close-up the use key turns the ring under the pointer: the unlock button, which
+        // closes the view, names the key that does that.
+        const bool closesTheView = lockViewOpen && index == IndexOf(ContextButton::Unlock);
+        mark->text = closesTheView ? closeKeyMark : useKeyMark;
+        // The mark's round frame goes with its letter: an empty frame would look like a key.
+        engine::Transform* frame = mark->GetTransform().Parent();
+        if (engine::UiImage* image = frame ? frame->Object().GetComponent<engine::UiImage>() : nullptr) {
+            image->SetEnabled(!mark->text.empty());
+        }
     }
 }
 

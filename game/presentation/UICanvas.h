@@ -77,6 +77,11 @@ public:
 
     // Writes the use key's current binding on every context button's mark.
     void SetContextKeyMark(const std::string& keyName);
+    // The key that closes the padlock's close-up, where the use key turns the ring under the
+    // pointer instead: while the view is open the unlock button (which closes it) carries this
+    // mark, or none while it is unknown.
+    void SetCloseKeyMark(const std::string& keyName);
+    const std::string& UseKeyMark() const { return useKeyMark; }
 
     // Shows the texts one after the other; a list still showing is broken first.
     void ShowMessages(const std::vector<std::string>& messagesToShow);
@@ -143,6 +148,15 @@ private:
     void OnDisableSettings();
     void OnSettingsClick();
     void StartRemindAboutExit();
+    // Labels that stay up while the language changes take the new texts.
+    void OnTextsChanged();
+    // The button's caption in the current language.
+    void CaptionContextButton(ContextButton which);
+    void CaptionPausePanel();
+    void OnLockShown();
+    void OnLockHidden();
+    // Writes the marks for what the keys do now.
+    void ShowKeyMarks();
     void BreakMessage();
     void ClearMessage();
     void SubscribeToPlayer();
@@ -165,6 +179,9 @@ private:
     engine::SequenceHandle autoSaveIconCoroutine;
     engine::Ref<game::Player> player;
     std::vector<engine::Ref<engine::UiImage>> activeDamageSplashes;
+    std::string useKeyMark;
+    std::string closeKeyMark;
+    bool lockViewOpen = false;
     // Counts each button's showings from hidden, so an offer made before a hide is known stale.
     std::uint64_t showings[3] = {1, 1, 1};
 };

@@ -109,9 +109,9 @@ TEST_F(DoorAimingTest, AnOfferedDoorThatIsGoneDoesNothingWhenPressed) {
     EXPECT_FALSE(Shown(ContextButton::Interaction));
 }
 
-TEST_F(DoorAimingTest, ThePadlockOpensAndClosesItsViewAndIsOfferedAgainOnlyAfterLookingAway) {
-    LoadLevel(Slab("padlock", 1.9f, R"(, "layer": "LockPreview")") + ",\n" +
-              R"({"id": "wall", "position": [2, 1.5, 0], "components": [{"type": "BoxCollider", "size": [0.2, 3, 6]}]})");
+// The padlock hangs on a locked door, as in the hospital: both are in reach at once.
+TEST_F(DoorAimingTest, ThePadlockViewKeepsItsOneButtonAndIsOfferedAgainWhenClosed) {
+    LoadLevel(Slab("padlock", 1.9f, R"(, "layer": "LockPreview")") + ",\n" + DoorAt("door", 2.0f, LOCKED));
     int shows = 0;
     int hides = 0;
     const auto countShow = [&shows] { ++shows; };
@@ -123,25 +123,42 @@ TEST_F(DoorAimingTest, ThePadlockOpensAndClosesItsViewAndIsOfferedAgainOnlyAfter
     EXPECT_FALSE(Shown(ContextButton::Unlock));
     Seconds(1.1f);
     ASSERT_TRUE(Shown(ContextButton::Unlock));
-    ASSERT_TRUE(Press(ContextButton::Unlock));
-    EXPECT_EQ(shows, 1);
-    EXPECT_TRUE(player->IsLockShowed());
-    // While the view is open the same button closes it, and the check leaves it alone.
-    Seconds(0.5f);
-    EXPECT_TRUE(Shown(ContextButton::Unlock));
-    EXPECT_EQ(Listeners(ContextButton::Unlock), 1);
-    ASSERT_TRUE(Press(ContextButton::Unlock));
-    EXPECT_EQ(hides, 1);
-    EXPECT_FALSE(player->IsLockShowed());
-    EXPECT_FALSE(Shown(ContextButton::Unlock));
+    EXPECT_TRUE(Shown(ContextButton::Interaction)) << "the locked door behind it";
+    ASSERT_FALSE(canvas->ContextKeyMarks.empty());
+    const engine::Text& unlockMark = *canvas->ContextKeyMarks.front();
+    const std::string useMark = canvas->UseKeyMark();
+    ASSERT_FALSE(useMark.empty());
+    EXPECT_EQ(unlockMark.text, useMark);
+    canvas->SetCloseKeyMark("Esc");
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening));
+        ASSERT_TRUE(Press(ContextButton::Unlock));
+        EXPECT_EQ(shows, opening);
+        EXPECT_TRUE(player->IsLockShowed());
+        // While the view is open the same button closes it; neither check touches it, and the
+        // door's own button stays away (the door check would hide the unlock button otherwise).
+        EXPECT_FALSE(Shown(ContextButton::Interaction));
+        Seconds(1.0f);
+        EXPECT_TRUE(Shown(ContextButton::Unlock));
+        EXPECT_FALSE(Shown(ContextButton::Interaction));
+        EXPECT_EQ(Listeners(ContextButton::Unlock), 1);
+        EXPECT_EQ(unlockMark.text, "Esc") << "in the close-up the use key turns the ring under the pointer";
+        ASSERT_TRUE(Press(ContextButton::Unlock));
+        EXPECT_EQ(hides, opening);
+        EXPECT_EQ(unlockMark.text, useMark);
+        EXPECT_FALSE(player->IsLockShowed());
 
-    Seconds(0.5f);
-    EXPECT_FALSE(Shown(ContextButton::Unlock)) << "offered again without looking away";
-    Face(90.0f);
+        // Still looking at the padlock, its button comes back without a look away.
+        Seconds(0.2f);
+        ASSERT_TRUE(Shown(ContextButton::Unlock));
+        EXPECT_EQ(Listeners(ContextButton::Unlock), 1);
+        EXPECT_TRUE(Shown(ContextButton::Interaction));
+    }
+    // Looking away withdraws it.
+    Face(180.0f);
     Seconds(0.2f);
-    Face(0.0f);
-    Seconds(0.2f);
-    EXPECT_TRUE(Shown(ContextButton::Unlock));
+    EXPECT_FALSE(Shown(ContextButton::Unlock));
+    EXPECT_FALSE(Shown(ContextButton::Interaction));
     game::EventManager::ShowLock.Unsubscribe(this, 1);
     game::EventManager::HideLock.Unsubscribe(this, 2);
 }

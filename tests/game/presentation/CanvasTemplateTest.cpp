@@ -23,6 +23,7 @@
 #include "game/GameTypes.h"
 #include "game/core/EventManager.h"
 #include "game/menus/MenuTypes.h"
+#include "game/menus/Settings.h"
 #include "game/player/MovementTypes.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerTypes.h"
@@ -277,3 +278,52 @@ TEST_F(CanvasTemplateTest, TheControlsCardShowsOnTheFirstStartAndFromThePausePan
 }
 
 }  // namespace
+
+// A language chosen in the settings behind the pause panel reaches every label that stays up
+// meanwhile, at the click: the shown context button, the pause panel's own buttons, the controls
+// card and its button.
+TEST_F(CanvasTemplateTest, ChoosingTheOtherLanguageRewritesEveryLabelStillUp) {
+    RegisterEverything();
+    engine::Preferences::SetString(game::LocalizatonManager::LANGUAGE_PREFERENCE, "En");
+    auto& texts = engine::SceneManager::CreateObject("Texts").AddComponent<game::LocalizatonManager>();
+    engine::SceneObject* body = SpawnPlayer();
+    ASSERT_NE(body, nullptr);
+    auto* player = body->GetComponent<game::Player>();
+    auto* canvas = body->GetComponentInChildren<game::UICanvas>();
+    auto* hint = body->GetComponentInChildren<game::ControlsHint>();
+    ASSERT_TRUE(player && canvas && hint && hint->Title && hint->ButtonCaption);
+    ASSERT_EQ(canvas->ContextCaptions.size(), 3u);
+    Frames(1);
+    canvas->ShowInteractionButton([] {});
+    player->Pause();
+    engine::Transform* controlsButton = body->GetTransform().Find("InGameCanvas/Pause Panel/Controls Button");
+    ASSERT_NE(controlsButton, nullptr);
+    canvas->ToSettings->Press();
+    Frames(2);
+    auto* settings = canvas->Settings->GetComponent<game::Settings>();
+    ASSERT_TRUE(settings && settings->RussianLanguage && settings->EnglishLanguage);
+
+    for (const game::LANGUAGE language : {game::LANGUAGE::Ru, game::LANGUAGE::En}) {
+        SCOPED_TRACE(std::string(game::LanguageName(language)));
+        const engine::Ref<engine::Button>& choice =
+            language == game::LANGUAGE::Ru ? settings->RussianLanguage : settings->EnglishLanguage;
+        choice->Press();
+        ASSERT_EQ(texts.CurrentLanguage, language);
+        EXPECT_EQ(canvas->ContextCaptions[1]->text, texts.GetText("button_use")) << "the shown context button, at once";
+        canvas->SettingsBack->Press();
+        Frames(1);
+        EXPECT_EQ(hint->ButtonCaption->text, texts.GetText("controls"));
+        EXPECT_EQ(canvas->BackButtonText->text, texts.GetText("resume"));
+        controlsButton->Object().GetComponent<engine::Button>()->Press();
+        ASSERT_TRUE(hint->IsShown());
+        EXPECT_EQ(hint->Title->text, texts.GetText("controls_title"));
+        canvas->ToSettings->Press();
+        Frames(1);
+    }
+    canvas->SettingsBack->Press();
+    player->Unpause();
+    Frames(1);
+    EXPECT_EQ(canvas->ContextCaptions[1]->text, texts.GetText("button_use"));
+    EXPECT_NE(texts.GetText("button_use"), "");
+}
+
