@@ -145,7 +145,8 @@ std::vector<Graphic*> CanvasSystem::RaycastAll(Vector2 point) {
             Graphic& candidate = *graphic->graphic;
             if (!candidate.raycastTarget) continue;
             if (!CanvasGroup::BlocksRaycastsOf(graphic->groups)) continue;
-            if (candidate.Layout()->ScreenRect().Contains(point)) hits.push_back(&candidate);
+            const UiRect rect = candidate.Layout()->ScreenRect();
+            if (rect.Contains(point) && candidate.HitsAt(point, rect)) hits.push_back(&candidate);
         }
     }
     return hits;

@@ -13,6 +13,8 @@ RectTransform* Graphic::Layout() const {
     return layout;
 }
 
+bool Graphic::HitsAt(Vector2 /*screenPoint*/, const UiRect& /*screenRect*/) const { return true; }
+
 OverlayRect Graphic::ToOverlay(const UiRect& rect, float screenHeight) {
     return {rect.X, screenHeight - (rect.Y + rect.Height), rect.Width, rect.Height};
 }

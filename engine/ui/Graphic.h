@@ -35,6 +35,9 @@ public:
     bool raycastTarget = true;
 
     RectTransform* Layout() const;
+    // Whether a pointer at `screenPoint` (pixels, origin bottom-left), already inside the
+    // element's rectangle `screenRect`, hits it: all of the rectangle unless a kind says less.
+    virtual bool HitsAt(Vector2 screenPoint, const UiRect& screenRect) const;
     // Adds this element's quads or text to the batch.
     virtual void Populate(OverlayBatch& batch, const GraphicDrawContext& context) const = 0;
 

@@ -1,5 +1,6 @@
 #include "engine/ui/UiImage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Transform.h"
@@ -29,6 +30,21 @@ bool IsUnturned(Quaternion rotation, Vector3 scale) {
 }
 
 }  // namespace
+
+bool UiImage::HitsAt(Vector2 screenPoint, const UiRect& screenRect) const {
+    if (alphaHitTestMinimumThreshold <= 0.0f || !sprite || !sprite->SourceTexture) return true;
+    if (screenRect.Width <= 0.0f || screenRect.Height <= 0.0f) return false;
+    const Image& pixels = sprite->SourceTexture->Pixels();
+    if (pixels.IsEmpty()) return true;  // a picture that never decoded: its rectangle, as drawn
+    const float across = Clamp01((screenPoint.x - screenRect.X) / screenRect.Width);
+    const float up = Clamp01((screenPoint.y - screenRect.Y) / screenRect.Height);
+    const float u = sprite->UvMin.x + across * (sprite->UvMax.x - sprite->UvMin.x);
+    const float v = sprite->UvMin.y + up * (sprite->UvMax.y - sprite->UvMin.y);
+    // Texture coordinates start at the bottom, the picture's rows at the top.
+    const int x = std::min(pixels.Width - 1, static_cast<int>(u * static_cast<float>(pixels.Width)));
+    const int y = std::min(pixels.Height - 1, static_cast<int>((1.0f - v) * static_cast<float>(pixels.Height)));
+    return pixels.PixelAt(std::max(0, x), std::max(0, y)).a >= alphaHitTestMinimumThreshold;
+}
 
 void UiImage::Populate(OverlayBatch& batch, const GraphicDrawContext& context) const {
     UiRect rect = context.screenRect;

@@ -24,8 +24,12 @@ public:
     int fillOrigin = 0;
     // Read clamped to [0, 1] when drawn.
     float fillAmount = 1.0f;
+    // Above 0, a pointer hits the image only where its sprite is at least this opaque, so a
+    // round button is pressed inside its circle and not in the corners of its rectangle.
+    float alphaHitTestMinimumThreshold = 0.0f;
 
     void Populate(OverlayBatch& batch, const GraphicDrawContext& context) const override;
+    bool HitsAt(Vector2 screenPoint, const UiRect& screenRect) const override;
 };
 
 }  // namespace engine

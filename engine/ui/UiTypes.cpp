@@ -72,7 +72,8 @@ void RegisterUiTypes() {
         .Field("imageType", &UiImage::type)
         .Field("fillMethod", &UiImage::fillMethod)
         .Field("fillOrigin", &UiImage::fillOrigin)
-        .Field("fillAmount", &UiImage::fillAmount);
+        .Field("fillAmount", &UiImage::fillAmount)
+        .Field("alphaHitTestMinimumThreshold", &UiImage::alphaHitTestMinimumThreshold);
 
     TypeRegistry::Register<Text>("Text")
         .Inherits<Graphic>()

@@ -2,6 +2,7 @@
 // a player.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <variant>
@@ -327,3 +328,41 @@ TEST_F(CanvasTemplateTest, ChoosingTheOtherLanguageRewritesEveryLabelStillUp) {
     EXPECT_NE(texts.GetText("button_use"), "");
 }
 
+// The round pause and close-note buttons take a tap inside their circles only: a thumb in the
+// corner of the screen next to them does not pause the game.
+TEST_F(CanvasTemplateTest, TheRoundButtonsAnswerInsideTheirCirclesOnly) {
+    RegisterEverything();
+    engine::SceneObject* body = SpawnPlayer();
+    ASSERT_NE(body, nullptr);
+    auto* canvas = body->GetComponentInChildren<game::UICanvas>();
+    auto* player = body->GetComponent<game::Player>();
+    ASSERT_TRUE(player && canvas && canvas->PauseButton && canvas->CloseNoteButton);
+    Seconds(0.5f);
+    canvas->CloseNoteButton->SetActive(true);
+    Frames(1);
+    for (engine::Button* button : {canvas->PauseButton.Get(), canvas->CloseNoteButton->GetComponent<engine::Button>()}) {
+        SCOPED_TRACE(button->Object().Name());
+        int clicks = 0;
+        const int listener = button->onClick.AddListener([&clicks] { ++clicks; });
+        const engine::UiRect rect = button->Object().GetComponent<engine::RectTransform>()->ScreenRect();
+        const float radius = rect.Width / 2;
+        struct Tap {
+            float fromCentre;  // of the radius, along the diagonal
+            bool presses;
+        };
+        for (const Tap tap : {Tap{0.0f, true}, Tap{0.6f, true}, Tap{0.85f, true}, Tap{1.1f, false}, Tap{1.35f, false}}) {
+            SCOPED_TRACE(tap.fromCentre);
+            const float offset = tap.fromCentre * radius / std::sqrt(2.0f);
+            const engine::Vector2 at = rect.Center() + engine::Vector2{-offset, offset};
+            const int before = clicks;
+            engine::CanvasSystem::Instance().PointerDown(7, at);
+            engine::CanvasSystem::Instance().PointerUp(7, at);
+            EXPECT_EQ(clicks - before, tap.presses ? 1 : 0);
+            // The press paused or closed the note: back to where the next tap is tried.
+            if (canvas->PausePanel->ActiveSelf()) player->Unpause();
+            canvas->CloseNoteButton->SetActive(true);
+            Frames(1);
+        }
+        button->onClick.RemoveListener(listener);
+    }
+}
