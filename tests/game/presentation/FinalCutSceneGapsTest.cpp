@@ -8,13 +8,11 @@
 #include "game/core/EventManager.h"
 #include "game/presentation/FinalCutScene.h"
 #include "tests/game/GameTest.h"
+#include "tests/game/MonsterOut.h"
 
 namespace {
 
-struct Counter {
-    int raised = 0;
-    void Raise() { ++raised; }
-};
+using Counter = test::RaiseCounter;
 
 class FinalCutSceneGaps : public test::GameTest {};
 
