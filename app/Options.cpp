@@ -32,7 +32,7 @@ const char* UsageText() {
            "  --size WxH           window size (default 1280x720)\n"
            "  --fullscreen         start in fullscreen (F11 toggles)\n"
            "  --fps                show the frame rate in the top left corner\n"
-           "  --frame-times FILE   (in a window) write each frame's wall time in ms, the first camera's place and\n"
+           "  --frame-times FILE   write each frame's wall time in ms, the first camera's place and\n"
            "                       heading, draw calls and triangles: one line a frame (bench/levels/view_fps.py)\n"
            "  --render-scale S     draw the 3D picture at S (0.25 to 1) of the window's width and height,\n"
            "                       scaled up; the interface stays sharp (default 1)\n"

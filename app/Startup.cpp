@@ -1,20 +1,37 @@
 #include "app/Startup.h"
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "app/DemoScene.h"
 #include "app/DesktopKeys.h"
+#include "app/InstallLayout.h"
+#include "app/LogFile.h"
+#include "app/PadNavigation.h"
+#include "app/PlaySession.h"
+#include "autoplay/Routes.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneFile.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Application.h"
 #include "game/GameTypes.h"
+#include "game/player/PlayerSettings.h"
 
 using namespace engine;
 
 namespace app {
+
+namespace {
+
+// The frame counter that --fps shows: a canvas of its own, from the assets.
+constexpr const char* FPS_COUNTER_TEMPLATE = "FPSCounter";
+
+}  // namespace
 
 void ApplyOptions(const Options& options) {
     Application::SetHeadless(options.headless);
@@ -36,6 +53,58 @@ void RegisterGame() {
     RegisterDesktopKeys();
     SceneFile::RegisterAll();
     RegisterDemoScene();
+}
+
+std::optional<int> PrepareRun(int argc, const char* const* argv, Options& options, PlaySession& session) {
+    std::string error;
+    std::optional<Options> parsed = ParseOptions(argc, argv, error);
+    if (!parsed) {
+        std::fprintf(stderr, "nightward: %s\n%s", error.c_str(), UsageText());
+        return 2;
+    }
+    options = *parsed;
+    if (options.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(VersionText(), stdout);
+        return 0;
+    }
+    if (auto installed = InstalledAssetRoots(RunningProgram()); !installed.empty()) Resources::SetRoots(installed);
+    if (!session.Prepare(options, error)) {
+        std::fprintf(stderr, "nightward: %s\n", error.c_str());
+        return 2;
+    }
+    ApplyOptions(options);
+    if (!StartLogFile(Application::StatePath() / "logs").empty()) {
+        std::string commandLine;
+        for (int i = 0; i < argc; ++i) commandLine += (i ? " " : "") + std::string(argv[i]);
+        Log::Debug(std::string(VersionText(), std::strlen(VersionText()) - 1) + ": " + commandLine);
+        std::string roots;
+        for (const auto& root : Resources::Roots()) roots += (roots.empty() ? "" : ", ") + root.string();
+        Log::Debug("Assets from " + roots);
+    }
+    RegisterGame();
+    game::PlayerSettings::ApplyStored();
+    if (options.autoplay && options.route.empty()) {
+        std::fputs(autoplay::Routes::Listing(autoplay::Routes::All()).c_str(), stdout);
+        return 0;
+    }
+    if (!session.Start(options, error)) {
+        std::fprintf(stderr, "nightward: %s\n", error.c_str());
+        return 2;
+    }
+    if (!SceneManager::LoadScene(options.scene)) {
+        std::fprintf(stderr, "nightward: the scene '%s' could not be loaded (see above)\n", options.scene.c_str());
+        return 1;
+    }
+    StartPadNavigation();
+    // The counter lives across scene loads, over every canvas of every scene.
+    if (options.fps) {
+        if (SceneObject* counter = SceneManager::Instantiate(FPS_COUNTER_TEMPLATE)) SceneManager::KeepAcrossLoads(*counter);
+    }
+    return std::nullopt;
 }
 
 }  // namespace app

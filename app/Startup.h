@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "app/Options.h"
 
 namespace app {
@@ -10,5 +12,12 @@ namespace app {
 void ApplyOptions(const Options& options);
 // The engine's systems in their order, then every type, template and scene the game knows.
 void RegisterGame();
+
+class PlaySession;
+// The start of a run from its command line, up to its first scene loaded: the options read,
+// the session prepared and started, the log file open, the game registered, the settings
+// applied. Nothing when the run goes on to its frames; else the exit status of a run that ends
+// here (--help, --version, the routes listed, a bad argument, a scene that cannot load).
+std::optional<int> PrepareRun(int argc, const char* const* argv, Options& options, PlaySession& session);
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <deque>
 #include <thread>
 
@@ -33,6 +34,8 @@ void DeferredWork::Finish() {
 
 namespace {
 
+// One queue for both ways: the thread takes from it while the mode is its own, the game
+// thread's slices while it is not. The thread starts with the first work it has to do.
 class Worker {
 public:
     static Worker& Instance() {
@@ -44,8 +47,40 @@ public:
         {
             std::lock_guard lock(mutex);
             queued.push_back(std::move(work));
+            if (mode == LoaderThread::Mode::OwnThread) StartThread();
         }
         wake.notify_one();
+    }
+
+    void SetMode(LoaderThread::Mode wanted) {
+        {
+            std::lock_guard lock(mutex);
+            mode = wanted;
+            if (mode == LoaderThread::Mode::OwnThread && !queued.empty()) StartThread();
+        }
+        wake.notify_one();
+    }
+
+    LoaderThread::Mode Mode() {
+        std::lock_guard lock(mutex);
+        return mode;
+    }
+
+    void RunSlice(double milliseconds) {
+        const auto start = std::chrono::steady_clock::now();
+        bool first = true;
+        while (first || std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() <
+                            milliseconds) {
+            first = false;
+            std::shared_ptr<DeferredWork> work;
+            {
+                std::lock_guard lock(mutex);
+                if (mode != LoaderThread::Mode::GameThreadSlices || queued.empty()) return;
+                work = std::move(queued.front());
+                queued.pop_front();
+            }
+            work->RunIfWaiting();
+        }
     }
 
     ~Worker() {
@@ -54,11 +89,16 @@ public:
             stopping = true;
         }
         wake.notify_one();
-        thread.join();
+        if (thread.joinable()) thread.join();
     }
 
 private:
-    Worker() : thread([this] { Run(); }) {}
+    Worker() = default;
+
+    // Under the lock.
+    void StartThread() {
+        if (!thread.joinable()) thread = std::thread([this] { Run(); });
+    }
 
     void Run() {
         setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
@@ -66,7 +106,9 @@ private:
             std::shared_ptr<DeferredWork> work;
             {
                 std::unique_lock lock(mutex);
-                wake.wait(lock, [this] { return stopping || !queued.empty(); });
+                wake.wait(lock, [this] {
+                    return stopping || (mode == LoaderThread::Mode::OwnThread && !queued.empty());
+                });
                 if (stopping) return;
                 work = std::move(queued.front());
                 queued.pop_front();
@@ -78,12 +120,16 @@ private:
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::shared_ptr<DeferredWork>> queued;
+    LoaderThread::Mode mode = LoaderThread::DEFAULT_MODE;
     bool stopping = false;
-    std::thread thread;  // last: it starts once everything above is made
+    std::thread thread;
 };
 
 }  // namespace
 
 void LoaderThread::Queue(std::shared_ptr<DeferredWork> work) { Worker::Instance().Queue(std::move(work)); }
+void LoaderThread::SetMode(Mode mode) { Worker::Instance().SetMode(mode); }
+LoaderThread::Mode LoaderThread::CurrentMode() { return Worker::Instance().Mode(); }
+void LoaderThread::RunSlice(double milliseconds) { Worker::Instance().RunSlice(milliseconds); }
 
 }  // namespace engine

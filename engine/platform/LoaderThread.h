@@ -28,12 +28,31 @@ private:
     Stage stage = Stage::Waiting;
 };
 
-// The thread that runs queued work one piece at a time, below the game thread's priority so
-// that working ahead never delays a frame, the first above all. Work still queued when the
-// program ends is dropped.
+// Where queued work runs: on the loader thread, one piece at a time, below the game thread's
+// priority so that working ahead never delays a frame, the first above all; or, in a build
+// without threads (the browser's), on the game thread in a slice of each frame. Work still
+// queued when the program ends is dropped.
 class LoaderThread {
 public:
+    enum class Mode { OwnThread, GameThreadSlices };
+    // The build's choice: slices where there are no threads, the thread everywhere else.
+    static constexpr Mode DEFAULT_MODE =
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        Mode::GameThreadSlices;
+#else
+        Mode::OwnThread;
+#endif
+    // How long a frame's slice may go on starting pieces; one piece is never cut.
+    static constexpr double SLICE_MILLISECONDS = 4.0;
+
     static void Queue(std::shared_ptr<DeferredWork> work);
+
+    // Work queued before a change stays queued and is done the new way.
+    static void SetMode(Mode mode);
+    static Mode CurrentMode();
+    // On the game thread, once a frame: under GameThreadSlices runs queued pieces in order,
+    // starting none after `milliseconds` (the first always runs); otherwise does nothing.
+    static void RunSlice(double milliseconds = SLICE_MILLISECONDS);
 };
 
 }  // namespace engine

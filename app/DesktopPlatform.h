@@ -1,0 +1,45 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "app/Options.h"
+#include "app/Platform.h"
+#include "engine/input/SdlInputSource.h"
+#include "engine/render/RenderWindow.h"
+#include "engine/render/Renderer.h"
+
+namespace app {
+
+// A window with GL drawing, the default sound device and SDL's events; frames step by the real
+// time they took, except in a screenshot run, whose fixed 60ths make frame N always the same
+// moment.
+class DesktopPlatform : public Platform {
+public:
+    // Nothing when no window could be opened.
+    static std::unique_ptr<DesktopPlatform> Open(const Options& options);
+
+    FrameStart BeginFrame(const PlaySession& session) override;
+    engine::Renderer& GetRenderer() override { return *renderer; }
+    int ScreenWidth() const override { return window->Width(); }
+    int ScreenHeight() const override { return window->Height(); }
+    void Present() override { window->Present(); }
+    bool RealTime() const override { return realTime; }
+    bool TakesScreenshots() const override { return true; }
+    void Shutdown() override;
+
+private:
+    DesktopPlatform(const Options& options, std::unique_ptr<engine::RenderWindow> window);
+    void FollowWindowSize();
+    void SetFullscreen(bool on);
+
+    std::unique_ptr<engine::RenderWindow> window;
+    std::unique_ptr<engine::Renderer> renderer;
+    engine::SdlInputSource input;
+    bool realTime;
+    bool fullscreenWanted;
+    Uint64 last;
+};
+
+}  // namespace app

@@ -1,0 +1,100 @@
+#include "app/GameLoop.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/audio/AudioService.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/data/Preferences.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/LoaderThread.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/CanvasSystem.h"
+#include "game/player/PlayerSettings.h"
+
+using namespace engine;
+
+namespace app {
+
+namespace {
+
+void PrintSummary(const Renderer& renderer, std::int64_t frames) {
+    int objects = 0;
+    SceneManager::ForEachObject([&objects](SceneObject&) { ++objects; });
+    const FrameStats& stats = renderer.LastFrame();
+    std::printf("nightward: %lld frames, %.2f s of game time, scene '%s' with %d objects; last frame %d draw calls, "
+                "%d triangles; sounds started: %lld\n",
+                static_cast<long long>(frames), Time::TimeSinceStart(), SceneManager::ActiveScene().Name().c_str(), objects,
+                stats.DrawCalls, stats.Triangles, static_cast<long long>(AudioService::Instance().StartedCount()));
+}
+
+}  // namespace
+
+GameLoop::GameLoop(const Options& options, PlaySession& session, Platform& platform)
+    : options(options),
+      session(session),
+      platform(platform),
+      frameLimit(options.frames),
+      // A scale given for the run, or fixed frames, keep the picture at its scale.
+      adaptiveAllowed(!options.renderScale && platform.RealTime()),
+      screenshots(!options.screenshot.empty() && platform.TakesScreenshots()),
+      frameTimes(options.frameTimes) {
+    // A replay or a route ends on its own; a run of the platform's own length otherwise.
+    if (!frameLimit && !options.seconds && !session.Driven()) frameLimit = platform.DefaultFrames();
+    CanvasSystem::Instance().SetOverlayTarget(&platform.GetRenderer().Overlay());
+}
+
+bool GameLoop::GoesOn() const {
+    if (over || Application::QuitRequested() || session.Finished()) return false;
+    if (frameLimit && frames >= *frameLimit) return false;
+    if (options.seconds && Time::TimeSinceStart() + 1e-6 >= *options.seconds) return false;
+    return true;
+}
+
+bool GameLoop::Frame() {
+    if (!GoesOn()) {
+        over = true;
+        return false;
+    }
+    const FrameStart start = platform.BeginFrame(session);
+    if (start.closed) over = true;
+    // Where the loader has no thread of its own, its queued work takes a slice of the frame.
+    LoaderThread::RunSlice();
+    frameTimes.Write(start.wallMilliseconds);
+    Renderer& renderer = platform.GetRenderer();
+    renderer.Adaptive().SetEnabled(adaptiveAllowed && game::PlayerSettings::AdaptiveResolution());
+    renderer.Adaptive().FrameTook(start.step);
+    const std::optional<float> frameTime = session.BeforeFrame(start.step);
+    if (!frameTime) {
+        over = true;
+        return false;
+    }
+    Engine::RunFrame(*frameTime);
+    session.AfterFrame();
+    if (screenshots && frames + 1 == options.atFrame) renderer.RequestScreenshot(options.screenshot);
+    frameTimes.Remember(renderer.Render(platform.ScreenWidth(), platform.ScreenHeight()),
+                        std::min(renderer.Adaptive().Scale(), Renderer::RenderScale()));
+    platform.Present();
+    ++frames;
+    // A screenshot run that nothing else bounds ends with its picture.
+    if (screenshots && frames >= options.atFrame && !options.frames && !options.seconds && !session.Driven())
+        over = true;
+    return GoesOn();
+}
+
+int GameLoop::Finish() {
+    over = true;
+    const int status = session.Finish(!session.Finished());
+    PrintSummary(platform.GetRenderer(), frames);
+    Engine::Shutdown();
+    CanvasSystem::Instance().SetOverlayTarget(nullptr);
+    platform.Shutdown();
+    Preferences::Save();
+    Log::CloseFile();
+    return status;
+}
+
+}  // namespace app

@@ -1,0 +1,119 @@
+// The app's loop over the headless platform in the test ward, one frame a call as a browser
+// would make them: how long a run lasts, and that a run once over stays over.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/GameLoop.h"
+#include "app/HeadlessPlatform.h"
+#include "app/PlaySession.h"
+#include "app/Startup.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Application.h"
+#include "engine/types/EngineTypes.h"
+#include "game/core/EventManager.h"
+#include "tests/TestWard.h"
+
+using namespace engine;
+
+namespace {
+
+class GameLoopInWard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataFolder = std::filesystem::temp_directory_path() / ("nightward-loop-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dataFolder);
+        Log::StartCapture();
+        LoadWard();
+    }
+    // A fresh game in the ward, as a new run starts.
+    void LoadWard() {
+        ResetEngineForTests();
+        game::EventManager::ResetForTests();
+        Application::SetPersistentDataPath(dataFolder);
+        test::UseTestWard();
+        app::RegisterGame();
+        ASSERT_TRUE(SceneManager::LoadScene("ward"));
+    }
+    void TearDown() override {
+        Log::StopCapture();
+        ResetEngineForTests();
+        game::EventManager::ResetForTests();
+        std::filesystem::remove_all(dataFolder);
+    }
+    std::filesystem::path dataFolder;
+};
+
+// The player closes the window at the start of a given frame.
+class ClosedAt : public app::HeadlessPlatform {
+public:
+    ClosedAt(const app::Options& options, int frame) : HeadlessPlatform(options), closingFrame(frame) {}
+    app::FrameStart BeginFrame(const app::PlaySession& session) override {
+        app::FrameStart start = HeadlessPlatform::BeginFrame(session);
+        start.closed = ++begun == closingFrame;
+        return start;
+    }
+    int begun = 0;
+
+private:
+    int closingFrame;
+};
+
+TEST_F(GameLoopInWard, ARunLastsAsLongAsItsBoundsAndNoFrameMore) {
+    struct Case {
+        const char* name;
+        std::optional<int> frames;
+        std::optional<float> seconds;
+        std::int64_t expectedFrames;
+    };
+    const Case cases[] = {
+        {"nothing bounds it: the headless ten seconds", {}, {}, app::HeadlessPlatform::DEFAULT_FRAMES},
+        {"a frame count", 45, {}, 45},
+        {"no frame at all", 0, {}, 0},
+        {"game time", {}, 0.5f, 30},
+        {"the nearer of the two", 700, 0.25f, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadWard();
+        app::Options options;
+        options.headless = true;
+        options.frames = c.frames;
+        options.seconds = c.seconds;
+        app::PlaySession session;
+        std::string error;
+        ASSERT_TRUE(session.Start(options, error)) << error;
+        app::HeadlessPlatform platform(options);
+        app::GameLoop loop(options, session, platform);
+        while (loop.Frame()) {
+        }
+        EXPECT_EQ(loop.Frames(), c.expectedFrames);
+        const auto ended = Time::TimeSinceStart();
+        EXPECT_FALSE(loop.Frame()) << "a host that calls once more after the end";
+        EXPECT_EQ(loop.Frames(), c.expectedFrames);
+        EXPECT_EQ(Time::TimeSinceStart(), ended);
+        EXPECT_EQ(loop.Finish(), 0);
+    }
+}
+
+TEST_F(GameLoopInWard, TheFrameInWhichThePlayerClosesTheGameRunsAndIsTheLast) {
+    app::Options options;
+    app::PlaySession session;
+    std::string error;
+    ASSERT_TRUE(session.Start(options, error)) << error;
+    ClosedAt platform(options, 5);
+    app::GameLoop loop(options, session, platform);
+    int calls = 0;
+    while (loop.Frame()) ++calls;
+    EXPECT_EQ(calls, 4) << "Frame said the run goes on after each of the first four";
+    EXPECT_EQ(loop.Frames(), 5);
+    EXPECT_EQ(platform.begun, 5);
+    EXPECT_NEAR(Time::TimeSinceStart(), 5.0f / 60.0f, 1e-4f);
+    loop.Finish();
+}
+
+}  // namespace
