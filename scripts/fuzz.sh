@@ -5,8 +5,10 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     targets: saved-data scene-file texts preferences navmesh
 # Environment: FUZZ_JOBS=N runs N targets at a time (default 1).
 # The seeds in fuzz/corpus/ start each run; what the fuzzer learns stays in build/fuzz/corpus/.
-# Prints executions and crashes per target and fails when any target crashed. Keep a crasher
-# as a regression case by copying it into fuzz/regressions/<target>/: the test suite replays it.
+# Prints per target how long it ran, why it stopped (its time was up, or the first crash, endless
+# input or leak, which libFuzzer stops at), its executions and crashes, and fails when any target
+# crashed. Keep a crasher as a regression case by copying it into fuzz/regressions/<target>/: the
+# test suite replays it. FUZZ_BUILD_JOBS=N builds with N compilers (default 4).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
@@ -18,7 +20,7 @@ jobs="${FUZZ_JOBS:-1}"
 cd "$here"
 command -v clang++-14 >/dev/null || { echo "fuzz: needs clang 14 with libFuzzer (apt-get install clang-14)"; exit 2; }
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --parallel "$(nproc)"
+cmake --build --preset fuzz --parallel "${FUZZ_BUILD_JOBS:-4}"
 
 out="$here/build/fuzz/runs"
 mkdir -p "$out"
@@ -34,6 +36,7 @@ run_one() {
     local extra=()
     case "$target" in scene-file|texts|preferences) extra+=("-dict=$here/fuzz/json.dict") ;; esac
     # A slow input is a hang of the game: anything over 10 s counts as a crash.
+    local started=$SECONDS
     ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1" \
     LSAN_OPTIONS="suppressions=$here/tests/lsan.supp" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
@@ -42,9 +45,21 @@ run_one() {
             > "$out/$target.log" 2>&1 || true
     local executions
     executions="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/$target.log" | grep -o '[0-9]*$' || echo 0)"
+    local ran=$((SECONDS - started))
     local found
     found="$(find "$crashes" -type f -newer "$out/$target.start" | wc -l)"
-    echo "$target: ${executions:-0} executions in ${seconds} s, $found crash(es) kept in $crashes (log $out/$target.log)"
+    local log="$out/$target.log" why
+    if grep -q 'ERROR: libFuzzer: timeout' "$log"; then why="an input ran over 10 s"
+    elif grep -q 'ERROR: libFuzzer: out-of-memory' "$log"; then why="an input took over 2 GB"
+    elif grep -q 'ERROR: LeakSanitizer' "$log"; then why="an input leaked memory"
+    elif grep -qE 'ERROR: (AddressSanitizer|libFuzzer: deadly signal)|runtime error:' "$log"; then why="an input crashed it"
+    elif grep -qE '^Done [0-9]+ runs in' "$log"; then why="its time was up"
+    else why="it ended without saying why"
+    fi
+    local artifact
+    artifact="$(grep -o 'Test unit written to [^ ]*' "$log" | tail -1 | sed 's/Test unit written to //' || true)"
+    echo "$target: ran ${ran} s of ${seconds} and stopped because ${why}${artifact:+ ($artifact)};" \
+         "${executions:-0} executions, $found crash(es) kept in $crashes (log $log)"
 }
 
 pids=()

@@ -76,7 +76,10 @@ void NavMesh::SetPolygonsWalkable(const std::vector<dtPolyRef>& polygons, bool w
 
 bool NavMesh::Locate(Vector3 point, dtPolyRef& polygon, Vector3& onMesh) const {
     polygon = 0;
-    if (!query || !std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return false;
+    if (!query || !(std::fabs(point.x) <= WORLD_LIMIT && std::fabs(point.y) <= WORLD_LIMIT &&
+                    std::fabs(point.z) <= WORLD_LIMIT)) {
+        return false;
+    }
     float nearest[3];
     const dtStatus status = query->findNearestPoly(Raw(point), Raw(SearchExtents), &filter, &polygon, nearest);
     if (dtStatusFailed(status) || polygon == 0) return false;

@@ -58,6 +58,10 @@ public:
     const dtQueryFilter& Filter() const { return filter; }
     int PolygonCount() const;
 
+    // How far from the origin, in metres, a point of the mesh or a query may lie: beyond any
+    // level, and near enough that every distance Detour squares stays finite.
+    static constexpr float WORLD_LIMIT = 100000.0f;
+
     // Upper bounds of one path query: polygons along a path and corners handed back.
     static constexpr int MAX_PATH_POLYGONS = 2048;
     static constexpr int MAX_CORNERS = 512;

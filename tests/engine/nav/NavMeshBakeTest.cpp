@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -116,12 +117,78 @@ TEST_F(NavMeshBakeTest, TheBakedMeshIsReadAndItsDoorwayStillShuts) {
     EXPECT_EQ(ThroughTheDoor(), NavPathStatus::Partial);
 }
 
-// The offset of polygon 0's first vertex index in the file's first tile.
+// Where the arrays of one tile of the file lie, as Detour lays them out.
+struct Tile {
+    std::size_t start = 0;  // of the tile's header
+    dtMeshHeader header{};
+    std::size_t Vertices() const { return start + dtAlign4(sizeof(dtMeshHeader)); }
+    std::size_t Polygons() const { return Vertices() + dtAlign4(12 * header.vertCount); }
+    std::size_t Polygon(int p) const { return Polygons() + static_cast<std::size_t>(p) * sizeof(dtPoly); }
+    std::size_t Details() const {
+        return Polygons() + dtAlign4(sizeof(dtPoly) * header.polyCount) +
+               dtAlign4(sizeof(dtLink) * header.maxLinkCount);
+    }
+    std::size_t DetailTriangles() const {
+        return Details() + dtAlign4(sizeof(dtPolyDetail) * header.detailMeshCount) +
+               dtAlign4(12 * header.detailVertCount);
+    }
+};
+
+// The file's tiles: after its 60 bytes of header, each tile's size and then its data.
+std::vector<Tile> Tiles(const std::string& bytes) {
+    std::vector<Tile> tiles;
+    for (std::size_t at = 60; at + sizeof(std::uint32_t) <= bytes.size();) {
+        std::uint32_t size;
+        std::memcpy(&size, bytes.data() + at, sizeof size);
+        Tile tile;
+        tile.start = at + sizeof size;
+        std::memcpy(&tile.header, bytes.data() + tile.start, sizeof tile.header);
+        tiles.push_back(tile);
+        at = tile.start + size;
+    }
+    return tiles;
+}
+Tile FirstTile(const std::string& bytes) { return Tiles(bytes).front(); }
+
+template <class T>
+T Get(const std::string& bytes, std::size_t at) {
+    T value;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+}
+template <class T>
+void Set(std::string& bytes, std::size_t at, T value) {
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
 std::size_t FirstPolygonVertex(const std::string& bytes) {
-    const std::size_t tile = 60 + sizeof(std::uint32_t);
-    dtMeshHeader header;
-    std::memcpy(&header, bytes.data() + tile, sizeof header);
-    return tile + dtAlign4(sizeof(dtMeshHeader)) + dtAlign4(12 * header.vertCount) + offsetof(dtPoly, verts);
+    return FirstTile(bytes).Polygon(0) + offsetof(dtPoly, verts);
+}
+
+// The first edge between two polygons of a tile now names the next polygon instead,
+// which does not share that edge.
+void MisnameANeighbour(std::string& bytes) {
+    for (const Tile& tile : Tiles(bytes)) {
+        for (int p = 0; p < tile.header.polyCount; ++p) {
+            const auto polygon = Get<dtPoly>(bytes, tile.Polygon(p));
+            for (int v = 0; v < polygon.vertCount; ++v) {
+                const unsigned short neighbour = polygon.neis[v];
+                if (neighbour == 0 || (neighbour & DT_EXT_LINK) != 0) continue;
+                auto other = static_cast<unsigned short>(neighbour % tile.header.polyCount + 1);
+                if (other == p + 1) other = static_cast<unsigned short>(other % tile.header.polyCount + 1);
+                Set(bytes, tile.Polygon(p) + offsetof(dtPoly, neis) + v * sizeof(unsigned short), other);
+                return;
+            }
+        }
+    }
+    ADD_FAILURE() << "no two polygons of a tile are neighbours";
+}
+
+// Polygon 0's surface triangles lose the marks of the edges on its outline.
+void EraseTheOutline(std::string& bytes) {
+    const Tile tile = FirstTile(bytes);
+    const auto detail = Get<dtPolyDetail>(bytes, tile.Details());
+    for (unsigned t = 0; t < detail.triCount; ++t) bytes[tile.DetailTriangles() + (detail.triBase + t) * 4 + 3] = 0;
 }
 
 void MendChecksum(std::string& bytes) {
@@ -137,7 +204,8 @@ TEST_F(NavMeshBakeTest, AnyOtherFileGivesOneLineAndTheMeshIsBuilt) {
     };
     const Case cases[] = {
         {"empty", [](std::string& b, engine::SceneObject&) { b.clear(); }, "not a navigation mesh file"},
-        {"another kind of file", [](std::string& b, engine::SceneObject&) { b = "{\"objects\": []}"; }, "not a navigation mesh file"},
+        {"another kind of file", [](std::string& b, engine::SceneObject&) { b = "{\"objects\": []}"; },
+         "not a navigation mesh file"},
         {"cut in its header", [](std::string& b, engine::SceneObject&) { b.resize(30); }, "cut short"},
         {"cut in its tiles", [](std::string& b, engine::SceneObject&) { b.resize(b.size() / 2); }, "damaged"},
         {"a byte changed", [](std::string& b, engine::SceneObject&) { b[b.size() / 2] ^= 0x10; }, "damaged"},
@@ -149,6 +217,38 @@ TEST_F(NavMeshBakeTest, AnyOtherFileGivesOneLineAndTheMeshIsBuilt) {
              MendChecksum(b);
          },
          "points outside"},
+        {"tiles a millimetre wide",
+         [](std::string& b, engine::SceneObject&) {
+             Set(b, 44, 0.001f);
+             Set(b, 48, 0.001f);
+             MendChecksum(b);
+         },
+         "layout is unusable"},
+        {"a tile named after another place",
+         [](std::string& b, engine::SceneObject&) {
+             const std::size_t x = FirstTile(b).start + offsetof(dtMeshHeader, x);
+             Set(b, x, Get<int>(b, x) + 1);
+             MendChecksum(b);
+         },
+         "does not lie where its coordinates put it"},
+        {"a vertex far outside its tile",
+         [](std::string& b, engine::SceneObject&) {
+             Set(b, FirstTile(b).Vertices(), 1e30f);
+             MendChecksum(b);
+         },
+         "vertex outside its bounds"},
+        {"a neighbour across an edge it does not share",
+         [](std::string& b, engine::SceneObject&) {
+             MisnameANeighbour(b);
+             MendChecksum(b);
+         },
+         "does not share its edge"},
+        {"a polygon whose surface has no outline",
+         [](std::string& b, engine::SceneObject&) {
+             EraseTheOutline(b);
+             MendChecksum(b);
+         },
+         "surface that does not fit"},
         {"a tile longer than its counts",
          [](std::string& b, engine::SceneObject&) {
              b.insert(60 + 4 + sizeof(dtMeshHeader), 4, '\0');
@@ -160,7 +260,9 @@ TEST_F(NavMeshBakeTest, AnyOtherFileGivesOneLineAndTheMeshIsBuilt) {
          },
          "does not match its counts"},
         {"the door moved since the bake",
-         [](std::string&, engine::SceneObject& door) { door.GetTransform().SetPosition({10, 0, 5.2f}); },
+         [](std::string&, engine::SceneObject& door) {
+             door.GetTransform().SetPosition({10, 0, 5.2f});
+         },
          "other geometry"},
     };
     const std::string baked = Bake();
