@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -340,6 +341,40 @@ TEST(Notes, ThePadlockCodeFitsTheRingsAndIsWrittenOnItsNote) {
         }
     }
     EXPECT_TRUE(found) << "codeNote names no note";
+}
+
+// A ward a note names ("Ward 306", "Палата 306") is one the player can walk into: a room of the
+// floor plans by that name.
+TEST(Notes, EveryWardANoteNamesIsARoomOfTheHospital) {
+    std::set<std::string> wards;
+    for (int floor = 0; floor < 4; ++floor) {
+        std::ifstream in(assets / ("Level/floor_" + std::to_string(floor) + ".json"));
+        const auto plan = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(plan.is_discarded()) << floor;
+        for (const auto& room : plan["rooms"]) {
+            const std::string name = room.value("name", "");
+            if (name.rfind("Ward ", 0) == 0) wards.insert(name.substr(5));
+        }
+    }
+    ASSERT_FALSE(wards.empty());
+    const auto doc = NoteTexts();
+    ASSERT_FALSE(doc.is_discarded());
+    int named = 0;
+    for (const auto& note : doc["notes"]) {
+        for (const auto& [lang, word] : {std::pair<const char*, std::string>{"en", "Ward "}, {"ru", "Палата "}}) {
+            const std::string text = note.value(lang, "");
+            for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+                std::size_t end = at + word.size();
+                while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+                const std::string number = text.substr(at + word.size(), end - at - word.size());
+                if (number.empty()) continue;
+                ++named;
+                EXPECT_TRUE(wards.count(number)) << note.value("id", "") << " (" << lang << ") names ward " << number
+                                                 << ", which the hospital does not have";
+            }
+        }
+    }
+    EXPECT_GT(named, 0) << "no note names a ward any more: this test reads nothing";
 }
 
 std::string Bytes(const fs::path& file) {

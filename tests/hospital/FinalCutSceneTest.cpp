@@ -39,7 +39,8 @@ TEST_F(FinalCutScene, TheClosetOpensOnTheMonsterAndThePlayersCameraTurnsOntoIt) 
     game::EventManager::PlayerHadSeenFinalMonster.Subscribe(&moments, &Moments::MonsterSeen);
 
     // In front of the cabinet, facing it, with the closet door off to the left.
-    PlayerBody().SetPositionAndRotation({24.6f, 4.05f, 30.6f}, Quaternion::Euler(0, 0, 0));
+    const Vector3 cabinet = SceneManager::Find("Final Cabinet")->GetTransform().Position();
+    PlayerBody().SetPositionAndRotation(cabinet + Vector3{0, 0.05f, -1.05f}, Quaternion::Euler(0, 0, 0));
     Frames(5);
     const Camera* noteCamera = SceneManager::FindObjectOfType<game::NotesEnabler>()->GetComponent<Camera>();
     ASSERT_NE(noteCamera, nullptr);
@@ -55,7 +56,7 @@ TEST_F(FinalCutScene, TheClosetOpensOnTheMonsterAndThePlayersCameraTurnsOntoIt) 
     EXPECT_NEAR(moments.monsterSeen - moments.noteSeen, 2.5f, 0.1f);
 
     EXPECT_TRUE(monster->Enabled());
-    EXPECT_TRUE(SceneManager::Find("Final Monster")->GetComponent<ClipAnimation>()->IsPlaying());
+    EXPECT_TRUE(SceneManager::Find("Final Monster")->GetComponentInChildren<ClipAnimation>()->IsPlaying());
     const Transform& eye = *SceneManager::FindObjectOfType<game::Player>()->Camera;
     const Vector3 toFace = SceneManager::Find("Face")->GetTransform().Position() - eye.Position();
     EXPECT_LT(Vector3::Angle(eye.Forward(), toFace), 3.0f) << "the player's camera looks at the monster";

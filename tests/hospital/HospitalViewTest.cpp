@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/GlRenderBackend.h"
@@ -11,6 +12,7 @@
 #include "engine/render/RenderWindow.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/CanvasSystem.h"
+#include "game/doors/CommodeDoor.h"
 #include "game/presentation/UICanvas.h"
 #include "game/rendering/FloorRenderersController.h"
 #include "tests/hospital/HospitalTest.h"
@@ -33,13 +35,14 @@ struct Brightness {
     float mean = 0, spread = 0;  // luminance [0, 1]: average and standard deviation
 };
 
+float Luminance(Color c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+
 Brightness Measure(const Image& image, int y0, int y1) {
     double sum = 0, squares = 0;
     int count = 0;
     for (int y = y0; y < y1; y += 2) {
         for (int x = 0; x < image.Width; x += 2, ++count) {
-            const Color c = image.PixelAt(x, y);
-            const double l = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+            const double l = Luminance(image.PixelAt(x, y));
             sum += l;
             squares += l * l;
         }
@@ -74,18 +77,27 @@ protected:
     }
     // The player stands at the spot, on that floor, with its lamps on.
     Image Look(const Spot& spot) {
-        auto* controller = game::FloorRenderersController::Instance();
-        for (int floor = 0; floor < 4; ++floor) {
-            if (floor == spot.floor) controller->EnableFloor(floor); else controller->DisableFloor(floor);
-        }
-        game::FloorRenderersController::RaiseEnterOnFloor(spot.floor);
+        DrawOnlyFloor(spot.floor);
         PlayerBody().SetPositionAndRotation(spot.position + Vector3{0, 4.0f * static_cast<float>(spot.floor), 0},
                                             Quaternion::Euler(0, spot.yaw, 0));
         Frames(20);
+        Image pixels = Draw();
+        pixels.SavePng(std::string(NIGHTWARD_HOSPITAL_VIEWS) + "/" + spot.name + ".png");
+        return pixels;
+    }
+
+    // As the floor volumes leave it when the player has walked onto `floor`.
+    static void DrawOnlyFloor(int floor) {
+        auto* controller = game::FloorRenderersController::Instance();
+        for (int other = 0; other < 4; ++other) {
+            if (other == floor) controller->EnableFloor(other); else controller->DisableFloor(other);
+        }
+        game::FloorRenderersController::RaiseEnterOnFloor(floor);
+    }
+    Image Draw() {
         renderer->Render(WIDTH, HEIGHT);
         Image pixels;
         EXPECT_TRUE(renderer->ReadPixels(pixels));
-        pixels.SavePng(std::string(NIGHTWARD_HOSPITAL_VIEWS) + "/" + spot.name + ".png");
         return pixels;
     }
 
@@ -121,8 +133,7 @@ float BrightestOfMessageLine(const Image& pixels) {
     float brightest = 0;
     for (int y = HEIGHT * 78 / 100; y < HEIGHT * 92 / 100; ++y) {
         for (int x = 0; x < WIDTH; ++x) {
-            const Color c = pixels.PixelAt(x, y);
-            brightest = std::max(brightest, 0.299f * c.r + 0.587f * c.g + 0.114f * c.b);
+            brightest = std::max(brightest, Luminance(pixels.PixelAt(x, y)));
         }
     }
     return brightest;
@@ -141,6 +152,87 @@ TEST_F(HospitalView, AMessageLineStandsOutOfTheDark) {
     const float with = BrightestOfMessageLine(Look(corridor));
     EXPECT_GT(with, 0.75f) << "the letters are bright";
     EXPECT_GT(with, without + 0.3f) << "and stand out from the lit floor behind them";
+}
+
+struct MonsterSeen {
+    bool seen = false;
+    void Seen() { seen = true; }
+};
+
+// The ending's last lit frame, from wherever a player may stand to open the cabinet: the final
+// monster fills the middle of the view and is lit enough to read. Its pixels are those that
+// change when the same frame is drawn again without it.
+TEST_F(HospitalView, TheEndingsLastLitFrameShowsTheMonsterInTheMiddleOfTheView) {
+    struct Stand {
+        const char* name;
+        Vector3 fromCabinet;  // the player's feet
+        float yaw;
+    };
+    const std::vector<Stand> stands = {
+        {"ending_in_front", {0, 0, -1.05f}, 0}, {"ending_off_to_the_right", {0.7f, 0, -1.1f}, 335}, {"ending_stepped_back", {0, 0, -1.6f}, 0}};
+    for (const Stand& stand : stands) {
+        SCOPED_TRACE(stand.name);
+        Load(3);
+        StartRenderer();
+        Frames(200);
+        DrawOnlyFloor(1);
+        SceneObject* cabinet = SceneManager::Find("Final Cabinet");
+        ASSERT_NE(cabinet, nullptr);
+        PlayerBody().SetPositionAndRotation(cabinet->GetTransform().Position() + stand.fromCabinet + Vector3{0, 0.05f, 0},
+                                            Quaternion::Euler(0, stand.yaw, 0));
+        Frames(20);
+        auto* monster = SceneManager::Find("Final Monster")->GetComponentInChildren<MeshRenderer>(true);
+        ASSERT_NE(monster, nullptr);
+        MonsterSeen moments;
+        game::EventManager::PlayerHadSeenFinalMonster.Subscribe(&moments, &MonsterSeen::Seen);
+        SceneManager::Find("Final Cabinet Door")->GetComponent<game::CommodeDoor>()->InteractWith();
+        for (int i = 0; i < 60 * 6 && !moments.seen; ++i) Frames(1);
+        game::EventManager::PlayerHadSeenFinalMonster.Unsubscribe(&moments, &MonsterSeen::Seen);
+        ASSERT_TRUE(moments.seen);
+
+        // The screen goes black a second after the camera arrives: the frame before it is the
+        // last one the player sees.
+        Frames(50);
+        SceneObject* black = SceneManager::FindObjectOfType<game::UICanvas>()->BlackImage.Get();
+        ASSERT_NE(black, nullptr);
+        Image with, without;
+        for (int i = 0; i < 30 && !black->ActiveSelf(); ++i) {
+            with = Draw();
+            monster->SetEnabled(false);
+            without = Draw();
+            monster->SetEnabled(true);
+            Frames(1);
+        }
+        ASSERT_TRUE(black->ActiveSelf());
+        ASSERT_EQ(with.Width, WIDTH);
+        with.SavePng(std::string(NIGHTWARD_HOSPITAL_VIEWS) + "/" + stand.name + ".png");
+
+        // The monster's pixels: how many, how tall their span, how many of the few at the
+        // very middle (where the camera looks, at its face), how bright.
+        int covered = 0, centreCovered = 0, centre = 0, top = HEIGHT, bottom = -1;
+        double lit = 0, standsOut = 0;
+        for (int y = 0; y < HEIGHT; ++y) {
+            for (int x = 0; x < WIDTH; ++x) {
+                const Color a = with.PixelAt(x, y), b = without.PixelAt(x, y);
+                const bool atCentre = std::abs(x - WIDTH / 2) < WIDTH / 32 && std::abs(y - HEIGHT / 2) < HEIGHT / 18;
+                centre += atCentre;
+                const float change = std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+                if (change < 0.02f) continue;
+                ++covered;
+                centreCovered += atCentre;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                lit += Luminance(a);
+                standsOut += std::fabs(Luminance(a) - Luminance(b));
+            }
+        }
+        ASSERT_GT(covered, 0) << "the monster is not in the picture at all";
+        EXPECT_GT(static_cast<float>(covered) / (WIDTH * HEIGHT), 0.05f) << "too small to be the scare";
+        EXPECT_GT(static_cast<float>(bottom - top) / HEIGHT, 0.5f) << "it should loom over half the view";
+        EXPECT_GT(static_cast<float>(centreCovered) / centre, 0.5f) << "not in the middle of the view";
+        EXPECT_GT(lit / covered, 0.1) << "too dark to read";
+        EXPECT_GT(standsOut / covered, 0.05) << "lost against what stands behind it";
+    }
 }
 
 }  // namespace

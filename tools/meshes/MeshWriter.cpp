@@ -29,6 +29,16 @@ void MeshWriter::Append(const MeshWriter& other) {
     for (int index : other.triangles) triangles.push_back(index + offset);
 }
 
+void MeshWriter::AppendPlaced(const MeshWriter& other, const engine::Quaternion& rotation, Point offset) {
+    const int offsetIndex = static_cast<int>(vertices.size());
+    for (const Point& p : other.vertices) {
+        const engine::Vector3 turned = rotation * engine::Vector3{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
+        vertices.push_back({offset[0] + turned.x, offset[1] + turned.y, offset[2] + turned.z});
+    }
+    uvs.insert(uvs.end(), other.uvs.begin(), other.uvs.end());
+    for (int index : other.triangles) triangles.push_back(index + offsetIndex);
+}
+
 engine::Mesh MeshWriter::ToMesh() const {
     engine::Mesh mesh;
     for (std::size_t i = 0; i < vertices.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Quaternion.h"
 #include "engine/render/Mesh.h"
 
 namespace tools {
@@ -20,6 +21,8 @@ public:
     void AddTriangleFacing(int a, int b, int c, Point inside);
     // Appends another mesh.
     void Append(const MeshWriter& other);
+    // Appends another mesh turned by `rotation` and then moved by `offset` (a limb set in a pose).
+    void AppendPlaced(const MeshWriter& other, const engine::Quaternion& rotation, Point offset);
     // The engine's mesh, with smooth normals.
     engine::Mesh ToMesh() const;
     std::size_t TriangleCount() const { return triangles.size() / 3; }

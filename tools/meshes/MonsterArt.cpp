@@ -403,6 +403,57 @@ std::string Attack() {
     return ClipText("Attack", length, "Loop", curves, {{0.55, "Growl"}});
 }
 
+// A joint of the final pose: where it sits in its parent's frame and how it is turned there
+// (Euler degrees, as the clips write them).
+struct Joint {
+    Point position;
+    Triple degrees;
+};
+
+struct Frame {
+    engine::Quaternion rotation = engine::Quaternion::Identity();
+    Point origin{0.0, 0.0, 0.0};
+
+    Frame Then(const Joint& joint) const {
+        const engine::Vector3 at = rotation * engine::Vector3{static_cast<float>(joint.position[0]), static_cast<float>(joint.position[1]),
+                                                              static_cast<float>(joint.position[2])};
+        const engine::Quaternion turn = engine::Quaternion::Euler(static_cast<float>(joint.degrees[0]), static_cast<float>(joint.degrees[1]),
+                                                                  static_cast<float>(joint.degrees[2]));
+        return {rotation * turn, {origin[0] + at.x, origin[1] + at.y, origin[2] + at.z}};
+    }
+};
+
+// The monster waiting in the closet at the end, in one mesh and one pose: hunched towards whoever
+// opened the door, both arms reaching out, the head cocked and the jaw hanging open. The ending
+// switches on a single renderer, so the limbs the clips move apart are joined here. Its feet
+// stand at the origin, facing +z; the face is about 2.05 m up and 0.55 m forward.
+MeshWriter FinalPose() {
+    MeshWriter pose;
+    const Frame body = Frame{}.Then({{0.0, HIP_HEIGHT - 0.04, 0.0}, {0, 0, 0}});
+    const Frame spine = body.Then({{0.0, 0.0, 0.0}, {30, 0, 0}});
+    pose.AppendPlaced(Torso(), spine.rotation, spine.origin);
+    const Frame head = spine.Then({{0.0, NECK_Y, 0.28}, {-40, 12, 26}});
+    pose.AppendPlaced(Skull(), head.rotation, head.origin);
+    pose.AppendPlaced(Teeth(0.005, 0.0, 0.13, 0.055, 0.03, false, 701), head.rotation, head.origin);
+    const Frame jaw = head.Then({{0.0, 0.05, 0.0}, {48, 0, 0}});
+    pose.AppendPlaced(Jaw(), jaw.rotation, jaw.origin);
+    pose.AppendPlaced(Teeth(-0.04, -0.02, 0.11, 0.05, 0.025, true, 702), jaw.rotation, jaw.origin);
+    for (const int side : {-1, 1}) {
+        const double s = side;
+        const Frame shoulder = spine.Then({{0.2 * s, SHOULDER_Y, 0.165}, {side < 0 ? -72.0 : -60.0, 0, 6 * s}});
+        pose.AppendPlaced(Limb(UPPER_ARM, {{0.0, 0.05}, {0.1, 0.042}, {0.55, 0.03}, {0.9, 0.042}, {1.0, 0.036}}, 0.05, 801),
+                          shoulder.rotation, shoulder.origin);
+        const Frame forearm = shoulder.Then({{0.0, -UPPER_ARM, 0.0}, {side < 0 ? -30.0 : -42.0, 0, 0}});
+        pose.AppendPlaced(Forearm(), forearm.rotation, forearm.origin);
+        const Frame hip = body.Then({{0.1 * s, -0.02, 0.0}, {side < 0 ? -8.0 : 2.0, 0, 3 * s}});
+        pose.AppendPlaced(Limb(THIGH, {{0.0, 0.068}, {0.3, 0.05}, {0.85, 0.036}, {0.95, 0.05}, {1.0, 0.045}}, 0.05, 802),
+                          hip.rotation, hip.origin);
+        const Frame shin = hip.Then({{0.0, -THIGH, 0.0}, {side < 0 ? 14.0 : 6.0, 0, 0}});
+        pose.AppendPlaced(Shin(), shin.rotation, shin.origin);
+    }
+    return pose;
+}
+
 }  // namespace
 
 void MonsterArt::Add(std::vector<MeshEntry>& entries) {
@@ -423,6 +474,7 @@ void MonsterArt::Add(std::vector<MeshEntry>& entries) {
     mesh("Forearm", Forearm);
     mesh("Thigh", [] { return Limb(THIGH, {{0.0, 0.068}, {0.3, 0.05}, {0.85, 0.036}, {0.95, 0.05}, {1.0, 0.045}}, 0.05, 802); });
     mesh("Shin", Shin);
+    mesh("Final", FinalPose);
 
     auto clip = [&entries](const std::string& name, std::function<std::string()> make) {
         entries.push_back({"Animations/Monster/" + name, "monster", [make](const std::string& file) {
