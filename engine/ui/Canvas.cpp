@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/input/Input.h"
@@ -40,10 +41,14 @@ float Canvas::ScaleFactorFor(Vector2 area) const {
         // A zero or negative reference or area (bad data, a minimised window) would give an
         // infinite or NaN scale and poison every rectangle: fall back to one pixel a unit.
         if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || area.x <= 0 || area.y <= 0) return 1.0f;
-        const float match = Clamp01(matchWidthOrHeight);
-        const float logWidth = std::log2(area.x / referenceResolution.x);
-        const float logHeight = std::log2(area.y / referenceResolution.y);
-        scale = std::exp2(LerpUnclamped(logWidth, logHeight, match));
+        const float widthRatio = area.x / referenceResolution.x;
+        const float heightRatio = area.y / referenceResolution.y;
+        if (screenMatchMode == ScreenMatchMode::Expand) {
+            scale = std::min(widthRatio, heightRatio);
+        } else {
+            const float match = Clamp01(matchWidthOrHeight);
+            scale = std::exp2(LerpUnclamped(std::log2(widthRatio), std::log2(heightRatio), match));
+        }
     }
     return scale > 0.0f && std::isfinite(scale) ? scale : 1.0f;
 }

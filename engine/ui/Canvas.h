@@ -14,6 +14,12 @@ enum class CanvasScaleMode {
     ScaleWithScreenSize // the reference resolution is stretched to the screen
 };
 
+// How ScaleWithScreenSize treats a screen of another shape than the reference.
+enum class ScreenMatchMode {
+    MatchWidthOrHeight,  // by matchWidthOrHeight: the canvas may end up narrower or lower than the reference
+    Expand               // the whole reference fits on the screen; the canvas grows on the longer side
+};
+
 // The root of a screen interface. Its elements are laid out in canvas units and drawn over
 // every camera. Canvases draw in ascending sortingOrder (equal orders in creation order); the
 // pointer goes to the topmost one first.
@@ -26,7 +32,9 @@ public:
     Ref<Camera> worldCamera;
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1280, 720};
-    // 0 scales by the width ratio, 1 by the height ratio, in between a geometric blend.
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+    // MatchWidthOrHeight only: 0 scales by the width ratio, 1 by the height ratio, in between a
+    // geometric blend.
     float matchWidthOrHeight = 0.0f;
     float scaleFactor = 1.0f;  // ConstantPixelSize only
 

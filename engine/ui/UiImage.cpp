@@ -31,6 +31,37 @@ bool IsUnturned(Quaternion rotation, Vector3 scale) {
 
 }  // namespace
 
+void UiImage::KeepAspect(UiRect& rect, Vector2& uvMin, Vector2& uvMax) const {
+    const Vector2 pixels = sprite->PixelSize();
+    if (pixels.x <= 0.0f || pixels.y <= 0.0f || rect.Width <= 0.0f || rect.Height <= 0.0f) return;
+    const float picture = pixels.x / pixels.y;
+    const float box = rect.Width / rect.Height;
+    if (aspectMode == AspectMode::Fit) {
+        if (picture > box) {
+            const float height = rect.Width / picture;
+            rect.Y += (rect.Height - height) / 2;
+            rect.Height = height;
+        } else {
+            const float width = rect.Height * picture;
+            rect.X += (rect.Width - width) / 2;
+            rect.Width = width;
+        }
+        return;
+    }
+    // Cover: the rectangle stays, the picture is cut evenly on the sides that stick out.
+    if (picture > box) {
+        const float kept = (uvMax.x - uvMin.x) * box / picture;
+        const float middle = (uvMin.x + uvMax.x) / 2;
+        uvMin.x = middle - kept / 2;
+        uvMax.x = middle + kept / 2;
+    } else {
+        const float kept = (uvMax.y - uvMin.y) * picture / box;
+        const float middle = (uvMin.y + uvMax.y) / 2;
+        uvMin.y = middle - kept / 2;
+        uvMax.y = middle + kept / 2;
+    }
+}
+
 bool UiImage::HitsAt(Vector2 screenPoint, const UiRect& screenRect) const {
     if (alphaHitTestMinimumThreshold <= 0.0f || !sprite || !sprite->SourceTexture) return true;
     if (screenRect.Width <= 0.0f || screenRect.Height <= 0.0f) return false;
@@ -56,6 +87,7 @@ void UiImage::Populate(OverlayBatch& batch, const GraphicDrawContext& context) c
         uvMin = sprite->UvMin;
         uvMax = sprite->UvMax;
     }
+    if (type == ImageType::Simple && aspectMode != AspectMode::Stretch && texture) KeepAspect(rect, uvMin, uvMax);
     if (type == ImageType::Filled) {
         // NaN from bad data would survive Clamp01; treat it as empty.
         const float amount = std::isnan(fillAmount) ? 0.0f : Clamp01(fillAmount);

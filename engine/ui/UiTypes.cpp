@@ -27,8 +27,12 @@ void RegisterUiTypes() {
 
     TypeRegistry::RegisterEnum<CanvasScaleMode>({{"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize},
                                                  {"ScaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize}});
+    TypeRegistry::RegisterEnum<ScreenMatchMode>({{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+                                                 {"Expand", ScreenMatchMode::Expand}});
     TypeRegistry::RegisterEnum<ImageType>({{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
     TypeRegistry::RegisterEnum<FillMethod>({{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}});
+    TypeRegistry::RegisterEnum<AspectMode>(
+        {{"Stretch", AspectMode::Stretch}, {"Fit", AspectMode::Fit}, {"Cover", AspectMode::Cover}});
     TypeRegistry::RegisterEnum<TextAnchor>({{"UpperLeft", TextAnchor::UpperLeft},
                                             {"UpperCenter", TextAnchor::UpperCenter},
                                             {"UpperRight", TextAnchor::UpperRight},
@@ -44,6 +48,7 @@ void RegisterUiTypes() {
         .Field("worldCamera", &Canvas::worldCamera)
         .Field("scaleMode", &Canvas::scaleMode)
         .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("screenMatchMode", &Canvas::screenMatchMode)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("scaleFactor", &Canvas::scaleFactor);
 
@@ -73,7 +78,8 @@ void RegisterUiTypes() {
         .Field("fillMethod", &UiImage::fillMethod)
         .Field("fillOrigin", &UiImage::fillOrigin)
         .Field("fillAmount", &UiImage::fillAmount)
-        .Field("alphaHitTestMinimumThreshold", &UiImage::alphaHitTestMinimumThreshold);
+        .Field("alphaHitTestMinimumThreshold", &UiImage::alphaHitTestMinimumThreshold)
+        .Field("aspectMode", &UiImage::aspectMode);
 
     TypeRegistry::Register<Text>("Text")
         .Inherits<Graphic>()

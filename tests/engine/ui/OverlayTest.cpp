@@ -300,3 +300,67 @@ TEST_F(OverlayTest, TurnedAndScaledImagesKeepTheirPivot) {
 
 }  // namespace
 }  // namespace engine::testing_ui
+
+namespace engine::testing_ui {
+namespace {
+
+// A picture of 200 x 100 pixels in a box of another shape: stretched, whole inside, or over all
+// of it, centred either way.
+class PictureShapeTest : public UiFixture {};
+
+TEST_F(PictureShapeTest, FitShowsThePictureWholeAndCoverFillsTheBoxCuttingItEvenly) {
+    struct Case {
+        const char* name;
+        AspectMode mode;
+        Vector2 box;
+        OverlayRect drawn;      // top-left origin, pixels
+        Vector2 uvMin, uvMax;
+    };
+    // The canvas is 1280 x 720 pixels, one pixel a unit; boxes are centred.
+    const Case cases[] = {
+        {"stretch", AspectMode::Stretch, {400, 400}, {440, 160, 400, 400}, {0, 0}, {1, 1}},
+        {"fit in a tall box", AspectMode::Fit, {400, 400}, {440, 260, 400, 200}, {0, 0}, {1, 1}},
+        {"fit in a wide box", AspectMode::Fit, {800, 200}, {440, 260, 400, 200}, {0, 0}, {1, 1}},
+        {"cover a tall box", AspectMode::Cover, {400, 400}, {440, 160, 400, 400}, {0.25f, 0}, {0.75f, 1}},
+        {"cover a wide box", AspectMode::Cover, {800, 200}, {240, 260, 800, 200}, {0, 0.25f}, {1, 0.75f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        SetScreen(1280, 720);
+        UiImage& picture = ImageAt("Picture", nullptr, {0, 0}, c.box);
+        picture.sprite = Sprite::FromTexture(Texture::Solid(200, 100, 255, 255, 255));
+        picture.aspectMode = c.mode;
+        OverlayBatch batch;
+        CanvasSystem::Fill(batch);
+        ASSERT_EQ(batch.Items().size(), 1u);
+        const OverlayQuad& quad = QuadAt(batch, 0);
+        ExpectCorners(quad, {c.drawn.X, c.drawn.Y}, {c.drawn.X + c.drawn.Width, c.drawn.Y + c.drawn.Height}, c.name);
+        EXPECT_NEAR(quad.UvMin.x, c.uvMin.x, 1e-5f);
+        EXPECT_NEAR(quad.UvMin.y, c.uvMin.y, 1e-5f);
+        EXPECT_NEAR(quad.UvMax.x, c.uvMax.x, 1e-5f);
+        EXPECT_NEAR(quad.UvMax.y, c.uvMax.y, 1e-5f);
+    }
+}
+
+// Expand keeps the whole reference on any screen: the canvas grows on the longer side, so
+// nothing laid out for 1280 x 720 is cut on a phone held upright or on a wide one.
+TEST_F(PictureShapeTest, ExpandKeepsTheWholeReferenceOnEveryScreen) {
+    canvas->referenceResolution = {1280, 720};
+    canvas->screenMatchMode = ScreenMatchMode::Expand;
+    struct Case {
+        int width, height;
+        float scale;
+    };
+    for (const Case c : {Case{1280, 720, 1.0f}, Case{720, 1280, 0.5625f}, Case{2400, 1080, 1.5f}, Case{854, 480, 480.0f / 720}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        SetScreen(c.width, c.height);
+        EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-4f);
+        const Vector2 size = canvas->CanvasSize();
+        EXPECT_GE(size.x, 1280 - 0.01f);
+        EXPECT_GE(size.y, 720 - 0.01f);
+    }
+}
+
+}  // namespace
+}  // namespace engine::testing_ui
