@@ -1,6 +1,12 @@
 #include "game/player/NotesEnabler.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Vector3.h"
+#include "engine/ui/Canvas.h"
 #include "game/core/EventManager.h"
 #include "game/presentation/LocalizatonManager.h"
 
@@ -11,7 +17,31 @@ void NotesEnabler::OnCreated() {
     if (!camera) engine::Log::Error("Null here: NotesEnabler on '" + Object().Name() + "' has no Camera; notes stay unseen");
     EventManager::OpenNote.Subscribe(this, &NotesEnabler::ShowNote);
     EventManager::CloseNote.Subscribe(this, &NotesEnabler::CloseNote);
-    if (camera) camera->SetEnabled(false);
+    if (camera) {
+        designFieldOfView = camera->FieldOfView;
+        camera->SetEnabled(false);
+    }
+}
+
+void NotesEnabler::OnFrame() {
+    if (camera && camera->Enabled()) FitNoteOnScreen();
+}
+
+void NotesEnabler::FitNoteOnScreen() {
+    const engine::SpriteRenderer* renderer = NoteRenderer.Get();
+    if (renderer == nullptr || !renderer->Sprite || renderer->Sprite->PixelsPerUnit <= 0.0f) return;
+    const engine::Transform& eye = camera->GetTransform();
+    const engine::Transform& note = renderer->GetTransform();
+    const float distance = engine::Vector3::Dot(note.Position() - eye.Position(), eye.Forward());
+    const float aspect = camera->Aspect(engine::Canvas::ScreenSize());
+    if (distance <= 0.0f || aspect <= 0.0f) return;
+    const engine::Vector2 pixels = renderer->Sprite->PixelSize();
+    const engine::Vector3 scale = note.LossyScale();
+    const float halfWidth = pixels.x / renderer->Sprite->PixelsPerUnit * std::fabs(scale.x) / 2;
+    const float halfHeight = pixels.y / renderer->Sprite->PixelsPerUnit * std::fabs(scale.y) / 2;
+    const float needed = std::max(halfHeight, halfWidth / aspect) * (1.0f + NOTE_MARGIN);
+    const float fitting = 2.0f * std::atan(needed / distance) * 57.2957795f;
+    camera->FieldOfView = std::max(designFieldOfView, fitting);
 }
 
 void NotesEnabler::OnDestroyed() {
@@ -44,7 +74,10 @@ void NotesEnabler::ShowNote(const std::string& id) {
         if (language == LANGUAGE::Ru) renderer->Sprite = note->RuSprite;
         if (language == LANGUAGE::En) renderer->Sprite = note->EnSprite;
     }
-    if (camera) camera->SetEnabled(true);
+    if (camera) {
+        camera->SetEnabled(true);
+        FitNoteOnScreen();
+    }
 }
 
 void NotesEnabler::CloseNote() {

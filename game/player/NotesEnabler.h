@@ -32,15 +32,24 @@ public:
     // Handler of CloseNote: the picture cleared and the camera off.
     void CloseNote();
 
+    // Room kept around the note on the screen's tighter side, as a share of the note's size.
+    static constexpr float NOTE_MARGIN = 0.06f;
+
 protected:
     void OnCreated() override;
+    void OnFrame() override;
     void OnDestroyed() override;
 
 private:
+    // Widens the camera's view while the screen is narrower than the note (a phone held
+    // upright), so the note is always read whole; elsewhere the camera keeps its own view.
+    void FitNoteOnScreen();
     // The one entry of the note, or null (logged) when there is none or more than one.
     const NoteInfo* Find(const std::string& id) const;
 
     engine::Ref<engine::Camera> camera;
+    // The camera's field of view as the level data set it, degrees.
+    float designFieldOfView = 60.0f;
 };
 
 }  // namespace game
