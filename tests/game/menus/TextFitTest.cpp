@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/TextRasterizer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiImage.h"
@@ -122,6 +123,15 @@ protected:
             if (style.Align == engine::TextAlign::Right) letters.X += box.Width - letters.Width;
             if (style.VerticalAlign == engine::TextVerticalAlign::Middle) letters.Y += (box.Height - letters.Height) / 2;
             if (style.VerticalAlign == engine::TextVerticalAlign::Top) letters.Y += box.Height - letters.Height;
+            // A button's caption keeps clear of the button's frame.
+            if (const engine::Transform* frame = label->GetTransform().Parent();
+                frame && frame->Object().GetComponent<engine::Button>() && frame->Object().GetComponent<engine::RectTransform>()) {
+                const UiRect button = frame->Object().GetComponent<engine::RectTransform>()->ScreenRect();
+                const float margin = FRAME_MARGIN * canvas->ScaleFactor();
+                if (letters.X < button.X + margin || letters.X + letters.Width > button.X + button.Width - margin) {
+                    ADD_FAILURE() << what << " touches the frame of its button";
+                }
+            }
             if (!rolling || !IsBelow(label->GetTransform(), rolling->GetTransform())) {
                 if (letters.X < -0.5f || letters.Y < -0.5f || letters.X + letters.Width > screen.x + 0.5f ||
                     letters.Y + letters.Height > screen.y + 0.5f) {
@@ -164,6 +174,8 @@ protected:
         label.text.clear();
     }
 
+    // Canvas units a button's caption keeps from either side of its button.
+    static constexpr float FRAME_MARGIN = 10.0f;
     engine::TextRasterizer font;
     // The credits roll: it runs through the screen on purpose.
     engine::SceneObject* rolling = nullptr;
