@@ -20,12 +20,9 @@ struct Loader {
     std::function<std::shared_ptr<void>(const fs::path&)> load;
 };
 
-std::vector<fs::path> DefaultRoots() {
-    return {fs::path(NIGHTWARD_ASSETS_DIR), fs::path(NIGHTWARD_GENERATED_ASSETS_DIR)};
-}
-
 struct ResourcesState {
-    std::vector<fs::path> roots = DefaultRoots();
+    std::vector<fs::path> defaultRoots;
+    std::vector<fs::path> roots;
     std::map<std::type_index, Loader> loaders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
 };
@@ -153,6 +150,11 @@ void Resources::SetRoots(std::vector<fs::path> roots) {
 
 const std::vector<fs::path>& Resources::Roots() { return State().roots; }
 
+void Resources::SetDefaultRoots(std::vector<fs::path> roots) {
+    SetRoots(std::move(roots));
+    State().defaultRoots = State().roots;
+}
+
 bool Resources::IsValidPath(std::string_view path) { return Problem(path).empty(); }
 
 std::optional<fs::path> Resources::ResolveFile(std::string_view path, const Extensions& extensions) {
@@ -210,7 +212,7 @@ std::vector<fs::path> Resources::ListFolder(std::string_view path, const Extensi
 void Resources::ClearCache() { State().cache.clear(); }
 
 void Resources::ResetForTests() {
-    State().roots = DefaultRoots();
+    State().roots = State().defaultRoots;
     State().cache.clear();
 }
 

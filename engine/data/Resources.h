@@ -14,7 +14,7 @@
 namespace engine {
 
 // Loading by resource path ("Audio/Sounds/death", "Localization/En/Texts", "Player"): a path
-// relative to the assets roots, without extension. The roots are searched in order (by default
+// relative to the assets roots, without extension. The roots are searched in order (the game's:
 // the text sources, then the generated clips and pictures); within a root the extensions are
 // tried in the order given. A path can never reach outside its root: "..", absolute paths,
 // backslashes, NUL, empty parts and links that lead out of the root are refused with one log
@@ -31,6 +31,10 @@ public:
     // current folder at the time of the call.
     static void SetRoots(std::vector<std::filesystem::path> roots);
     static const std::vector<std::filesystem::path>& Roots();
+    // The roots a program starts with and ResetForTests returns to; none unless set. Only
+    // programs that run from the build tree set them (see SourceTreeRoots.cpp): the game finds
+    // its data from its own place.
+    static void SetDefaultRoots(std::vector<std::filesystem::path> roots);
 
     // True when `path` is a well-formed resource path; says nothing of whether it exists.
     static bool IsValidPath(std::string_view path);

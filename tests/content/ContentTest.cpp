@@ -392,9 +392,13 @@ TEST(Generators, TwoRunsGiveTheSameBytes) {
                                    NIGHTWARD_ESPEAK_PROGRAM + "\" --out \"" + dir.string() + "\"";
         const std::string pictures = std::string("\"") + NIGHTWARD_IMAGEGEN + "\" --group ui --out \"" +
                                      dir.string() + "\"";
+        // The icons too, the scalable one among them: the package holds them.
+        const std::string icons = std::string("\"") + NIGHTWARD_IMAGEGEN + "\" --group icons --out \"" +
+                                  dir.string() + "\"";
         ASSERT_EQ(std::system(sounds.c_str()), 0);
         ASSERT_EQ(std::system(voices.c_str()), 0);
         ASSERT_EQ(std::system(pictures.c_str()), 0);
+        ASSERT_EQ(std::system(icons.c_str()), 0);
     }
     std::size_t compared = 0;
     for (const auto& entry : fs::recursive_directory_iterator(a)) {

@@ -1,5 +1,7 @@
 #include "tools/images/Canvas.h"
 
+#include <cairo-svg.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +15,12 @@ Canvas::Canvas(int w, int h, bool alpha)
       surface(cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, w, h)),
       cr(cairo_create(surface)) {
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
+}
+
+Canvas::Canvas(int w, int h, const std::string& svgFile)
+    : width(w), height(h), surface(cairo_svg_surface_create(svgFile.c_str(), w, h)), cr(cairo_create(surface)) {
+    // In pixels rather than points, as icon themes read a scalable icon's size.
+    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
 }
 
 Canvas::~Canvas() {
@@ -41,6 +49,7 @@ void Canvas::Vignette(double strength) {
 }
 
 void Canvas::Grain(std::uint64_t seed, int amount) {
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return;
     Flush();
     Rng rng(seed);
     std::uint32_t* px = Pixels();
@@ -69,6 +78,16 @@ bool Canvas::SavePng(const std::string& path, std::string& error) {
     const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
     if (status != CAIRO_STATUS_SUCCESS) {
         error = path + ": " + cairo_status_to_string(status);
+        return false;
+    }
+    return true;
+}
+
+bool Canvas::FinishSvg(std::string& error) {
+    cairo_surface_finish(surface);
+    const cairo_status_t status = cairo_surface_status(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = cairo_status_to_string(status);
         return false;
     }
     return true;

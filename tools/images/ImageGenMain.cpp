@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,12 +99,14 @@ int main(int argc, char** argv) {
     int made = 0, failed = broken ? 1 : 0;
     for (const auto& e : entries) {
         if (!args.Makes(e.group)) continue;
-        tools::Canvas canvas(e.width, e.height, e.alpha);
-        const std::filesystem::path file = std::filesystem::path(args.out) / (e.path + ".png");
+        const std::filesystem::path file = std::filesystem::path(args.out) / (e.path + (e.scalable ? ".svg" : ".png"));
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
+        std::unique_ptr<tools::Canvas> canvas = e.scalable ? std::make_unique<tools::Canvas>(e.width, e.height, file.string())
+                                                           : std::make_unique<tools::Canvas>(e.width, e.height, e.alpha);
         std::string error;
-        if (!e.draw(canvas) || !canvas.SavePng(file.string(), error)) {
+        const bool saved = e.draw(*canvas) && (e.scalable ? canvas->FinishSvg(error) : canvas->SavePng(file.string(), error));
+        if (!saved) {
             std::fprintf(stderr, "imagegen: %s not made: %s\n", e.path.c_str(),
                          error.empty() ? "nothing drawn" : error.c_str());
             ++failed;

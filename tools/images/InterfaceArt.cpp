@@ -314,11 +314,17 @@ void InterfaceArt::Add(std::vector<ImageEntry>& e) {
                      [i](Canvas& c) { return BloodSplash(c, 0xB100Dull * static_cast<std::uint64_t>(i)); }});
     }
     e.push_back({"UI/autosave", "ui", 128, 128, true, AutoSaveIcon});
-    e.push_back({"UI/Icons/nightward", "ui", 256, 256, true, DesktopIcon});
     e.push_back({"UI/Crosshair/normal", "ui", 64, 64, true, [](Canvas& c) { return Crosshair(c, false); }});
     e.push_back({"UI/Crosshair/highlight", "ui", 64, 64, true, [](Canvas& c) { return Crosshair(c, true); }});
     e.push_back({"UI/Padlock/ring_strip", "ui", 576, 64, false, RingStrip});
     e.push_back({"UI/Padlock/ring_dial", "ui", 256, 256, true, RingDial});
+    // The desktop icon, drawn at each size an icon theme asks for rather than scaled, and once
+    // as a scalable picture; the package installs them under the application's identifier.
+    for (int size : {16, 32, 48, 64, 128, 256, 512}) {
+        const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+        e.push_back({"hicolor/" + folder + "/apps/nightward", "icons", size, size, true, DesktopIcon});
+    }
+    e.push_back({"hicolor/scalable/apps/nightward", "icons", 256, 256, true, DesktopIcon, true});
 }
 
 }  // namespace tools
