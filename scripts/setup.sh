@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/debian-packages.txt that are missing, then configures
-# the build tree for the preset given (default: "default"). Safe to run again.
+# Installs the Debian packages that are missing, then configures the build tree for the preset
+# given (default: "default"). The "play" preset builds the game alone and needs only
+# scripts/debian-packages.txt; every other preset builds the tests and the benchmarks too and
+# adds scripts/debian-packages-tests.txt. Safe to run again.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 preset="${1:-default}"
 
-mapfile -t wanted < <(grep -v '^\s*#' "$here/scripts/debian-packages.txt" | sed '/^\s*$/d')
+lists=("$here/scripts/debian-packages.txt")
+[ "$preset" = play ] || lists+=("$here/scripts/debian-packages-tests.txt")
+mapfile -t wanted < <(cat "${lists[@]}" | grep -v '^\s*#' | sed '/^\s*$/d')
 missing=()
 for package in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
