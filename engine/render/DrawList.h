@@ -52,6 +52,7 @@ struct LightItem {
     float Range = 10.0f;                 // metres; no light beyond it
     float SpotAngle = 30.0f;             // full cone angle, degrees
     float InnerSpotAngle = 20.0f;        // full angle of the fully lit core, degrees
+    bool Baked = false;                  // already in the light of meshes that carry baked light
 };
 
 struct FogSettings {
@@ -98,7 +99,8 @@ struct RenderFrame {
 };
 
 // The lights that touch an item, at most `limit`, nearest first; directional lights always
-// count and come first. The shader takes this many per draw.
+// count and come first. The shader takes this many per draw. A mesh with baked light takes no
+// baked light again, and a spot light counts only where its cone reaches the item's box.
 std::vector<int> SelectLights(const DrawItem& item, const std::vector<LightItem>& lights, int limit);
 
 }  // namespace engine

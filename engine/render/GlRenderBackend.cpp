@@ -23,28 +23,26 @@ namespace {
 // for all pixels of a block, so a loop over "up to eight" lights costs eight lights even where
 // none reach; fixed counts unroll to the work needed. A texture fetch is the dearest single step
 // of the fragment shader there, so surfaces without a picture skip it.
-// Lighting is split the way a software renderer can afford it: spot lights (the flashlight's
-// hard-edged cone) per pixel, point and directional lights per vertex. The level's surfaces are
-// cut into cells of about a metre, so a lamp's pool of light stays round.
+// Lighting is split the way a software renderer can afford it: the steady lamps of the level
+// come baked into its meshes (Mesh::BakedLight: worked out with their shadows when the level is
+// built, read here as one attribute a vertex), spot lights (the flashlight's hard-edged cone) per
+// pixel, the other point and directional lights per vertex. The level's surfaces are cut into
+// cells of about a metre, so a lamp's pool of light and the shade in a corner stay round.
 // Lights arrive in one branch-free form: xyz position and w 1 (a point or spot light), or xyz the
 // direction towards the light and w 0 (directional); xyz the spot direction and w the outer
-// cone's cosine (-2: no cone); rgb colour times intensity and w range (huge when directional);
-// the inner cone's cosine.
+// cone's cosine (-2: no cone); rgb colour times intensity and w one over the range squared (0
+// when directional); the inner cone's cosine.
 const char* const LIGHT_FUNCTIONS = R"(
-float DistanceFade(float distance, float range) {
-    // Bright near the light, easing smoothly to exactly zero at its range.
-    float x = clamp(distance / range, 0.0, 1.0);
-    float window = 1.0 - x * x;
-    return window * window / (1.0 + 4.0 * x * x);
-}
-
 // Light arriving at `world` from one light, before the surface's facing is applied; `toLight`
-// receives the direction towards it.
+// receives the direction towards it. Bright near the light, easing smoothly to exactly zero at
+// its range; worked from the squared distance, which spares a square root and a division.
 vec3 Arriving(vec4 position, vec4 direction, vec4 color, float innerCos, vec3 world, out vec3 toLight) {
     vec3 offset = position.xyz - world * position.w;
-    float distance = max(length(offset), 1e-4);
-    toLight = offset / distance;
-    return color.rgb * (DistanceFade(distance, color.w) * smoothstep(direction.w, innerCos, dot(-toLight, direction.xyz)));
+    float squared = max(dot(offset, offset), 1e-8);
+    toLight = offset * inversesqrt(squared);
+    float x2 = min(squared * color.w, 1.0);
+    float window = 1.0 - x2;
+    return color.rgb * (window * window / (1.0 + 4.0 * x2) * smoothstep(direction.w, innerCos, dot(-toLight, direction.xyz)));
 }
 )";
 
@@ -52,11 +50,14 @@ const char* const LIT_VERTEX = R"(
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec3 inNormal;
 layout(location = 2) in vec2 inUv;
+layout(location = 3) in vec4 inBaked; // (0, 0, 0, 1) for a mesh without baked light
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform vec4 uTilingOffset;
 uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogParams; // start, end, density
 uniform float uTwoSided; // 1: a surface seen from both sides takes light on both
 #if VERTEX_LIGHTS > 0
 uniform vec4 uVertexLightPosition[VERTEX_LIGHTS];
@@ -68,21 +69,40 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vLight;
+out float vShade; // what the baked shade leaves of the lights added here (Mesh::SHADE_ON_LIGHTS)
+#if FOG_MODE >= 0
+out float vFog;
+#endif
 void main() {
     vec4 world = uModel * vec4(inPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * inNormal;
     vUv = inUv * uTilingOffset.xy + uTilingOffset.zw;
-    vLight = uAmbient;
+    vLight = uAmbient * inBaked.a + inBaked.rgb;
+    vShade = 1.0 - SHADE_ON_LIGHTS * (1.0 - inBaked.a);
 #if VERTEX_LIGHTS > 0
     vec3 normal = normalize(vNormal);
+    vec3 added = vec3(0.0);
     for (int i = 0; i < VERTEX_LIGHTS; ++i) {
         vec3 toLight;
         vec3 arriving = Arriving(uVertexLightPosition[i], uVertexLightDirection[i], uVertexLightColor[i],
                                  uVertexLightInnerCos[i], vWorld, toLight);
         float facing = dot(normal, toLight);
-        vLight += arriving * (max(facing, 0.0) + uTwoSided * max(-facing, 0.0));
+        added += arriving * (max(facing, 0.0) + uTwoSided * max(-facing, 0.0));
     }
+    vLight += added * vShade;
+#endif
+#if FOG_MODE >= 0
+    // What the fog needs, as far as it is linear in the distance to the eye: the linear fog's
+    // visible share, the exponent of the others. Between vertices a distance is nearly linear
+    // over the level's metre cells, and the fog's colour is near black, so no seam shows where
+    // a surface is cut.
+    float eye = length(vWorld - uCameraPosition);
+#if FOG_MODE == 0
+    vFog = (uFogParams.y - eye) / (uFogParams.y - uFogParams.x);
+#else
+    vFog = uFogParams.z * eye;
+#endif
 #endif
     gl_Position = uViewProjection * world;
 }
@@ -93,8 +113,10 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vLight;
-uniform vec3 uCameraPosition;
-uniform vec3 uFogParams; // start, end, density
+in float vShade;
+#if FOG_MODE >= 0
+in float vFog;
+#endif
 uniform vec4 uBaseColor;
 uniform vec3 uEmission;
 uniform sampler2D uTexture;
@@ -108,6 +130,12 @@ uniform vec3 uFogColor;
 uniform float uBrightness;
 out vec4 outColor;
 
+// Light past KNEE is eased towards PEAK instead of growing on: a page held in the flashlight's
+// core keeps its ink instead of washing to flat white, and what lies below the knee (all the
+// level's own light) is untouched.
+const float KNEE = 0.7;
+const float PEAK = 1.15;
+
 void main() {
 #if TEXTURED
     vec4 albedo = uBaseColor * texture(uTexture, vUv);
@@ -120,27 +148,26 @@ void main() {
 #if PIXEL_LIGHTS > 0
     vec3 normal = normalize(vNormal);
     if (!gl_FrontFacing) normal = -normal;
+    vec3 added = vec3(0.0);
     for (int i = 0; i < PIXEL_LIGHTS; ++i) {
         vec3 toLight;
         vec3 arriving = Arriving(uPixelLightPosition[i], uPixelLightDirection[i], uPixelLightColor[i],
                                  uPixelLightInnerCos[i], vWorld, toLight);
-        light += arriving * max(dot(normal, toLight), 0.0);
+        added += arriving * max(dot(normal, toLight), 0.0);
     }
+    light += added * vShade;
 #endif
+    vec3 over = max(light - KNEE, 0.0);
+    light = min(light, KNEE) + over / (1.0 + over * (1.0 / (PEAK - KNEE)));
     color = albedo.rgb * light;
 #endif
     color += uEmission;
-#if FOG_MODE >= 0
-    // Per pixel: fog must not depend on how finely a surface is cut.
-    float eye = length(vWorld - uCameraPosition);
 #if FOG_MODE == 0
-    float visible = (uFogParams.y - eye) / (uFogParams.y - uFogParams.x);
+    color = mix(uFogColor, color, clamp(vFog, 0.0, 1.0));
 #elif FOG_MODE == 1
-    float visible = exp(-uFogParams.z * eye);
-#else
-    float visible = exp(-(uFogParams.z * eye) * (uFogParams.z * eye));
-#endif
-    color = mix(uFogColor, color, clamp(visible, 0.0, 1.0));
+    color = mix(uFogColor, color, exp(-vFog));
+#elif FOG_MODE == 2
+    color = mix(uFogColor, color, exp(-vFog * vFog));
 #endif
 #if BRIGHTNESS
     color = pow(max(color, vec3(0.0)), vec3(1.0 / uBrightness));
@@ -283,7 +310,9 @@ void UploadImage(GLuint handle, const Image& image, TextureFilter filter, Textur
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, level.Width, level.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.Pixels.data());
     const bool smooth = filter == TextureFilter::Bilinear;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    // The nearest smaller level, not a blend of two: software GL fetches half the texels for a
+    // picture that differs by a twentieth of a step on average.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     const GLint mode = wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
@@ -307,6 +336,7 @@ bool IsMirrored(const Matrix4x4& m) {
 }
 
 constexpr std::uint64_t FRAMES_BEFORE_EVICTION = 300;
+constexpr GLuint BAKED_LIGHT_ATTRIBUTE = 3;  // inBaked of the lit vertex shader
 
 }  // namespace
 
@@ -330,7 +360,7 @@ struct GlRenderBackend::LitKey {
         return "#version 330 core\n#define VERTEX_LIGHTS " + std::to_string(vertexLights) + "\n#define PIXEL_LIGHTS " +
                std::to_string(pixelLights) + "\n#define FOG_MODE " + std::to_string(fogMode) + "\n#define UNLIT " +
                (unlit ? "1" : "0") + "\n#define BRIGHTNESS " + (brightness ? "1" : "0") + "\n#define TEXTURED " +
-               (textured ? "1" : "0") + "\n";
+               (textured ? "1" : "0") + "\n#define SHADE_ON_LIGHTS " + std::to_string(Mesh::SHADE_ON_LIGHTS) + "\n";
     }
 };
 
@@ -412,6 +442,8 @@ GlRenderBackend::GlRenderBackend() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthKind);
     windowHasDepth = depthKind != GL_NONE;
+
+    glVertexAttrib4f(BAKED_LIGHT_ATTRIBUTE, 0.0f, 0.0f, 0.0f, 1.0f);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture);
@@ -503,13 +535,19 @@ const GlRenderBackend::GpuMesh* GlRenderBackend::MeshFor(const Mesh& mesh) {
         glGenBuffers(1, &gpu.indexBuffer);
     }
     const std::vector<Vector3> normals = mesh.DrawnNormals();
+    const bool baked = mesh.HasBakedLight() && mesh.BakedLight.size() == mesh.Vertices.size();
+    const std::size_t floatsPerVertex = baked ? 12 : 8;
     std::vector<float> interleaved;
-    interleaved.reserve(mesh.Vertices.size() * 8);
+    interleaved.reserve(mesh.Vertices.size() * floatsPerVertex);
     for (std::size_t i = 0; i < mesh.Vertices.size(); ++i) {
         const Vector3& p = mesh.Vertices[i];
         const Vector3& n = normals[i];
         const Vector2 uv = i < mesh.Uv.size() ? mesh.Uv[i] : Vector2::Zero();
         interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+        if (baked) {
+            const Color& light = mesh.BakedLight[i];
+            interleaved.insert(interleaved.end(), {light.r, light.g, light.b, light.a});
+        }
     }
     glBindVertexArray(gpu.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
@@ -518,13 +556,20 @@ const GlRenderBackend::GpuMesh* GlRenderBackend::MeshFor(const Mesh& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Triangles.size() * sizeof(std::uint32_t)),
                  mesh.Triangles.data(), GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
+    const GLsizei stride = static_cast<GLsizei>(floatsPerVertex * sizeof(float));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    // Without baked light the attribute reads its constant (no light, all the ambient), set once.
+    if (baked) {
+        glEnableVertexAttribArray(BAKED_LIGHT_ATTRIBUTE);
+        glVertexAttribPointer(BAKED_LIGHT_ATTRIBUTE, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    } else {
+        glDisableVertexAttribArray(BAKED_LIGHT_ATTRIBUTE);
+    }
     glBindVertexArray(0);
     gpu.indexCount = static_cast<int>(mesh.Triangles.size());
     gpu.version = mesh.Version();
@@ -803,7 +848,8 @@ void GlRenderBackend::LightUniforms::Add(const LightItem& light) {
     colors[at] = light.Tint.r * light.Intensity;
     colors[at + 1] = light.Tint.g * light.Intensity;
     colors[at + 2] = light.Tint.b * light.Intensity;
-    colors[at + 3] = directional ? 1e30f : std::max(light.Range, 1e-4f);
+    const float range = std::max(light.Range, 1e-4f);
+    colors[at + 3] = directional ? 0.0f : 1.0f / (range * range);
     // smoothstep needs edge0 < edge1: keep the core a hair inside the cone.
     innerCos[count] = spot ? std::max(std::cos(light.InnerSpotAngle * 0.5f * DEG_TO_RAD), directions[at + 3] + 1e-4f) : -1.5f;
     ++count;

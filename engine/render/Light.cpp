@@ -18,6 +18,7 @@ LightItem Light::ToItem() const {
     item.Range = std::max(0.0f, Range);
     item.SpotAngle = Clamp(SpotAngle, 1.0f, 179.0f);
     item.InnerSpotAngle = Clamp(InnerSpotAngle, 0.0f, item.SpotAngle);
+    item.Baked = Baked;
     return item;
 }
 

@@ -22,6 +22,9 @@ public:
     // A lamp of the level that never moves ("static" in a scene file); it may still be switched.
     // Static geometry is merged only where the same static lights reach it (StaticBatching).
     bool Static = false;
+    // A steady lamp whose light the level build worked into the meshes around it ("baked"):
+    // those meshes (Mesh::BakedLight) are not lit by it again; whatever moves still is.
+    bool Baked = false;
 
     // The light as the renderer hands it to the shader.
     LightItem ToItem() const;

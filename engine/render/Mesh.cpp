@@ -44,9 +44,9 @@ std::vector<Vector3> Mesh::DrawnNormals() const {
 }
 
 bool Mesh::IsValidAsMarked() const {
-    const Checked now{version, Vertices.size(), Normals.size(), Uv.size(), Triangles.size(), false};
+    const Checked now{version, Vertices.size(), Normals.size(), Uv.size(), BakedLight.size(), Triangles.size(), false};
     if (checked.version == now.version && checked.vertices == now.vertices && checked.normals == now.normals &&
-        checked.uv == now.uv && checked.triangles == now.triangles) {
+        checked.uv == now.uv && checked.baked == now.baked && checked.triangles == now.triangles) {
         return checked.valid;
     }
     checked = now;
@@ -58,6 +58,7 @@ bool Mesh::IsValid() const {
     if (Triangles.size() % 3 != 0) return false;
     if (!Normals.empty() && Normals.size() != Vertices.size()) return false;
     if (!Uv.empty() && Uv.size() != Vertices.size()) return false;
+    if (!BakedLight.empty() && BakedLight.size() != Vertices.size()) return false;
     for (std::uint32_t index : Triangles) {
         if (index >= Vertices.size()) return false;
     }

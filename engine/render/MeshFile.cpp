@@ -1,5 +1,7 @@
 #include "engine/render/MeshFile.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +19,7 @@ namespace engine {
 namespace {
 
 constexpr char MAGIC[8] = {'N', 'W', 'M', 'E', 'S', 'H', '0', '1'};
+constexpr char MAGIC_BAKED[8] = {'N', 'W', 'M', 'E', 'S', 'H', '0', '2'};
 constexpr std::size_t FLOATS_PER_VERTEX = 8;
 // A level room holds a few thousand vertices; anything near this is a damaged count, and refusing
 // it keeps a bad header from asking for gigabytes.
@@ -44,6 +47,22 @@ std::shared_ptr<Mesh> Refuse(const std::string& path, const std::string& why) {
     return nullptr;
 }
 
+std::array<std::uint8_t, 4> EncodeBaked(Color light) {
+    const auto share = [](float value, float most) { return std::clamp(std::isfinite(value) ? value / most : 0.0f, 0.0f, 1.0f); };
+    const auto byte = [](float share) { return static_cast<std::uint8_t>(std::lround(share * 255.0f)); };
+    const float most = MeshFile::MOST_BAKED_LIGHT;
+    return {byte(std::sqrt(share(light.r, most))), byte(std::sqrt(share(light.g, most))), byte(std::sqrt(share(light.b, most))),
+            byte(share(light.a, 1.0f))};
+}
+
+Color DecodeBaked(const std::array<std::uint8_t, 4>& bytes) {
+    const auto light = [](std::uint8_t b) {
+        const float root = static_cast<float>(b) / 255.0f;
+        return root * root * MeshFile::MOST_BAKED_LIGHT;
+    };
+    return {light(bytes[0]), light(bytes[1]), light(bytes[2]), static_cast<float>(bytes[3]) / 255.0f};
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> MeshFile::Read(const std::string& path) {
@@ -53,13 +72,16 @@ std::shared_ptr<Mesh> MeshFile::Read(const std::string& path) {
     const std::vector<char> bytes(content->begin(), content->end());
     Reader reader(bytes);
     char magic[sizeof MAGIC];
-    if (!reader.Take(magic, sizeof magic) || std::memcmp(magic, MAGIC, sizeof MAGIC) != 0) {
+    if (!reader.Take(magic, sizeof magic) ||
+        (std::memcmp(magic, MAGIC, sizeof MAGIC) != 0 && std::memcmp(magic, MAGIC_BAKED, sizeof MAGIC) != 0)) {
         return Refuse(path, "not a mesh file");
     }
+    const bool baked = std::memcmp(magic, MAGIC_BAKED, sizeof MAGIC) == 0;
     std::uint32_t vertexCount = 0, indexCount = 0;
     if (!reader.Take(&vertexCount, 4) || !reader.Take(&indexCount, 4)) return Refuse(path, "the header is cut short");
     if (vertexCount > MOST_VERTICES || indexCount % 3 != 0) return Refuse(path, "the counts are damaged");
-    const std::size_t expected = static_cast<std::size_t>(vertexCount) * FLOATS_PER_VERTEX * 4 + std::size_t{indexCount} * 4;
+    const std::size_t expected = static_cast<std::size_t>(vertexCount) * (FLOATS_PER_VERTEX * 4 + (baked ? 4 : 0)) +
+                                 std::size_t{indexCount} * 4;
     if (reader.Left() != expected) return Refuse(path, "the data is cut short or too long for its counts");
 
     auto mesh = std::make_shared<Mesh>();
@@ -76,6 +98,14 @@ std::shared_ptr<Mesh> MeshFile::Read(const std::string& path) {
         mesh->Normals[i] = {v[3], v[4], v[5]};
         mesh->Uv[i] = {v[6], v[7]};
     }
+    if (baked) {
+        mesh->BakedLight.resize(vertexCount);
+        for (Color& light : mesh->BakedLight) {
+            std::array<std::uint8_t, 4> bytes;
+            reader.Take(bytes.data(), bytes.size());
+            light = DecodeBaked(bytes);
+        }
+    }
     mesh->Triangles.resize(indexCount);
     if (indexCount > 0) reader.Take(mesh->Triangles.data(), std::size_t{indexCount} * 4);
     if (!mesh->IsValid()) return Refuse(path, "an index lies outside the vertices");
@@ -89,7 +119,8 @@ bool MeshFile::Write(const std::string& path, const Mesh& mesh) {
     const auto put = [&file](const void* data, std::size_t size) { file.write(static_cast<const char*>(data), static_cast<std::streamsize>(size)); };
     const std::uint32_t vertexCount = static_cast<std::uint32_t>(mesh.Vertices.size());
     const std::uint32_t indexCount = static_cast<std::uint32_t>(mesh.Triangles.size());
-    put(MAGIC, sizeof MAGIC);
+    const bool baked = mesh.HasBakedLight() && mesh.BakedLight.size() == mesh.Vertices.size();
+    put(baked ? MAGIC_BAKED : MAGIC, sizeof MAGIC);
     put(&vertexCount, 4);
     put(&indexCount, 4);
     for (std::size_t i = 0; i < mesh.Vertices.size(); ++i) {
@@ -97,6 +128,9 @@ bool MeshFile::Write(const std::string& path, const Mesh& mesh) {
         const Vector2 uv = i < mesh.Uv.size() ? mesh.Uv[i] : Vector2{0, 0};
         const float v[FLOATS_PER_VERTEX] = {mesh.Vertices[i].x, mesh.Vertices[i].y, mesh.Vertices[i].z, n.x, n.y, n.z, uv.x, uv.y};
         put(v, sizeof v);
+    }
+    if (baked) {
+        for (const Color& light : mesh.BakedLight) put(EncodeBaked(light).data(), 4);
     }
     if (indexCount > 0) put(mesh.Triangles.data(), std::size_t{indexCount} * 4);
     file.flush();

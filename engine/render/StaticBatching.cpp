@@ -78,12 +78,16 @@ CellKey CellOf(MeshRenderer& renderer) {
             cell(centre.y, StaticBatching::CELL_HEIGHT), cell(centre.z, StaticBatching::CELL_SIZE)};
 }
 
-// How many of `lights` reach a box (a directional light reaches everything).
-std::size_t LightsReaching(const Bounds& box, const std::vector<LightItem>& lights) {
-    return static_cast<std::size_t>(std::count_if(lights.begin(), lights.end(), [&box](const LightItem& light) {
+// How many of `lights` reach a box (a directional light reaches everything); a baked light
+// does not count for meshes that carry its light already.
+std::size_t LightsReaching(const Bounds& box, bool baked, const std::vector<LightItem>& lights) {
+    return static_cast<std::size_t>(std::count_if(lights.begin(), lights.end(), [&](const LightItem& light) {
+        if (baked && light.Baked) return false;
         return light.Type == LightType::Directional || box.SqrDistance(light.Position) < light.Range * light.Range;
     }));
 }
+
+bool HasBakedLight(const MeshRenderer& renderer) { return renderer.DrawnMesh()->HasBakedLight(); }
 
 Bounds Merged(Bounds a, const Bounds& b) {
     a.Encapsulate(b.Min);
@@ -108,13 +112,15 @@ void BuildOffered(State& state) {
     for (MeshRenderer* renderer : state.offered) {
         if (!CanJoin(*renderer)) continue;
         const Bounds box = renderer->WorldBounds();
-        const std::size_t lights = LightsReaching(box, staticLights);
+        const bool baked = HasBakedLight(*renderer);
+        const std::size_t lights = LightsReaching(box, baked, staticLights);
         if (lights > StaticBatching::MAX_STATIC_LIGHTS) continue;
         std::vector<std::size_t>& inCell = groupsInCell[CellOf(*renderer)];
         const auto joins = [&](std::size_t index) {
             const Group& group = groups[index];
             if (!SameLook(group.members.front()->SharedMaterial.get(), renderer->SharedMaterial.get())) return false;
-            const std::size_t merged = LightsReaching(Merged(group.box, box), staticLights);
+            if (HasBakedLight(*group.members.front()) != baked) return false;
+            const std::size_t merged = LightsReaching(Merged(group.box, box), baked, staticLights);
             return merged <= StaticBatching::MAX_STATIC_LIGHTS &&
                    merged <= std::min(group.fewestLights, lights) + StaticBatching::MAX_ADDED_LIGHTS;
         };

@@ -109,6 +109,7 @@ void RegisterRender() {
         .Field("spotAngle", &Light::SpotAngle)
         .Field("innerSpotAngle", &Light::InnerSpotAngle)
         .Field("static", &Light::Static)
+        .Field("baked", &Light::Baked)
         .Method("SetEnabled", &Component::SetEnabled);
     TypeRegistry::Register<Camera>("Camera")
         .Field("fieldOfView", &Camera::FieldOfView)

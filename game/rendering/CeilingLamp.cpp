@@ -36,7 +36,12 @@ void CeilingLamp::FloorChanged(std::int32_t floor) {
 }
 
 void CeilingLamp::OnFrame() {
-    if (!Flickers || !lit) return;
+    if (!Flickers) {
+        // A steady lamp has nothing to do from frame to frame: out of the frame's list for good.
+        Component::OnFrame();
+        return;
+    }
+    if (!lit) return;
     untilChange -= engine::Time::DeltaTime();
     if (untilChange > 0.0f) return;
     dimmed = !dimmed;

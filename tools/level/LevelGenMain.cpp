@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "tools/common/GeneratorRun.h"
 #include "tools/level/LevelGeometry.h"
 #include "tools/level/LevelProps.h"
+#include "tools/level/LightBaker.h"
 
 namespace {
 
@@ -32,6 +35,11 @@ constexpr float WALL_HALF = 0.1f;     // each room's wall is 0.1 thick inside it
 constexpr float SLAB = 0.3f;          // floor slab under each room
 constexpr float CEILING_SLAB = 0.15f;
 constexpr float STEP_RISE = 0.2f;
+constexpr float TUBE_HALF_LENGTH = 0.45f;  // of a ceiling fitting's tubes, along x
+// The stairwells' lamps burn whatever floor the player is on: they light the stairs and, through
+// the doorways, every floor; a floor's own lamps light only that floor (the game switches them
+// with it).
+constexpr int STAIR_LAMPS = -1;
 
 struct Plan {
     float storey = 4.0f;
@@ -46,6 +54,13 @@ struct PlanError {
 
 float Number(const json& j, const char* key, float fallback) {
     return j.contains(key) && j[key].is_number() ? j[key].get<float>() : fallback;
+}
+
+Vector3 ColorOf(const json& rgb, const std::string& where) {
+    if (!rgb.is_array() || rgb.size() < 3 || !rgb[0].is_number() || !rgb[1].is_number() || !rgb[2].is_number()) {
+        throw PlanError{where + ": a lamp's 'color' must be a list of three numbers"};
+    }
+    return {rgb[0].get<float>(), rgb[1].get<float>(), rgb[2].get<float>()};
 }
 
 std::string Text(const json& j, const char* key, const std::string& fallback = "") {
@@ -88,15 +103,20 @@ struct Cut {
     bool alongX;   // the wall runs along x (a door turned 0 or 180)
 };
 
-// The level's meshes, grouped by the object that draws them.
+// The level's meshes, grouped by the object that draws them. What collides or is walked on also
+// stops the baked light; `offset` places the group in the world.
 class Meshes {
 public:
+    Meshes(tools::LightBaker& baker, Vector3 offset) {
+        solid.CastShadeInto(&baker, offset);
+        walk.CastShadeInto(&baker, offset);
+    }
     MeshBucket& Drawn(const std::string& owner, const std::string& material) {
         MeshBucket& bucket = drawn[owner][material];
         bucket.SplitFacesInto(DRAWN_CELL);
         return bucket;
     }
-    static constexpr float DRAWN_CELL = 2.0f;
+    static constexpr float DRAWN_CELL = 1.0f;
     MeshBucket solid, walk;
     std::map<std::string, std::map<std::string, MeshBucket>> drawn;
 };
@@ -134,10 +154,14 @@ private:
     void AddDoors(const json& floorPlan, const std::string& parent, float yOffset, const std::string& where);
     void PassObjects(const json& list, const std::string& parent, float yOffset);
     void DressObject(json& object, const std::string& where);
-    // Writes the meshes of one group and adds the objects that draw them, collide and guide.
+    // Writes the meshes of one group and adds the objects that draw them, collide and guide. The
+    // drawn ones wait for their baked light (WriteBakedMeshes), lit by the lamps of `lampGroups`;
+    // `offset` places the group in the world.
     void EmitMeshes(Meshes& meshes, const std::string& prefix, const std::string& parent,
-                    const std::map<std::string, std::string>& ownerNames);
+                    const std::map<std::string, std::string>& ownerNames, std::vector<int> lampGroups, Vector3 offset);
     std::string WriteMesh(const std::string& id, const MeshBucket& bucket);
+    std::string WriteMesh(const std::string& id, const engine::Mesh& mesh);
+    void WriteBakedMeshes();
     void FillFloorData();
     void KeepDistanceCulledApart();
 
@@ -148,6 +172,12 @@ private:
     std::vector<std::string> floorParents;
     int meshesWritten = 0;
     std::map<std::string, std::string> propMeshes;
+    tools::LightBaker baker;
+    struct BakedMesh {
+        std::string id;
+        engine::Mesh mesh;
+    };
+    std::deque<BakedMesh> baked;  // stays put while it grows: the baker holds the meshes
 };
 
 std::vector<Room> LevelBuilder::ReadRooms(const json& floorPlan, const std::string& where) const {
@@ -282,13 +312,22 @@ void LevelBuilder::AddLamps(Meshes& meshes, const json& floorPlan, const std::ve
         meshes.Drawn(owner, material).AddBox({{at[0] - 0.6f, ceiling - 0.1f, at[1] - 0.12f}, {at[0] + 0.6f, ceiling - 0.08f, at[1] + 0.12f}}, tile, tools::FACE_YNEG);
         if (mode != "dead") {
             json color = l.contains("color") ? l["color"] : json::array({0.78, 0.86, 0.8});
+            const float intensity = Number(l, "intensity", 0.8f), range = Number(l, "range", 6.0f);
+            const Vector3 position{at[0], ceiling - 0.3f + yOffset, at[1]};
+            // A steady lamp's light is worked into the rooms around it; a flickering one is
+            // lit as the game goes, since its light changes.
+            const bool steady = mode == "steady";
+            json light = {{"type", "Light"}, {"lightType", "Point"}, {"color", color}, {"intensity", intensity}, {"range", range},
+                          {"static", true}};
+            if (steady) {
+                light["baked"] = true;
+                baker.AddLamp({position + Vector3{0, plan.storey * static_cast<float>(floor), 0}, ColorOf(color, where) * intensity, range,
+                               TUBE_HALF_LENGTH, floor});
+            }
             objects.push_back({{"id", prefix + "lamp_" + std::to_string(index)}, {"name", "Ceiling Lamp"},
                                {"parent", parent},
-                               {"position", {at[0], ceiling - 0.3f + yOffset, at[1]}},
-                               {"components", json::array({
-                                   {{"type", "Light"}, {"lightType", "Point"}, {"color", color},
-                                    {"intensity", Number(l, "intensity", 0.8f)}, {"range", Number(l, "range", 6.0f)}, {"static", true}},
-                                   {{"type", "CeilingLamp"}, {"Floor", floor}, {"Flickers", mode == "flicker"}}})}});
+                               {"position", {position.x, position.y, position.z}},
+                               {"components", json::array({light, {{"type", "CeilingLamp"}, {"Floor", floor}, {"Flickers", !steady}}})}});
         }
         ++index;
     }
@@ -362,32 +401,45 @@ void LevelBuilder::PassObjects(const json& list, const std::string& parent, floa
     }
 }
 
-std::string LevelBuilder::WriteMesh(const std::string& id, const MeshBucket& bucket) {
+std::string LevelBuilder::WriteMesh(const std::string& id, const MeshBucket& bucket) { return WriteMesh(id, bucket.Mesh()); }
+
+std::string LevelBuilder::WriteMesh(const std::string& id, const engine::Mesh& mesh) {
     const std::string path = "Meshes/Hospital/" + id;
     const std::filesystem::path file = out / (path + ".mesh");
     std::filesystem::create_directories(file.parent_path());
-    if (!engine::MeshFile::Write(file.string(), bucket.Mesh())) throw PlanError{file.string() + ": cannot be written"};
+    if (!engine::MeshFile::Write(file.string(), mesh)) throw PlanError{file.string() + ": cannot be written"};
     ++meshesWritten;
     return path;
 }
 
+void LevelBuilder::WriteBakedMeshes() {
+    // Every solid of the building is known only now: a stairwell's light falls through the
+    // doorways of the floors built after it.
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    baker.BakeAll(threads);
+    for (const BakedMesh& waiting : baked) WriteMesh(waiting.id, waiting.mesh);
+    baked.clear();
+}
+
 void LevelBuilder::EmitMeshes(Meshes& meshes, const std::string& prefix, const std::string& parent,
-                              const std::map<std::string, std::string>& ownerNames) {
-    for (const auto& [owner, byMaterial] : meshes.drawn) {
+                              const std::map<std::string, std::string>& ownerNames, std::vector<int> lampGroups, Vector3 offset) {
+    for (auto& [owner, byMaterial] : meshes.drawn) {
         const std::string ownerId = prefix + owner;
         const auto name = ownerNames.find(owner);
         json ownerObject = {{"id", ownerId}, {"name", name == ownerNames.end() ? owner : name->second}};
         if (!parent.empty()) ownerObject["parent"] = parent;
         objects.push_back(ownerObject);
-        for (const auto& [material, bucket] : byMaterial) {
+        for (auto& [material, bucket] : byMaterial) {
             if (bucket.Empty()) continue;
             const std::string id = ownerId + "_" + material;
             json renderer = RendererFor(material);
             renderer["tiling"] = {1, 1};
             // Rooms never move and are switched only with their whole floor: merged when drawn.
             renderer["static"] = true;
+            BakedMesh& waiting = baked.emplace_back(BakedMesh{id, bucket.TakeMesh()});
+            baker.Queue(waiting.mesh, lampGroups, offset);
             objects.push_back({{"id", id}, {"name", material}, {"parent", ownerId},
-                               {"components", json::array({{{"type", "MeshFilter"}, {"mesh", WriteMesh(id, bucket)}}, renderer})}});
+                               {"components", json::array({{{"type", "MeshFilter"}, {"mesh", "Meshes/Hospital/" + id}}, renderer})}});
         }
     }
     const auto physical = [&](const char* suffix, const char* name, const MeshBucket& bucket, bool walkable) {
@@ -421,14 +473,16 @@ void LevelBuilder::AddShaft(const json& shaft, const std::map<int, std::vector<C
     const std::string walls = Text(shaft, "walls", "concrete"), ground = Text(shaft, "floor", "concrete");
     const float wallTile = Tile(walls, where), groundTile = Tile(ground, where);
     const float S = plan.storey, t = WALL_HALF;
-    Meshes meshes;
+    Meshes meshes(baker, Vector3::Zero());
     const std::string owner = "shaft";
     objects.push_back({{"id", id}, {"name", Text(shaft, "name", id)}});
     const auto stairLamp = [&](const std::string& lampId, Vector3 at, float intensity, float range) {
+        const json color = {0.8, 0.85, 0.78};
         objects.push_back({{"id", lampId}, {"name", "Stair Lamp"}, {"parent", id}, {"position", {at.x, at.y, at.z}},
-                           {"components", json::array({{{"type", "Light"}, {"lightType", "Point"}, {"color", {0.8, 0.85, 0.78}},
-                                                        {"intensity", intensity}, {"range", range}, {"static", true}},
+                           {"components", json::array({{{"type", "Light"}, {"lightType", "Point"}, {"color", color},
+                                                        {"intensity", intensity}, {"range", range}, {"static", true}, {"baked", true}},
                                                        {{"type", "CeilingLamp"}, {"Floor", -1}}})}});
+        baker.AddLamp({at, ColorOf(color, where) * intensity, range, 0.0f, STAIR_LAMPS});
     };
 
     for (int f = low; f <= high; ++f) {
@@ -501,7 +555,7 @@ void LevelBuilder::AddShaft(const json& shaft, const std::map<int, std::vector<C
         volume(id + "_volume_up_" + std::to_string(f), x0 + t, xm - t, y - 0.6f, f, f - 1);
         volume(id + "_volume_down_" + std::to_string(f), xm + t, x1 - t, y - S + 0.2f, f - 1, f);
     }
-    EmitMeshes(meshes, id + "_", id, {{owner, Text(shaft, "name", id)}});
+    EmitMeshes(meshes, id + "_", id, {{owner, Text(shaft, "name", id)}}, {STAIR_LAMPS}, Vector3::Zero());
 }
 
 void LevelBuilder::FillFloorData() {
@@ -589,7 +643,8 @@ int LevelBuilder::Build() {
         floorParents[static_cast<std::size_t>(floor)] = parent;
         objects.push_back({{"id", parent}, {"name", floorPlan.value("name", parent)}, {"position", {0, y, 0}}});
         const std::vector<Room> rooms = ReadRooms(floorPlan, file);
-        Meshes meshes;
+        const Vector3 offset{0, y, 0};
+        Meshes meshes(baker, offset);
         std::map<std::string, std::string> names;
         for (const Room& room : rooms) {
             AddRoom(meshes, room, cutsByFloor[floor], file);
@@ -597,7 +652,7 @@ int LevelBuilder::Build() {
         }
         AddProps(meshes, floorPlan, rooms, prefix, file);
         AddLamps(meshes, floorPlan, rooms, prefix, floor, parent, 0.0f, file);
-        EmitMeshes(meshes, prefix, parent, names);
+        EmitMeshes(meshes, prefix, parent, names, {floor, STAIR_LAMPS}, offset);
         AddDoors(floorPlan, parent, y, file);
         PassObjects(floorPlan.value("objects", json::array()), parent, y);
     }
@@ -606,6 +661,7 @@ int LevelBuilder::Build() {
     }
     FillFloorData();
     KeepDistanceCulledApart();
+    WriteBakedMeshes();
 
     const std::filesystem::path scene = out / "Scenes" / "hospital.json";
     std::filesystem::create_directories(scene.parent_path());

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/level/LightBaker.h"
+
 namespace tools {
 
 using engine::Vector2;
@@ -54,6 +56,7 @@ void MeshBucket::Face(Vector3 center, Vector3 normal, Vector3 halfU, Vector3 hal
 void MeshBucket::AddBox(const Box& box, float metresPerTile, unsigned faces) {
     const Vector3 c = (box.min + box.max) * 0.5f, h = (box.max - box.min) * 0.5f;
     if (h.x <= 0 || h.y <= 0 || h.z <= 0) return;
+    if (shade) shade->AddOccluder({box.min + shadeOffset, box.max + shadeOffset});
     const Vector3 x{h.x, 0, 0}, y{0, h.y, 0}, z{0, 0, h.z};
     if (faces & FACE_XPOS) Face(c + x, Vector3::Right(), z, y, metresPerTile);
     if (faces & FACE_XNEG) Face(c - x, Vector3::Left(), z, y, metresPerTile);
@@ -65,7 +68,11 @@ void MeshBucket::AddBox(const Box& box, float metresPerTile, unsigned faces) {
 
 void MeshBucket::AddTurnedBox(const Box& box, Vector3 pivot, float yawDegrees, float metresPerTile) {
     const std::size_t first = mesh.Vertices.size();
+    LightBaker* const turnedShade = shade;
+    if (shade) shade->AddOccluder({box.min + shadeOffset, box.max + shadeOffset}, pivot + shadeOffset, yawDegrees);
+    shade = nullptr;  // the box as it stands, not before its turn
     AddBox(box, metresPerTile);
+    shade = turnedShade;
     const float r = yawDegrees * 3.14159265f / 180.0f, cs = std::cos(r), sn = std::sin(r);
     // A yaw of 90 turns +z onto +x, as the game's rotations do.
     const auto turn = [&](Vector3 v) { return Vector3{v.x * cs + v.z * sn, v.y, -v.x * sn + v.z * cs}; };

@@ -8,6 +8,8 @@
 
 namespace tools {
 
+class LightBaker;
+
 // An axis-aligned box in world metres.
 struct Box {
     engine::Vector3 min, max;
@@ -29,16 +31,22 @@ public:
     void AddTurnedBox(const Box& box, engine::Vector3 pivot, float yawDegrees, float metresPerTile);
     bool Empty() const { return mesh.Triangles.empty(); }
     // Faces added from now on are cut into cells no wider than `metres` (0: whole faces). Drawn
-    // surfaces are lit per vertex by the lamps, so a cell of about a metre keeps a pool of light
-    // round; what only collides keeps whole faces.
+    // surfaces carry their baked light and shade per vertex, so a cell of about a metre keeps a
+    // pool of light round and a shadow where it falls; what only collides keeps whole faces.
     void SplitFacesInto(float metres) { cellSize = metres; }
+    // Boxes added from now on also stop the light `baker` works out, moved by `offset` into
+    // the world (a floor's meshes stand under the floor's own object).
+    void CastShadeInto(LightBaker* baker, engine::Vector3 offset) { shade = baker; shadeOffset = offset; }
     const engine::Mesh& Mesh() const { return mesh; }
+    engine::Mesh TakeMesh() { return std::move(mesh); }
 
 private:
     void Face(engine::Vector3 center, engine::Vector3 normal, engine::Vector3 halfU, engine::Vector3 halfV, float metresPerTile);
 
     engine::Mesh mesh;
     float cellSize = 0.0f;
+    LightBaker* shade = nullptr;
+    engine::Vector3 shadeOffset;
 };
 
 // A wall between two heights along one axis, with openings (doors, gaps) cut into it.

@@ -181,6 +181,47 @@ TEST(LightSelection, TakesDirectionalThenNearestWithinRangeUpToTheLimit) {
     EXPECT_EQ(SelectLights(item, lights, 2), (std::vector<int>{3, 1}));
 }
 
+// A mesh with baked light has its steady lamps in it already; a spot counts only where its
+// cone reaches the box, so a draw beside the flashlight's beam is compiled without it.
+TEST(LightSelection, SkipsBakedLampsOnBakedMeshesAndSpotsThatMissTheBox) {
+    Mesh plain;
+    plain.Vertices = {{-1, 0, -1}, {1, 2, 1}};
+    Mesh baked = plain;
+    baked.BakedLight.assign(2, Color{0.2f, 0.2f, 0.2f, 1});
+    std::vector<LightItem> lights(4);
+    lights[0].Position = {0, 1, 3};
+    lights[0].Baked = true;            // a steady lamp
+    lights[1].Position = {0, 1, 4};    // a flickering one
+    const auto spot = [](Vector3 at, Vector3 towards) {
+        LightItem light;
+        light.Type = LightType::Spot;
+        light.Position = at;
+        light.Direction = towards;
+        light.SpotAngle = 50;
+        return light;
+    };
+    lights[2] = spot({0, 1, -4}, {0, 0, 1});   // shines at the box
+    lights[3] = spot({0, 1, -4}, {0, 0, -1});  // shines away from it
+    struct Case {
+        const char* name;
+        const Mesh* mesh;
+        Vector3 boxCentre;
+        std::vector<int> chosen;
+    };
+    const std::vector<Case> cases = {
+        {"unbaked: every light in reach", &plain, {0, 1, 0}, {0, 1, 2}},
+        {"baked: not its steady lamp", &baked, {0, 1, 0}, {1, 2}},
+        {"beside the beam, near its apex", &plain, {3.5f, 1, -3}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        DrawItem item;
+        item.Geometry = c.mesh;
+        item.WorldBounds.Encapsulate(c.boxCentre - Vector3{1, 1, 1});
+        item.WorldBounds.Encapsulate(c.boxCentre + Vector3{1, 1, 1});
+        EXPECT_EQ(SelectLights(item, lights, 8), c.chosen) << c.name;
+    }
+}
+
 TEST(ImageFiles, RoundTripThroughPngAndRefuseDamagedFiles) {
     Image picture;
     picture.Width = 3;

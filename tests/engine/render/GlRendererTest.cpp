@@ -298,6 +298,82 @@ TEST_F(GlRenderer, EveryLightOfADrawLightsItsOwnPatchOfFloor) {
     }
 }
 
+// A mesh that carries baked light draws as its colour times that light, plus its share of the
+// scene's ambient light; a baked lamp is not added to it again, while a lamp that is not baked
+// (a flickering one) still lights it, and a mesh without baked light still takes the baked lamp.
+TEST_F(GlRenderer, BakedLightIsDrawnAsBakedAndNeverLitTwice) {
+    struct Case {
+        const char* name;
+        bool lampBaked;
+        float bakedLit, bakedShaded;  // the baked floor's two halves
+    };
+    const float albedo = 0.8f, ambient = 0.2f;
+    const std::vector<Case> cases = {
+        {"a baked lamp", true, albedo * (ambient + 0.5f), albedo * ambient * 0.5f},
+        {"a lamp lit as the game goes", false, -1, -1},
+    };
+    for (const Case& c : cases) {
+        Engine::ResetForTests();
+        SceneManager::CreateObject("lighting").AddComponent<RenderSettings>().AmbientLight = {ambient, ambient, ambient, 1};
+        auto baked = MeshBuilder::Plane(4, 4, 8, 8);
+        baked->BakedLight.resize(baked->Vertices.size());
+        for (std::size_t i = 0; i < baked->Vertices.size(); ++i) {
+            // Lamp light and all the ambient on the near half, no lamp and half the ambient beyond.
+            baked->BakedLight[i] = baked->Vertices[i].z <= 0 ? Color{0.5f, 0.5f, 0.5f, 1} : Color{0, 0, 0, 0.5f};
+        }
+        baked->MarkChanged();
+        AddMesh("baked floor", baked, {-2.5f, 0, 0}, Flat({albedo, albedo, albedo, 1}));
+        AddMesh("plain floor", MeshBuilder::Plane(4, 4, 8, 8), {2.5f, 0, 0}, Flat({albedo, albedo, albedo, 1}));
+        for (const float x : {-2.5f, 2.5f}) {
+            SceneObject& lamp = SceneManager::CreateObject("lamp");
+            lamp.GetTransform().SetPosition({x, 1, 0});
+            Light& light = lamp.AddComponent<Light>();
+            light.Range = 4;
+            light.Intensity = 2;
+            light.Static = true;
+            light.Baked = c.lampBaked;
+        }
+        Camera& camera = AddCamera("above", {0, 8, 0});
+        camera.GetTransform().SetEulerAngles({90, 0, 0});
+        const Image pixels = Frame();
+        const Vector2 screen{static_cast<float>(WIDTH), static_cast<float>(HEIGHT)};
+        const auto floorAt = [&](float x, float z) {
+            const Vector3 at = camera.WorldToScreenPoint({x, 0, z}, screen);
+            const int px = static_cast<int>(at.x), py = HEIGHT - static_cast<int>(at.y);
+            return MeanLuminance(pixels, px - 1, py - 1, px + 2, py + 2);
+        };
+        const float plainUnderItsLamp = floorAt(2.5f, 0);
+        EXPECT_GT(plainUnderItsLamp, 0.5f) << c.name << ": a mesh without baked light takes every lamp";
+        if (c.lampBaked) {
+            EXPECT_NEAR(floorAt(-2.5f, -1.2f), c.bakedLit, 0.03f) << c.name;
+            EXPECT_NEAR(floorAt(-2.5f, 1.2f), c.bakedShaded, 0.02f) << c.name;
+        } else {
+            EXPECT_GT(floorAt(-2.5f, 1.2f), albedo * ambient * 0.5f + 0.1f) << c.name << ": the lamp adds to the baked light";
+        }
+    }
+}
+
+// Light past what the level's own lamps give is eased towards white, not clipped: a page held in
+// the flashlight's core keeps its ink apart from its paper.
+TEST_F(GlRenderer, AFlashlightHeldCloseLeavesAPageReadable) {
+    SceneManager::CreateObject("lighting").AddComponent<RenderSettings>().AmbientLight = {0, 0, 0, 1};
+    AddMesh("paper", MeshBuilder::Quad(0.3f, 0.4f), {-0.15f, 0, 0.5f}, Flat({0.85f, 0.85f, 0.82f, 1}));
+    AddMesh("ink", MeshBuilder::Quad(0.3f, 0.4f), {0.15f, 0, 0.5f}, Flat({0.5f, 0.5f, 0.48f, 1}));
+    Camera& camera = AddCamera("player", {0, 0, 0});
+    Light& flashlight = camera.Object().AddComponent<Light>();
+    flashlight.Type = LightType::Spot;
+    flashlight.Range = 16;
+    flashlight.SpotAngle = 54;
+    flashlight.InnerSpotAngle = 26;
+    flashlight.Intensity = 2.4f;
+    const Image pixels = Frame();
+    const float paper = MeanLuminance(pixels, WIDTH / 2 - 30, HEIGHT / 2 - 10, WIDTH / 2 - 20, HEIGHT / 2 + 10);
+    const float ink = MeanLuminance(pixels, WIDTH / 2 + 20, HEIGHT / 2 - 10, WIDTH / 2 + 30, HEIGHT / 2 + 10);
+    EXPECT_GT(paper, 0.7f) << "the core is bright";
+    EXPECT_LT(paper, 0.97f) << "but the paper is not flat white";
+    EXPECT_GT(paper - ink, 0.15f) << "and the ink stands apart from it";
+}
+
 // Static pieces merged into batches draw the picture their pieces drew one by one: placed,
 // turned, mirrored and lit by the same lamps and the flashlight. Only pixels on an edge may
 // round the other way (the batch's corners are placed on the CPU).

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +51,38 @@ TEST_F(MeshFileTest, WhatIsWrittenReadsBackTheSame) {
         EXPECT_EQ(read->Uv[i].x, box->Uv[i].x);
     }
     EXPECT_EQ(read->LocalBounds().Extents(), box->LocalBounds().Extents());
+}
+
+// Baked light is kept in a byte a channel: finer where it is dark, within a step of its value
+// everywhere, the brightest kept as the most a file holds; a mesh without it stays as it was.
+TEST_F(MeshFileTest, BakedLightReadsBackWithinAStepAndFinerInTheDark) {
+    auto box = MeshBuilder::Box({1, 2, 3});
+    ASSERT_TRUE(MeshFile::Write(Path("plain.mesh"), *box));
+    EXPECT_EQ(Bytes(Path("plain.mesh")).substr(0, 8), "NWMESH01");
+    EXPECT_FALSE(MeshFile::Read(Path("plain.mesh"))->HasBakedLight());
+
+    const std::vector<Color> lights = {{0, 0, 0, 0}, {0.004f, 0.01f, 0.03f, 0.25f}, {0.3f, 0.6f, 1.2f, 0.5f},
+                                       {1.9f, 2.0f, 7.0f, 1.0f}};
+    box->BakedLight.clear();
+    for (std::size_t i = 0; i < box->Vertices.size(); ++i) box->BakedLight.push_back(lights[i % lights.size()]);
+    ASSERT_TRUE(MeshFile::Write(Path("baked.mesh"), *box));
+    EXPECT_EQ(Bytes(Path("baked.mesh")).substr(0, 8), "NWMESH02");
+    const auto read = MeshFile::Read(Path("baked.mesh"));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->BakedLight.size(), box->Vertices.size());
+    for (std::size_t i = 0; i < lights.size(); ++i) {
+        const Color wrote = lights[i], back = read->BakedLight[i];
+        const auto near = [](float expected, float got) {
+            const float kept = std::min(expected, MeshFile::MOST_BAKED_LIGHT);
+            // A step of the square root: about 0.016 at the top, far less near black.
+            const float step = 2.0f * std::sqrt(kept / MeshFile::MOST_BAKED_LIGHT) / 255.0f * MeshFile::MOST_BAKED_LIGHT + 1e-4f;
+            EXPECT_NEAR(got, kept, step) << expected;
+        };
+        near(wrote.r, back.r);
+        near(wrote.g, back.g);
+        near(wrote.b, back.b);
+        EXPECT_NEAR(back.a, wrote.a, 0.51f / 255.0f);
+    }
 }
 
 TEST_F(MeshFileTest, ADamagedFileIsRefusedInOneLine) {
