@@ -7,6 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AdvertisingService.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -87,6 +88,12 @@ protected:
         if (!game::KeyBindings::GetKeyDown(game::PlayerAction::Pause) && !Input::GetKeyDown("pad start") &&
             !Input::GetKeyDown("pad b"))
             return;
+        // An advertisement covers everything: the key closes it once it may be closed, and the
+        // game under it (the pause panel, the menu) stays as it was.
+        if (AdvertisingService* ads = AdvertisingService::Instance(); ads && ads->IsShowingCard()) {
+            ads->CloseCardByBackKey();
+            return;
+        }
         const game::UICanvas* canvas = SceneManager::FindObjectOfType<game::UICanvas>();
         if (!canvas) return;
         // The death panel covers the screen: the mouse reaches nothing below it, nor does Escape.

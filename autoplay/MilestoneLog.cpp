@@ -4,11 +4,13 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/platform/AdvertisingService.h"
 #include "game/core/EventManager.h"
 #include "game/monsters/MonsterSpawner.h"
 #include "game/doors/SingleDoor.h"
 #include "game/menus/MainMenuController.h"
 #include "game/player/Player.h"
+#include "game/presentation/UICanvas.h"
 #include "game/presentation/SlideShowController.h"
 #include "game/rendering/FloorRenderersController.h"
 
@@ -97,7 +99,16 @@ std::string MilestoneLog::EndState() {
     const Vector3 forward = player->Transform->Forward();
     std::snprintf(text, sizeof text, ", the player at (%.3f, %.3f, %.3f) facing (%.3f, %.3f), health %d", at.x, at.y, at.z,
                   forward.x, forward.z, static_cast<int>(player->healthPoints));
-    return state + text;
+    state += text;
+    // A run that ends paused says what is on the screen over the level.
+    if (Time::TimeScale() == 0.0f) {
+        const game::UICanvas* canvas = SceneManager::FindObjectOfType<game::UICanvas>();
+        const engine::AdvertisingService* ads = engine::AdvertisingService::Instance();
+        state += ", paused";
+        if (canvas && canvas->PausePanel && canvas->PausePanel->ActiveInHierarchy()) state += ", the pause panel up";
+        if (ads && ads->IsShowingCard()) state += ", an advertisement up";
+    }
+    return state;
 }
 
 void MilestoneLog::Add(std::string text) {
@@ -117,6 +128,17 @@ void MilestoneLog::Look() {
     WatchChase();
     WatchSlideShows();
     WatchMenu();
+    WatchAdvertisement();
+}
+
+void MilestoneLog::WatchAdvertisement() {
+    const engine::AdvertisingService* ads = engine::AdvertisingService::Instance();
+    const Card now = !ads || !ads->IsShowingCard() ? Card::None : ads->CardClosable() ? Card::Closable : Card::Shown;
+    if (now == card) return;
+    if (now == Card::None) Add("advertisement closed");
+    else if (card == Card::None) Add("advertisement shown");
+    if (now == Card::Closable) Add("advertisement closable");
+    card = now;
 }
 
 void MilestoneLog::WatchScene() {

@@ -21,7 +21,8 @@ namespace autoplay {
 
 // Watches a run and writes one line for each step of the game a player would name: a scene
 // loaded, the player placed, a checkpoint saved, a door opened or refused, a note read, the key
-// taken, the padlock opened, a chase begun and escaped, the final room, the cut scene, the end.
+// taken, the padlock opened, a chase begun and escaped, an advertisement, the final room, the cut
+// scene, the end.
 // It only listens to the game's bus and reads the scene; it never changes either. The same
 // lines come out of a bot's run, a player's run and the replay of either, so comparing them
 // tells whether a replay went the way its recording did.
@@ -59,6 +60,7 @@ private:
     void WatchChase();
     void WatchSlideShows();
     void WatchMenu();
+    void WatchAdvertisement();
 
     Sink sink;
     std::vector<Milestone> reached;
@@ -81,6 +83,9 @@ private:
     engine::Ref<game::MainMenuController> menu;
     bool menuShown = false;
     bool creditsShown = false;
+    // An advertisement card: shown, closable, closed.
+    enum class Card { None, Shown, Closable };
+    Card card = Card::None;
 };
 
 }  // namespace autoplay

@@ -320,6 +320,35 @@ Route Menu() {
     return route;
 }
 
+// The pause and its advertisement: from a new game, paused and resumed through the panel, then
+// paused again and Escape (and a controller's B) pressed while the advertisement counts down,
+// which must not resume the level under it; once the card may be closed Escape closes it and
+// the pause panel is there. On a desktop no advertisement shows, and the keys pause and resume.
+Route AdvertPause(bool phone) {
+    Route route{phone ? "advert-pause-phone" : "advert-pause",
+                phone ? "a phone's pause advertisement: Escape during its countdown, then closed, the level still paused"
+                      : "the pause on a desktop, with no advertisement: Escape and B pause and resume",
+                "boot",
+                {WaitFor("scene main-menu loaded"), Press("play"), Press("new_game"), Press("skip", "scene hospital loaded"),
+                 WaitFor("start floor 3")},
+                {}, phone ? "mobile" : "desktop", phone ? "ru" : "en"};
+    const std::string paused = phone ? "advertisement shown" : "game paused";
+    // The second pause comes after a walk: the next advertisement has loaded meanwhile.
+    std::vector<Leg> legs{Press("Pause Button", paused), Press("Resume Button", "game resumed"),
+                          WalkTo("door_306", EAST), Press("Pause Button", paused)};
+    if (phone) {
+        for (const Leg& leg : {Tap("escape", ""), Tap("pad b", ""), WaitFor("advertisement closable"),
+                               Tap("escape", "advertisement closed")})
+            legs.push_back(leg);
+    } else {
+        for (const Leg& leg : {Tap("escape", "game resumed"), Tap("pad b", "game paused"), Tap("pad b", "game resumed"),
+                               Tap("escape", "game paused")})
+            legs.push_back(leg);
+    }
+    route.legs.insert(route.legs.end(), legs.begin(), legs.end());
+    return route;
+}
+
 std::string MissingScenes(std::initializer_list<const char*> scenes) {
     std::string missing;
     for (const char* scene : scenes)
@@ -363,6 +392,8 @@ std::vector<Route> Routes::All() {
     for (int checkpoint : {1, 2, 3}) routes.push_back(needing(Resume(checkpoint), menuMissing));
     routes.push_back(needing(Chase(), menuMissing));
     routes.push_back(needing(Death(), menuMissing));
+    routes.push_back(needing(AdvertPause(false), menuMissing));
+    routes.push_back(needing(AdvertPause(true), menuMissing));
     return routes;
 }
 

@@ -82,6 +82,15 @@ public:
     // The one rewarded-video object of the application.
     virtual RewardBasedVideoAd& RewardBasedVideo() = 0;
 
+    // A card of this service covers the screen (an interstitial or a video): the game under it
+    // stays paused and takes no input but the card's.
+    virtual bool IsShowingCard() const { return false; }
+    // The card may be closed now (its close button is offered).
+    virtual bool CardClosable() const { return false; }
+    // The player's back key (Escape, a controller's B) on a card: closes it if it may be closed
+    // now, as its close button would. True when it did.
+    virtual bool CloseCardByBackKey() { return false; }
+
     // Queues `event` for the next delivery. Any thread.
     void Post(std::function<void()> event);
     // Runs every queued event in the order posted; events posted meanwhile wait for the next

@@ -68,7 +68,10 @@ public:
     }
     void Destroy() override { cycle.state = AdCycle::State::Destroyed; }
     const std::string& AdUnitId() const override { return adUnitId; }
-    void Advance(float seconds) { cycle.Advance(seconds); }
+    // No interstitial ever fills on a desktop.
+    void Advance(float seconds) {
+        if (!Application::IsDesktopPlatform()) cycle.Advance(seconds);
+    }
 
 private:
     OfflineAdvertisingService& service;
@@ -174,17 +177,32 @@ bool OfflineAdvertisingService::ShowCard(CardKind kind, std::function<void(bool)
 
 void OfflineAdvertisingService::AdvanceCard(float seconds) {
     if (!card.active) return;
+    // Whatever gave the game its time back meanwhile (a level starting under the card) gets it
+    // once the card has gone.
+    if (Time::TimeScale() != 0.0f) {
+        card.timeScaleBefore = Time::TimeScale();
+        Time::SetTimeScale(0.0f);
+    }
+    if (card.secondsLeft <= 0.0f) card.closableFor += seconds;
     card.secondsLeft = std::max(0.0f, card.secondsLeft - seconds);
     if (card.secondsLeft <= 0.0f) {
         // A rewarded video ends itself on its reward; an interstitial waits for its close button,
-        // except where nobody is there to press it (headless, or no card to press on).
-        const bool closesItself = card.kind == CardKind::RewardedVideo || Application::IsHeadless() || !card.closeButton;
+        // except where nobody is there to press it (no card to press on, or a headless run once
+        // its bot has had the time to).
+        const bool closesItself = card.kind == CardKind::RewardedVideo || !card.closeButton ||
+                                  (Application::IsHeadless() && card.closableFor >= HEADLESS_CLOSE_SECONDS);
         if (closesItself) {
             CloseCard(true);
             return;
         }
     }
     RefreshCard();
+}
+
+bool OfflineAdvertisingService::CloseCardByBackKey() {
+    if (!CardClosable()) return false;
+    CloseCard(false);
+    return true;
 }
 
 void OfflineAdvertisingService::RefreshCard() {

@@ -19,17 +19,21 @@ class OfflineRewardedVideo;
 // An advertising service that needs no network, so the whole advertising road of the game can
 // be played and tested on any machine. Loads finish after LOAD_SECONDS of real time. Showing
 // puts up a full-screen card (the template "AdvertisementCard": the game's own art, a countdown
-// and a close button) and stops the game's time under it:
+// and a close button) and holds the game's time at 0 under it:
 //   - an interstitial offers its close button once its countdown has run out;
 //   - a rewarded video can be closed at once, which earns nothing; when its countdown runs out
 //     the reward is granted and the card closes itself.
-// In a headless run an interstitial closes itself when its countdown runs out, so unattended
-// runs never stop on a card. Timers count real (unscaled) time, since the card stops the game's.
+// Interstitials are a phone's: on a desktop platform their loads never fill, so a desktop player
+// meets none (a video the player asks for still shows). In a headless run an interstitial closes
+// itself HEADLESS_CLOSE_SECONDS after offering its close button, so unattended runs never stop
+// on a card and a bot still has the moment to close it. Timers count real (unscaled) time,
+// since the card stops the game's.
 class OfflineAdvertisingService final : public AdvertisingService, public EngineSystem {
 public:
     static constexpr float LOAD_SECONDS = 1.0f;
     static constexpr float INTERSTITIAL_SECONDS = 5.0f;
     static constexpr float REWARDED_VIDEO_SECONDS = 15.0f;
+    static constexpr float HEADLESS_CLOSE_SECONDS = 2.0f;
     static constexpr const char* CARD_TEMPLATE = "AdvertisementCard";
 
     OfflineAdvertisingService();
@@ -43,8 +47,9 @@ public:
     void OnFrameStart(float unscaledDelta) override;
     void OnReset() override;
 
-    // A card is up (tests, and the app's keys, which leave the game alone under it).
-    bool IsShowingCard() const { return card.active; }
+    bool IsShowingCard() const override { return card.active; }
+    bool CardClosable() const override { return CardCloseButton() != nullptr; }
+    bool CloseCardByBackKey() override;
     // Seconds left on the card's countdown; 0 without a card.
     float CardSecondsLeft() const { return card.active ? card.secondsLeft : 0.0f; }
     // The card's close button, while it is offered; nullptr otherwise.
@@ -59,6 +64,7 @@ private:
         bool active = false;
         CardKind kind = CardKind::Interstitial;
         float secondsLeft = 0.0f;
+        float closableFor = 0.0f;  // seconds since the close button was offered
         float timeScaleBefore = 1.0f;
         Ref<SceneObject> root;
         Ref<SceneObject> closeButton;

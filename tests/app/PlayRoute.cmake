@@ -1,10 +1,12 @@
 # A route played by the bot from a fresh save folder, headless, with --record; it must end where
 # it should. Then the recording replayed with --replay: the two runs must reach the same
 # milestones at the same moments and end in the same state.
-#   cmake -DNIGHTWARD=<app> -DROUTE=<name> -DWORK=<folder> [-DASSETS=<folder>] [-DSAVE_FROM=<route>] -P PlayRoute.cmake
+#   cmake -DNIGHTWARD=<app> -DROUTE=<name> -DWORK=<folder> [-DASSETS=<folder>] [-DSAVE_FROM=<route>]
+#         [-DEND_STATE=<regex>] [-DREFUSED=<regex>] -P PlayRoute.cmake
 # ASSETS is another assets folder for both runs (where a route's scene lives outside assets/).
 # SAVE_FROM is a route played first, whose save both runs start from (a route resuming a
 # checkpoint needs the save that checkpoint made).
+# END_STATE is what the run's end state line must match; no milestone may match REFUSED.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 set(extra "")
@@ -41,6 +43,12 @@ foreach(run played replayed)
 endforeach()
 if(NOT played_lines STREQUAL replayed_lines)
     message(FATAL_ERROR "the replay went another way.\nplayed:\n${played}\nreplayed:\n${replayed}")
+endif()
+if(END_STATE AND NOT played MATCHES "nightward: end state: [^\n]*${END_STATE}(\n|$)")
+    message(FATAL_ERROR "the route '${ROUTE}' ended in another state than '${END_STATE}':\n${played}")
+endif()
+if(REFUSED AND played MATCHES "milestone [^\n]*${REFUSED}")
+    message(FATAL_ERROR "the route '${ROUTE}' reached a milestone it must not ('${REFUSED}'):\n${played}")
 endif()
 list(LENGTH played_lines count)
 message(STATUS "${played}the replay matched the run: ${count} lines")

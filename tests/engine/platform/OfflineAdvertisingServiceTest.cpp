@@ -60,7 +60,9 @@ TEST_F(OfflineAdvertising, EventsFromAnyThreadReachTheGameAtTheStartOfAFrameInOr
     EXPECT_TRUE(onGameThread);
 }
 
-TEST_F(OfflineAdvertising, AnInterstitialLoadsInRealTimeStopsTheGameAndClosesOnceWhenHeadless) {
+TEST_F(OfflineAdvertising, APhonesInterstitialLoadsInRealTimeHoldsTheGameAndClosesByTheBackKeyOnceItMay) {
+    Application::SetPlatform(RuntimePlatform::Android);
+    Application::SetHeadless(false);  // a player is there to close it
     std::shared_ptr<InterstitialAd> ad = Service().CreateInterstitial("unit");
     ad->OnAdClosed.Subscribe(this, &OfflineAdvertising::Closed);
     Time::SetTimeScale(0.0f);  // a paused level: loading still goes on
@@ -74,14 +76,59 @@ TEST_F(OfflineAdvertising, AnInterstitialLoadsInRealTimeStopsTheGameAndClosesOnc
     ad->Show();
     ASSERT_TRUE(Service().IsShowingCard());
     EXPECT_EQ(Time::TimeScale(), 0.0f) << "the game stops under the card";
-    EXPECT_EQ(Service().CardCloseButton(), nullptr) << "no close button during the countdown";
-    Seconds(OfflineAdvertisingService::INTERSTITIAL_SECONDS + 0.1f);
+    EXPECT_FALSE(Service().CardClosable()) << "no close button during the countdown";
+    EXPECT_FALSE(Service().CloseCardByBackKey()) << "nor does the back key close it";
+    Time::SetTimeScale(0.5f);  // something gives the game its time back under the card
+    Seconds(0.1f);
+    EXPECT_EQ(Time::TimeScale(), 0.0f) << "the card holds the game still";
+    Seconds(OfflineAdvertisingService::INTERSTITIAL_SECONDS);
+    ASSERT_TRUE(Service().CardClosable());
+    Seconds(OfflineAdvertisingService::HEADLESS_CLOSE_SECONDS + 1.0f);
+    ASSERT_TRUE(Service().IsShowingCard()) << "with a player there the card waits for them";
+    EXPECT_TRUE(heard.empty());
+
+    EXPECT_TRUE(Service().CloseCardByBackKey());
     EXPECT_FALSE(Service().IsShowingCard());
-    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_EQ(Time::TimeScale(), 0.5f) << "the time set under the card comes back";
+    Seconds(0.1f);
     EXPECT_EQ(heard, (std::vector<std::string>{"closed"}));
+    EXPECT_FALSE(Service().CloseCardByBackKey()) << "no card, nothing to close";
     ad->Show();
     Seconds(0.1f);
     EXPECT_FALSE(Service().IsShowingCard()) << "one object serves one showing";
+}
+
+TEST_F(OfflineAdvertising, AHeadlessInterstitialClosesItselfSoonAfterOfferingItsButton) {
+    Application::SetPlatform(RuntimePlatform::Android);
+    Application::SetHeadless(true);
+    std::shared_ptr<InterstitialAd> ad = Service().CreateInterstitial("unit");
+    ad->OnAdClosed.Subscribe(this, &OfflineAdvertising::Closed);
+    ad->LoadAd(AdRequestBuilder().Build());
+    Seconds(OfflineAdvertisingService::LOAD_SECONDS + 0.1f);
+    ad->Show();
+    Seconds(OfflineAdvertisingService::INTERSTITIAL_SECONDS + 0.1f);
+    EXPECT_TRUE(Service().CardClosable()) << "a bot gets its moment to close it";
+    Seconds(OfflineAdvertisingService::HEADLESS_CLOSE_SECONDS);
+    EXPECT_FALSE(Service().IsShowingCard());
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"closed"}));
+}
+
+TEST_F(OfflineAdvertising, ADesktopGetsNoInterstitialButStillTheVideoItAsksFor) {
+    Application::SetPlatform(RuntimePlatform::LinuxDesktop);
+    std::shared_ptr<InterstitialAd> ad = Service().CreateInterstitial("unit");
+    ad->LoadAd(AdRequestBuilder().Build());
+    RewardBasedVideoAd& video = Service().RewardBasedVideo();
+    video.LoadAd(AdRequestBuilder().Build(), "rewarded-unit");
+    Seconds(OfflineAdvertisingService::LOAD_SECONDS * 3.0f);
+    EXPECT_FALSE(ad->IsLoaded());
+    ad->Show();
+    EXPECT_FALSE(Service().IsShowingCard());
+    ASSERT_TRUE(video.IsLoaded());
+    video.Show();
+    EXPECT_TRUE(Service().IsShowingCard());
+    EXPECT_TRUE(Service().CloseCardByBackKey()) << "a video may be left at once";
+    EXPECT_FALSE(Service().IsShowingCard());
 }
 
 TEST_F(OfflineAdvertising, ARewardedVideoRewardsOnlyWhenWatchedToTheEnd) {

@@ -89,6 +89,7 @@ TEST_F(MenuFlow, BootOpensTheMenuAndAFirstStartOffersNoContinue) {
 }
 
 TEST_F(MenuFlow, ContinueLoadsTheCheckpointBehindTheLoadingBarAndAnInterstitial) {
+    Application::SetPlatform(RuntimePlatform::Android);
     Boot();
     game::SaveLoadManager::Instance()->savedData.autoSaveIndex = 2;
     game::SaveLoadManager::Instance()->Save();
@@ -111,11 +112,24 @@ TEST_F(MenuFlow, ContinueLoadsTheCheckpointBehindTheLoadingBarAndAnInterstitial)
     EXPECT_EQ(Count("LocalizatonManager"), 1);
     EXPECT_EQ(Count("AdmobController"), 1);
 
-    Seconds(OfflineAdvertisingService::INTERSTITIAL_SECONDS);
+    Seconds(OfflineAdvertisingService::INTERSTITIAL_SECONDS + OfflineAdvertisingService::HEADLESS_CLOSE_SECONDS);
     EXPECT_FALSE(Ads().IsShowingCard()) << "a headless card closes itself";
     EXPECT_EQ(Time::TimeScale(), 1.0f) << "the game runs again after the card";
     ASSERT_NE(game::AdmobController::Instance()->CurrentInterstitial(), nullptr);
     EXPECT_FALSE(game::AdmobController::Instance()->CurrentInterstitial()->IsLoaded()) << "a new one is loading";
+}
+
+TEST_F(MenuFlow, ContinueOnADesktopShowsNoInterstitial) {
+    Application::SetPlatform(RuntimePlatform::LinuxDesktop);
+    Boot();
+    game::SaveLoadManager::Instance()->savedData.autoSaveIndex = 2;
+    game::SaveLoadManager::Instance()->Save();
+    Seconds(3.0f);  // time enough for an interstitial to load
+    OpenGameMode();
+    Click(Menu().GameModeMenu->ContinueGame);
+    EXPECT_FALSE(Ads().IsShowingCard());
+    UntilLevel();
+    EXPECT_EQ(Time::TimeScale(), 1.0f) << "the level runs at once";
 }
 
 TEST_F(MenuFlow, NewGameRunsTheIntroThenLoadsAFreshLevel) {
