@@ -9,6 +9,7 @@
 #include "game/monsters/MonsterSpawner.h"
 #include "game/doors/SingleDoor.h"
 #include "game/menus/MainMenuController.h"
+#include "game/persistence/SaveLoadManager.h"
 #include "game/player/Player.h"
 #include "game/presentation/UICanvas.h"
 #include "game/presentation/SlideShowController.h"
@@ -39,7 +40,10 @@ std::string DoorName(const game::SingleDoor& door) {
 }  // namespace
 
 MilestoneLog::MilestoneLog(Sink sink) : sink(std::move(sink)) {
-    EventManager::AutoSave.Subscribe(this, TAG, [this](std::int32_t index) { Add("checkpoint " + std::to_string(index) + " saved"); });
+    // From the write, not the checkpoint: a route must not pass on a disk that cannot save.
+    game::SaveLoadManager::Written.Subscribe(this, TAG, [this](std::int32_t index, game::SaveLoadManager::SaveResult result) {
+        Add("checkpoint " + std::to_string(index) + " " + game::SaveLoadManager::Describe(result));
+    });
     EventManager::FailedToOpenLockedDoor.Subscribe(
         this, TAG, [this](const std::vector<std::string>& ids) { Add("locked door refused (" + JoinIds(ids) + ")"); });
     EventManager::PlayerSpawn.Subscribe(this, TAG, [this] { Add("player placed"); });
@@ -62,7 +66,7 @@ MilestoneLog::MilestoneLog(Sink sink) : sink(std::move(sink)) {
 }
 
 MilestoneLog::~MilestoneLog() {
-    EventManager::AutoSave.Unsubscribe(this, TAG);
+    game::SaveLoadManager::Written.Unsubscribe(this, TAG);
     EventManager::FailedToOpenLockedDoor.Unsubscribe(this, TAG);
     EventManager::PlayerSpawn.Unsubscribe(this, TAG);
     EventManager::StartFloorDetected.Unsubscribe(this, TAG);

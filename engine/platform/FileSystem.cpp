@@ -113,10 +113,20 @@ std::optional<std::string> FileSystem::ReadFile(const std::filesystem::path& fil
 
 namespace {
 
-int& InjectedWriteFailures() {
-    static int count = 0;
-    return count;
+struct InjectedFailures {
+    int count = 0;
+    int error = EIO;
+};
+InjectedFailures& InjectedWriteFailures() {
+    static InjectedFailures failures;
+    return failures;
 }
+
+// What one attempt of the replace did: nothing failed when `what` is empty.
+struct Attempt {
+    std::string what;
+    int error = 0;
+};
 
 // Our temporary files are ".<name>.tmp-<pid>-XXXXXX"; earlier builds wrote the save's as
 // "<name>.tmp-<pid>-<n>", which are cleaned up too.
@@ -124,9 +134,9 @@ bool IsTemporaryOf(const std::string& entry, const std::string& name) {
     return entry.starts_with("." + name + ".tmp-") || entry.starts_with(name + ".tmp-");
 }
 
-// One attempt of the atomic replace: empty on success, else what failed. The temporary file is
-// locked for as long as this process may still rename it (see RemoveLeftoverTemporaries).
-std::string ReplaceOnce(const std::filesystem::path& file, const std::filesystem::path& folder,
+// One attempt of the atomic replace. The temporary file is locked for as long as this process
+// may still rename it (see RemoveLeftoverTemporaries).
+Attempt ReplaceOnce(const std::filesystem::path& file, const std::filesystem::path& folder,
                         std::string_view bytes) {
     // A hidden name in the same folder: the rename stays on one file system, and a reader that
     // lists the folder does not take a half-written file for a real one. The random part makes
@@ -136,20 +146,20 @@ std::string ReplaceOnce(const std::filesystem::path& file, const std::filesystem
     std::vector<char> temporaryName(pattern.begin(), pattern.end());
     temporaryName.push_back('\0');
     const int fd = ::mkostemp(temporaryName.data(), O_CLOEXEC);
-    if (fd < 0) return "cannot create a temporary file: " + Reason(errno);
+    if (fd < 0) return {"cannot create a temporary file: " + Reason(errno), errno};
     const char* temporary = temporaryName.data();
 
     auto fail = [&](std::string_view what, int error) {
         ::close(fd);
         ::unlink(temporary);
-        return std::string(what) + ": " + Reason(error);
+        return Attempt{std::string(what) + ": " + Reason(error), error};
     };
     if (::flock(fd, LOCK_EX) != 0) return fail("locking the temporary file", errno);
     if (!WriteAll(fd, bytes)) return fail("writing", errno);
     if (::fsync(fd) != 0) return fail("flushing to disk", errno);
-    if (InjectedWriteFailures() > 0) {
-        --InjectedWriteFailures();
-        return fail("replacing the old file", EIO);
+    if (InjectedWriteFailures().count > 0) {
+        --InjectedWriteFailures().count;
+        return fail("replacing the old file", InjectedWriteFailures().error);
     }
     if (std::rename(temporary, file.c_str()) != 0) return fail("replacing the old file", errno);
     // The bytes are on disk already (fsync above), so a failing close loses nothing.
@@ -160,8 +170,10 @@ std::string ReplaceOnce(const std::filesystem::path& file, const std::filesystem
 
 }  // namespace
 
-bool FileSystem::WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* failure) {
-    const auto report = [&](const std::string& reason) {
+bool FileSystem::WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* failure,
+                                     int* systemError) {
+    const auto report = [&](const std::string& reason, int error) {
+        if (systemError) *systemError = error;
         if (failure) {
             *failure = reason;
         } else {
@@ -173,16 +185,17 @@ bool FileSystem::WriteFileAtomically(const std::filesystem::path& file, std::str
     if (folder.empty()) folder = ".";
     std::error_code folderError;
     std::filesystem::create_directories(folder, folderError);
-    if (folderError) return report("cannot create its folder: " + folderError.message());
+    if (folderError) return report("cannot create its folder: " + folderError.message(), folderError.value());
 
     // A passing fault (a temporary file removed under us by a second copy of the game cleaning
     // up, a full disk that a moment later is not) should not cost the player a checkpoint.
-    const std::string first = ReplaceOnce(file, folder, bytes);
-    if (first.empty()) return true;
-    const std::string second = ReplaceOnce(file, folder, bytes);
-    if (second.empty()) return true;
-    return report(second == first ? second + " (also on a second try)"
-                                  : first + "; on a second try: " + second);
+    const Attempt first = ReplaceOnce(file, folder, bytes);
+    if (first.what.empty()) return true;
+    const Attempt second = ReplaceOnce(file, folder, bytes);
+    if (second.what.empty()) return true;
+    return report(second.what == first.what ? second.what + " (also on a second try)"
+                                            : first.what + "; on a second try: " + second.what,
+                  second.error);
 }
 
 int FileSystem::RemoveLeftoverTemporaries(const std::filesystem::path& file) {
@@ -209,7 +222,7 @@ int FileSystem::RemoveLeftoverTemporaries(const std::filesystem::path& file) {
     return removed;
 }
 
-void FileSystem::FailNextWriteAttemptsForTests(int count) { InjectedWriteFailures() = count; }
+void FileSystem::FailNextWriteAttemptsForTests(int count, int error) { InjectedWriteFailures() = {count, error}; }
 
 std::optional<std::filesystem::path> FileSystem::SetAside(const std::filesystem::path& file,
                                                           std::string_view tag) {

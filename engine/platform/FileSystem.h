@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -31,9 +32,10 @@ public:
     // and renamed over the target. Creates the folder when needed. An attempt that fails is tried
     // once more under a fresh temporary name before it counts as a failure. False on failure
     // (logged; with `failure` given, the reason goes there instead); the old file is untouched and
-    // no temporary file stays behind.
+    // no temporary file stays behind. `systemError` gets the system's error number of the last
+    // attempt (ENOSPC for a full disk...), so a caller can tell the player what went wrong.
     static bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
-                                    std::string* failure = nullptr);
+                                    std::string* failure = nullptr, int* systemError = nullptr);
 
     // Removes the temporary files that writers of `file` left behind when they were killed
     // half-way. A writer holds a lock on its temporary file while it lives, so a file whose lock
@@ -41,9 +43,9 @@ public:
     // many were removed. Readers call it when the game starts.
     static int RemoveLeftoverTemporaries(const std::filesystem::path& file);
 
-    // Tests: the next `count` attempts of WriteFileAtomically fail just before the rename, as if
-    // the disk had refused, so the retry and the report can be seen.
-    static void FailNextWriteAttemptsForTests(int count);
+    // Tests: the next `count` attempts of WriteFileAtomically fail just before the rename with
+    // the system error `error`, as if the disk had refused, so the retry and the report can be seen.
+    static void FailNextWriteAttemptsForTests(int count, int error = EIO);
 
     // Renames `file` to "<file>.<tag>", or "<file>.<tag>-2", "-3"... when that name is taken, so
     // an earlier copy is never overwritten. Returns the new path, or nothing when the rename

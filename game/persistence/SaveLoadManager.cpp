@@ -1,5 +1,6 @@
 #include "game/persistence/SaveLoadManager.h"
 
+#include <cerrno>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -12,6 +13,46 @@
 namespace game {
 
 engine::Ref<SaveLoadManager> SaveLoadManager::instance;
+engine::Event<std::int32_t, SaveLoadManager::SaveResult> SaveLoadManager::Written;
+
+namespace {
+
+SaveLoadManager::SaveResult ResultOf(bool written, int systemError) {
+    if (written) return SaveLoadManager::SaveResult::Saved;
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+        return SaveLoadManager::SaveResult::DiskFull;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return SaveLoadManager::SaveResult::NotWritable;
+    default:
+        return SaveLoadManager::SaveResult::Failed;
+    }
+}
+
+}  // namespace
+
+const char* SaveLoadManager::FailureTextId(SaveResult result) {
+    switch (result) {
+    case SaveResult::Saved: return "";
+    case SaveResult::DiskFull: return "save_failed_disk_full";
+    case SaveResult::NotWritable: return "save_failed_not_writable";
+    case SaveResult::Failed: break;
+    }
+    return "save_failed";
+}
+
+const char* SaveLoadManager::Describe(SaveResult result) {
+    switch (result) {
+    case SaveResult::Saved: return "saved";
+    case SaveResult::DiskFull: return "not saved: the disk is full";
+    case SaveResult::NotWritable: return "not saved: the save folder cannot be written";
+    case SaveResult::Failed: break;
+    }
+    return "not saved";
+}
 
 SaveLoadManager* SaveLoadManager::Instance() { return instance.Get(); }
 
@@ -44,7 +85,11 @@ void SaveLoadManager::Load() {
     IsLoaded = true;
 }
 
-void SaveLoadManager::Save() { SavedDataFile::Write(savedDataPath, savedData); }
+void SaveLoadManager::Save() {
+    int systemError = 0;
+    const bool written = SavedDataFile::Write(savedDataPath, savedData, SavedDataFile::DefaultLibraryName(), &systemError);
+    Written.Raise(savedData.autoSaveIndex, ResultOf(written, systemError));
+}
 
 void SaveLoadManager::OnAutoSave(std::int32_t index) {
     // Only the three checkpoints exist. Writing any other index would make the next start a new

@@ -530,7 +530,9 @@ SavedDataFile::DecodeResult SavedDataFile::Decode(std::span<const std::uint8_t> 
     return StreamParser(bytes).Run();
 }
 
-bool SavedDataFile::Write(const std::filesystem::path& path, const SavedData& data, std::string_view libraryName) {
+bool SavedDataFile::Write(const std::filesystem::path& path, const SavedData& data, std::string_view libraryName,
+                          int* systemError) {
+    if (systemError) *systemError = 0;
     if (libraryName.size() > MaxNameBytes) {
         engine::Log::Error("Could not save " + path.string() + ": the library name is " +
                            std::to_string(libraryName.size()) + " bytes, over the limit of " +
@@ -540,7 +542,8 @@ bool SavedDataFile::Write(const std::filesystem::path& path, const SavedData& da
     const std::vector<std::uint8_t> bytes = Encode(data, libraryName);
     std::string failure;
     if (engine::FileSystem::WriteFileAtomically(
-            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &failure)) {
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &failure,
+            systemError)) {
         return true;
     }
     engine::Log::Error("Could not save " + path.string() + ": " + failure + "; the previous save is unchanged");

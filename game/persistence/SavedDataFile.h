@@ -55,9 +55,10 @@ public:
 
     // Replaces the file atomically (temporary file in the same folder, flushed to disk, renamed
     // over the old one). On failure the old file is untouched, one line is logged, and it
-    // returns false.
+    // returns false; `systemError` then gets the system's error number (0 when the system was
+    // not asked).
     static bool Write(const std::filesystem::path& path, const SavedData& data,
-                      std::string_view libraryName = DefaultLibraryName());
+                      std::string_view libraryName = DefaultLibraryName(), int* systemError = nullptr);
     // A missing file gives a new record. A file that cannot be read or decoded gives a new
     // record too, after one log line and after moving it aside to "<name>.damaged-<n>" (never
     // overwriting an earlier copy), so the player can always start and nothing is lost.

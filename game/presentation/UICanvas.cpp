@@ -70,7 +70,8 @@ void UICanvas::OnCreated() {
         engine::Log::Error("Null here: UICanvas on '" + Object().Name() +
                            "' has no Player above it; no splashes and no death panel");
     }
-    EventManager::AutoSave.Subscribe(this, &UICanvas::ShowAutoSaveIcon);
+    // The icon answers the write rather than the checkpoint: a save that failed shows why instead.
+    SaveLoadManager::Written.Subscribe(this, &UICanvas::ShowAutoSaveIcon);
     EventManager::PlayerEnteredFinalRoomCorridor.Subscribe(this, &UICanvas::ShowFinalCorridorMessage);
     SubscribeToPlayer();
     EventManager::AutoSave.Subscribe(this, &UICanvas::AutoSaveMessage);
@@ -106,7 +107,7 @@ void UICanvas::OnCreated() {
 void UICanvas::OnFirstFrame() { StartSequence("ShowStartMessage", ShowStartMessage()); }
 
 void UICanvas::OnDestroyed() {
-    EventManager::AutoSave.Unsubscribe(this, &UICanvas::ShowAutoSaveIcon);
+    SaveLoadManager::Written.Unsubscribe(this, &UICanvas::ShowAutoSaveIcon);
     EventManager::PlayerEnteredFinalRoomCorridor.Unsubscribe(this, &UICanvas::ShowFinalCorridorMessage);
     UnsubscribeFromPlayer();
     EventManager::AutoSave.Unsubscribe(this, &UICanvas::AutoSaveMessage);
@@ -239,25 +240,29 @@ engine::Sequence UICanvas::NeedToGoToExitCoroutine() {
 
 // --- Auto-save icon ---
 
-void UICanvas::ShowAutoSaveIcon(std::int32_t /*autoSaveIndex*/) {
+void UICanvas::ShowAutoSaveIcon(std::int32_t /*autoSaveIndex*/, SaveLoadManager::SaveResult result) {
+    const bool saved = result == SaveLoadManager::SaveResult::Saved;
     if (AutoSaveText) {
         AutoSaveText->Object().SetActive(true);
-        AutoSaveText->text = LocalizatonManager::Text("autosaving");
+        AutoSaveText->text = LocalizatonManager::Text(saved ? "autosaving" : SaveLoadManager::FailureTextId(result));
     }
     if (!AutoSaveTransform) {
         engine::Log::Error("Null here: UICanvas on '" + Object().Name() + "' has no AutoSaveTransform");
         return;
     }
-    AutoSaveTransform->Object().SetActive(true);
+    // A failed save keeps the icon still and hidden: a turning icon would tell the player the
+    // checkpoint is safe.
+    AutoSaveTransform->Object().SetActive(saved);
     // A second save within the 4 seconds starts the turn over; two turns at once would spin
     // twice as fast and the first to end would hide the icon early.
     StopSequence(autoSaveIconCoroutine);
-    autoSaveIconCoroutine = StartSequence("AutoSaveIconCoroutine", AutoSaveIconCoroutine());
+    autoSaveIconCoroutine = StartSequence("AutoSaveIconCoroutine",
+                                          AutoSaveIconCoroutine(saved ? AUTO_SAVE_ICON_SECONDS : SAVE_FAILED_SECONDS));
 }
 
-engine::Sequence UICanvas::AutoSaveIconCoroutine() {
+engine::Sequence UICanvas::AutoSaveIconCoroutine(float seconds) {
     float t = 0.0f;
-    while (t < AUTO_SAVE_ICON_SECONDS) {
+    while (t < seconds) {
         const float delta = engine::Time::DeltaTime();
         if (AutoSaveTransform) AutoSaveTransform->Rotate(engine::Vector3(0.0f, 0.0f, -AUTO_SAVE_ICON_SPEED * delta));
         t += delta;

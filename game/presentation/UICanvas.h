@@ -16,6 +16,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "game/persistence/SaveLoadManager.h"
 
 namespace game {
 
@@ -123,6 +124,8 @@ public:
     static std::size_t Utf16Length(std::string_view utf8);
 
     static constexpr float AUTO_SAVE_ICON_SECONDS = 4.0f;
+    // Long enough to read the sentence that says why a save failed.
+    static constexpr float SAVE_FAILED_SECONDS = 8.0f;
     // Degrees per second, clockwise on screen.
     static constexpr float AUTO_SAVE_ICON_SPEED = 45.0f;
     static constexpr float EXIT_REMINDER_SECONDS = 25.0f;
@@ -135,7 +138,7 @@ protected:
     void OnDestroyed() override;
 
 private:
-    void ShowAutoSaveIcon(std::int32_t autoSaveIndex);
+    void ShowAutoSaveIcon(std::int32_t autoSaveIndex, SaveLoadManager::SaveResult result);
     void ShowFinalCorridorMessage();
     void ShowDeathPanel();
     void OnGotPlayerDamage();
@@ -165,7 +168,7 @@ private:
     engine::Sequence ShowStartMessage();
     engine::Sequence ShowMessagesCoroutine(std::vector<std::string> messagesToShow);
     engine::Sequence ShowMessageCoroutine(std::string message);
-    engine::Sequence AutoSaveIconCoroutine();
+    engine::Sequence AutoSaveIconCoroutine(float seconds);
     engine::Sequence NeedToGoToExitCoroutine();
     engine::Sequence MoveBloodToAlpha(engine::Ref<engine::UiImage> img);
 

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "tests/TestWard.h"
@@ -15,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileSystem.h"
 #include "engine/types/EngineTypes.h"
 #include "game/core/EventManager.h"
 #include "game/doors/SingleDoor.h"
@@ -75,6 +77,36 @@ TEST_F(WardBot, ALockedDoorStopsTheRouteOnItsLegWithWhatTheBotSaw) {
     int refusals = 0;
     for (const std::string& milestone : milestones) refusals += milestone.find("locked door refused") != std::string::npos;
     EXPECT_EQ(refusals, 3);
+}
+
+TEST_F(WardBot, ARouteDoesNotPassOnADiskThatCannotSave) {
+    const std::vector<autoplay::Route> routes = autoplay::Routes::All();
+    const autoplay::Route* route = autoplay::Routes::Find(routes, "ward");
+    ASSERT_NE(route, nullptr);
+    ASSERT_TRUE(route->Available()) << route->missing;
+    ASSERT_TRUE(SceneManager::LoadScene(route->startScene));
+    FileSystem::FailNextWriteAttemptsForTests(1000, ENOSPC);
+
+    std::vector<std::string> milestones, lines;
+    log = std::make_unique<autoplay::MilestoneLog>([&](const std::string& line) { milestones.push_back(line); });
+    autoplay::Bot bot(*route, *log, [&](const std::string& line) { lines.push_back(line); });
+    for (int frame = 0; frame < 60 * 60 && !bot.Ended(); ++frame) {
+        log->Look();
+        bot.BeforeFrame();
+        Engine::RunFrame(1.0f / 60.0f);
+    }
+    FileSystem::FailNextWriteAttemptsForTests(0);
+
+    ASSERT_TRUE(bot.Ended());
+    EXPECT_NE(bot.ExitStatus(), 0);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("still waiting for 'checkpoint 1 saved'"), std::string::npos) << lines.back();
+    int unsaved = 0;
+    for (const std::string& milestone : milestones) {
+        EXPECT_EQ(milestone.find("checkpoint 1 saved"), std::string::npos) << milestone;
+        unsaved += milestone.find("checkpoint 1 not saved: the disk is full") != std::string::npos;
+    }
+    EXPECT_EQ(unsaved, 1);
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/FileSystem.h"
 #include "game/core/EventManager.h"
 #include "game/persistence/SaveLoadManager.h"
 #include "tests/game/persistence/SaveLoadManagerFixture.h"
@@ -93,6 +98,44 @@ TEST_F(SaveLoadManagerTest, CheckpointOnTheBusWritesTheRecord) {
         Frames(1);
     }
     EXPECT_TRUE(engine::Log::Captured().empty());
+}
+
+TEST_F(SaveLoadManagerTest, EveryWriteIsReportedWithWhatBecameOfIt) {
+    using Result = SaveLoadManager::SaveResult;
+    struct Case {
+        const char* name;
+        int error;  // of every attempt at the disk; 0 for none
+        Result result;
+    };
+    const Case cases[] = {
+        {"written", 0, Result::Saved},
+        {"a full disk", ENOSPC, Result::DiskFull},
+        {"over the quota", EDQUOT, Result::DiskFull},
+        {"a read-only disk", EROFS, Result::NotWritable},
+        {"a folder the player may not write", EACCES, Result::NotWritable},
+        {"a failing disk", EIO, Result::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSave({1, false});
+        SaveLoadManager& manager = MakeManager();
+        std::vector<std::pair<std::int32_t, Result>> written;
+        SaveLoadManager::Written.Subscribe(this, 0, [&](std::int32_t index, Result result) {
+            written.emplace_back(index, result);
+        });
+        engine::Log::ClearCaptured();
+        engine::FileSystem::FailNextWriteAttemptsForTests(c.error == 0 ? 0 : 2, c.error);
+        game::EventManager::RaiseAutoSave(2);
+        engine::FileSystem::FailNextWriteAttemptsForTests(0);
+        SaveLoadManager::Written.Unsubscribe(this, 0);
+
+        EXPECT_EQ(written, (std::vector<std::pair<std::int32_t, Result>>{{2, c.result}}));
+        EXPECT_EQ(manager.savedData, (SavedData{2, false})) << "the game goes on with the checkpoint reached";
+        EXPECT_EQ(FileRecord(), (c.error == 0 ? SavedData{2, false} : SavedData{1, false})) << "the old save stays whole";
+        EXPECT_EQ(engine::Log::CapturedCount("Could not save"), c.error == 0 ? 0 : 1);
+        engine::SceneManager::Destroy(&manager.Object());
+        Frames(1);
+    }
 }
 
 TEST_F(SaveLoadManagerTest, FileForCheckpointTwoHasTheFixedLayout) {

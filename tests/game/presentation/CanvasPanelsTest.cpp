@@ -1,9 +1,11 @@
 // The canvas's other duties: the auto-save icon, the blood splashes, the pause, settings and
 // death panels, and the context buttons.
+#include <cerrno>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/platform/FileSystem.h"
 #include "game/core/EventManager.h"
 #include "tests/game/presentation/CanvasTestFixture.h"
 
@@ -61,6 +63,31 @@ TEST_F(CanvasPanelsTest, ASaveWhileTheIconTurnsStartsItsFourSecondsAgain) {
     EXPECT_TRUE(scene.icon->ActiveSelf()) << "the first save's turn hid the second's icon";
     Seconds(1.1f);
     EXPECT_FALSE(scene.icon->ActiveSelf());
+}
+
+TEST_F(CanvasPanelsTest, ASaveThatFailedSaysWhyWhereTheIconWouldTurn) {
+    struct Case {
+        int error;
+        const char* id;
+    };
+    for (const Case c : {Case{ENOSPC, "save_failed_disk_full"}, Case{EROFS, "save_failed_not_writable"},
+                         Case{EIO, "save_failed"}}) {
+        SCOPED_TRACE(c.id);
+        engine::FileSystem::FailNextWriteAttemptsForTests(2, c.error);
+        EventManager::RaiseAutoSave(1);
+        engine::FileSystem::FailNextWriteAttemptsForTests(0);
+        EXPECT_FALSE(scene.icon->ActiveSelf()) << "a turning icon says the checkpoint is safe";
+        EXPECT_TRUE(scene.autoSaveText->Object().ActiveSelf());
+        EXPECT_EQ(scene.autoSaveText->text, TextOf(c.id));
+        Seconds(game::UICanvas::SAVE_FAILED_SECONDS - 0.1f);
+        EXPECT_TRUE(scene.autoSaveText->Object().ActiveSelf()) << "gone before it can be read";
+        Seconds(0.2f);
+        EXPECT_FALSE(scene.autoSaveText->Object().ActiveSelf());
+    }
+    // The next save that reaches the disk turns the icon as ever.
+    EventManager::RaiseAutoSave(2);
+    EXPECT_TRUE(scene.icon->ActiveSelf());
+    EXPECT_EQ(scene.autoSaveText->text, TextOf("autosaving"));
 }
 
 struct SaveMessageCase {

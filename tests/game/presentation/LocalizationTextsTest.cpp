@@ -53,7 +53,8 @@ const std::vector<std::string>& IdsTheGameAsksFor() {
         // in-game canvas
         "to_menu", "settings", "resume", "restart", "autosaving", "final_note_found", "final_corridor",
         "new_game_1", "autosave_1_onload", "morgue_nearby", "autosave_2_1_onload", "autosave_2_2_onload",
-        "autosave_3_onLoad", "have_key_go_to_exit_1", "have_key_go_to_exit_2",
+        "autosave_3_onLoad", "have_key_go_to_exit_1", "have_key_go_to_exit_2", "save_failed_disk_full",
+        "save_failed_not_writable", "save_failed",
         // player
         "locked_default_door", "exit_door_key_took", "autosave_1_trigger", "final_door_closed",
         // main menu, game mode menu, loading screen
