@@ -6,14 +6,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/math/MathUtil.h"
+#include "engine/platform/FileSystem.h"
 
 namespace engine {
 
 TextRasterizer::TextRasterizer(std::string regularFontPath, std::string boldFontPath)
-    : regularPath(std::move(regularFontPath)), boldPath(std::move(boldFontPath)) {
+    : regularFont(std::move(regularFontPath)), boldFont(std::move(boldFontPath)) {
     // SDL_ttf counts its initialisations, so several rasterizers (game and tests) can coexist.
     if (TTF_Init() == 0) {
         ttfReady = true;
@@ -36,13 +39,38 @@ _TTF_Font* TextRasterizer::Font(int size, bool bold) {
     size = Clamp(size, 1, 512);
     const auto key = std::make_pair(size, bold);
     if (auto found = fonts.find(key); found != fonts.end()) return found->second;
-    TTF_Font* font = TTF_OpenFont((bold ? boldPath : regularPath).c_str(), size);
-    if (!font && bold) font = TTF_OpenFont(regularPath.c_str(), size);
-    if (!font && !reportedMissingFont) {
-        reportedMissingFont = true;
-        Log::Error("Text: cannot open the font \"" + regularPath + "\": " + TTF_GetError());
-    }
+    TTF_Font* font = bold ? Open(boldFont, size) : nullptr;
+    if (!font) font = Open(regularFont, size);
     fonts[key] = font;
+    return font;
+}
+
+TextRasterizer::FontFile::FontFile(std::string path) : path(std::move(path)) {}
+
+// Through the game's own reader, like every other file: a FIFO or a device in place of a font
+// must not block the game before its menu, and a huge file is refused before it is read. The
+// bytes stay in memory for as long as fonts made from them are open.
+_TTF_Font* TextRasterizer::Open(FontFile& file, int size) {
+    if (!file.read) {
+        file.read = true;
+        std::string failure;
+        if (std::optional<std::string> bytes = FileSystem::ReadFile(file.path, &failure, MAX_FONT_BYTES)) {
+            file.bytes = std::move(*bytes);
+            file.usable = true;
+        } else {
+            file.failure = failure.empty() ? "it is missing" : failure;
+        }
+    }
+    TTF_Font* font = nullptr;
+    if (file.usable) {
+        SDL_RWops* memory = SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size()));
+        font = memory ? TTF_OpenFontRW(memory, 1, size) : nullptr;
+        if (!font && file.failure.empty()) file.failure = TTF_GetError();
+    }
+    if (!font && !file.reported) {
+        file.reported = true;
+        Log::Error("Text: cannot open the font \"" + file.path + "\": " + file.failure);
+    }
     return font;
 }
 

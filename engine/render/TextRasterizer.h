@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -40,10 +41,23 @@ private:
     int LineWidth(_TTF_Font* font, const std::string& line);
     int LineHeight(_TTF_Font* font, const TextStyle& style);
 
-    std::string regularPath;
-    std::string boldPath;
+    // A font file, read once; its first failure is reported once.
+    struct FontFile {
+        explicit FontFile(std::string path);
+        std::string path;
+        std::string bytes;
+        bool read = false;
+        bool usable = false;
+        bool reported = false;
+        std::string failure;
+    };
+    // Far above any font (DejaVu Sans is under 1 MB).
+    static constexpr std::uintmax_t MAX_FONT_BYTES = 64ull * 1024 * 1024;
+    _TTF_Font* Open(FontFile& file, int size);
+
+    FontFile regularFont;
+    FontFile boldFont;
     bool ttfReady = false;
-    bool reportedMissingFont = false;
     std::map<std::pair<int, bool>, _TTF_Font*> fonts;
 };
 

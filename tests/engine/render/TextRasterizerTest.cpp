@@ -1,3 +1,10 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
@@ -85,13 +92,35 @@ TEST_F(Text, AlignsShortLinesWithinTheBlock) {
 }
 
 TEST(TextWithoutFont, MeasuresNothingAndSaysWhy) {
-    Log::StartCapture();
-    TextRasterizer text("/nonexistent/font.ttf", "/nonexistent/bold.ttf");
-    EXPECT_FALSE(text.HasFont());
-    Log::StopCapture();
-    EXPECT_TRUE(Log::CapturedContains("/nonexistent/font.ttf"));
-    EXPECT_EQ(text.Measure("Hello", TextStyle{}, 0), Vector2::Zero());
-    EXPECT_TRUE(text.Rasterize("Hello", TextStyle{}, 0).IsEmpty());
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("nightward-fonts-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "a folder.ttf");
+    std::ofstream(folder / "empty.ttf");
+    std::ofstream(folder / "not a font.ttf") << "these bytes are no font at all, though the name says so";
+    ASSERT_EQ(::mkfifo((folder / "fifo.ttf").c_str(), 0600), 0);
+    struct Case {
+        std::filesystem::path file;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"/nonexistent/font.ttf", "it is missing"},
+        {folder / "a folder.ttf", "it is a folder"},
+        // Opened as a plain file it would wait for a writer for ever.
+        {folder / "fifo.ttf", "it is not a regular file"},
+        {folder / "empty.ttf", ""},
+        {folder / "not a font.ttf", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Log::StartCapture();
+        TextRasterizer text(c.file, "/nonexistent/bold.ttf");
+        EXPECT_FALSE(text.HasFont());
+        EXPECT_EQ(text.Measure("Hello", TextStyle{}, 0), Vector2::Zero());
+        EXPECT_TRUE(text.Rasterize("Hello", TextStyle{.Bold = true}, 0).IsEmpty());
+        Log::StopCapture();
+        EXPECT_EQ(Log::CapturedCount("cannot open the font \"" + c.file.string() + "\": " + c.fault), 1);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
