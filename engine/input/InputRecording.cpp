@@ -3,17 +3,42 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstdint>
 #include <istream>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "engine/input/KeyNames.h"
+#include "engine/platform/FileSystem.h"
 
 namespace engine {
 
 namespace {
 
 using Kind = InputEvent::Kind;
+
+// Longer than any line the recorder writes, short enough that a damaged file cannot make one
+// line take the machine's memory.
+constexpr std::size_t MAX_LINE_BYTES = 4096;
+// An hour of play writes a few megabytes.
+constexpr std::uintmax_t MAX_RECORDING_BYTES = 256ull * 1024 * 1024;
+
+// The next line, without its '\n'; false at the end of the stream. A line longer than
+// MAX_LINE_BYTES is not read further and sets `tooLong`.
+bool NextLine(std::istream& in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    for (auto c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+        if (c == '\n') return true;
+        if (line.size() == MAX_LINE_BYTES) {
+            tooLong = true;
+            return true;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+    return !line.empty();
+}
 
 struct KindName {
     Kind kind;
@@ -200,8 +225,10 @@ std::optional<InputRecording> InputRecording::Read(std::istream& in, const std::
         error = name + ":" + std::to_string(lineNumber) + ": " + what;
         return std::nullopt;
     };
-    while (std::getline(in, line)) {
+    bool tooLong = false;
+    while (NextLine(in, line, tooLong)) {
         ++lineNumber;
+        if (tooLong) return fail("a line longer than " + std::to_string(MAX_LINE_BYTES) + " bytes");
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::string_view rest = line;
         const std::string_view first = TakeWord(rest);
@@ -257,16 +284,13 @@ std::optional<InputRecording> InputRecording::Read(std::istream& in, const std::
 }
 
 std::optional<InputRecording> InputRecording::Load(const std::filesystem::path& path, std::string& error) {
-    std::error_code code;
-    if (!std::filesystem::is_regular_file(path, code)) {
-        error = path.string() + ": no such recording";
+    std::string failure;
+    std::optional<std::string> bytes = FileSystem::ReadFile(path, &failure, MAX_RECORDING_BYTES);
+    if (!bytes) {
+        error = path.string() + ": " + (failure.empty() ? "no such recording" : "cannot be read: " + failure);
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path.string() + ": cannot be read";
-        return std::nullopt;
-    }
+    std::istringstream in(std::move(*bytes));
     return Read(in, path.string(), error);
 }
 

@@ -88,6 +88,11 @@ std::optional<std::string> FileSystem::ReadFile(const std::filesystem::path& fil
     if (::fstat(fd, &status) != 0) return failAndClose(Reason(errno));
     if (S_ISDIR(status.st_mode)) return failAndClose("it is a folder, not a file");
     if (!S_ISREG(status.st_mode)) return failAndClose("it is not a regular file");
+    // Refused before a byte is read: a file of gigabytes would take that much memory first.
+    if (static_cast<std::uintmax_t>(status.st_size) > maxBytes) {
+        return failAndClose("it is " + std::to_string(status.st_size) + " bytes, larger than the limit of " +
+                            std::to_string(maxBytes) + " bytes");
+    }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 

@@ -68,6 +68,7 @@ TEST(InputRecording, ADamagedRecordingNamesItsLine) {
         {start + "frame 1 0.1\n1 mouse-move 10\n", "run.txt:4: 'mouse-move' takes 2 numbers, not 1"},
         {start + "frame 1 0.1\n1 finger-down 0 inf 3\n", "run.txt:4: 'inf' is not a usable number"},
         {start + "frame 1 0.1\n1 teleport 0\n", "run.txt:4: unknown event 'teleport'"},
+        {start + "# " + std::string(5000, 'x') + "\nframe 1 0.1\n", "run.txt:3: a line longer than 4096 bytes"},
         {start + "frame 1 0.1\n2 key-down w\n", "run.txt:4: an event of frame 2 but only 1 frames"},
         {start + "frame 1 0.1\nframe 2 0.1\n2 key-down w\n1 key-up w\n", "run.txt:6: an event of frame 1 after one of frame 2"},
     };
@@ -77,6 +78,32 @@ TEST(InputRecording, ADamagedRecordingNamesItsLine) {
         EXPECT_FALSE(InputRecording::Read(in, "run.txt", error).has_value()) << c.text;
         EXPECT_TRUE(error.starts_with(c.error)) << "got: " << error;
     }
+}
+
+TEST(InputRecording, AFileThatIsNoRecordingIsNamedWithItsFault) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("nightward-recordings-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "a folder");
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    // Sparse: its size is refused before a byte of it is read.
+    std::ofstream(folder / "huge").close();
+    fs::resize_file(folder / "huge", 300ull * 1024 * 1024);
+    const struct {
+        fs::path file;
+        const char* fault;
+    } cases[] = {
+        {folder / "missing", "no such recording"},
+        {folder / "a folder", "a folder"},
+        {folder / "fifo", "not a regular file"},
+        {folder / "huge", "larger than the limit"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputRecording::Load(c.file, error).has_value()) << c.file;
+        EXPECT_TRUE(error.starts_with(c.file.string() + ": ")) << error;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+    }
+    fs::remove_all(folder);
 }
 
 // What the game saw of the input in each frame, in a form two runs can be compared by.
