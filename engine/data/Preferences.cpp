@@ -39,31 +39,39 @@ PreferencesState& State() {
 // Outside the state, which a reset replaces whole: a version must never come round again.
 std::uint64_t version = 0;
 
-// Why the document is not a preferences file, or empty when every member is a value we keep.
-std::string Problem(const nlohmann::json& document) {
-    if (!document.is_object()) return "it is not a JSON object";
-    for (const auto& [key, value] : document.items()) {
-        if (value.is_string()) continue;
-        if (value.is_number_integer()) {
-            bool fits = value.is_number_unsigned()
-                            ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
-                            : value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                                  value.get<std::int64_t>() <= std::numeric_limits<int>::max();
-            if (fits) continue;
-            return "the value of \"" + key + "\" is too large for an integer";
-        }
-        if (value.is_number_float()) {
-            if (std::abs(value.get<double>()) <= std::numeric_limits<float>::max()) continue;
-            return "the value of \"" + key + "\" is too large for a float";
-        }
-        return "the value of \"" + key + "\" is not a number or a string";
+// Why a member's value is not one we keep, or empty when it is.
+std::string ValueProblem(const nlohmann::json& value) {
+    if (value.is_string()) return {};
+    if (value.is_number_integer()) {
+        const bool fits = value.is_number_unsigned()
+                              ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                              : value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                    value.get<std::int64_t>() <= std::numeric_limits<int>::max();
+        return fits ? std::string() : "too large for an integer";
     }
-    return {};
+    if (value.is_number_float()) {
+        return std::abs(value.get<double>()) <= std::numeric_limits<float>::max() ? std::string()
+                                                                                  : "too large for a float";
+    }
+    return "not a number or a string";
 }
 
-Store ToStore(const nlohmann::json& document) {
+// What a JSON value holds, short enough for a log line.
+std::string Shown(const nlohmann::json& value) {
+    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() > 60) text = text.substr(0, 57) + "...";
+    return text;
+}
+
+// The members we can keep; each other one is named in a line and takes its default.
+Store ToStore(const nlohmann::json& document, const fs::path& file) {
     Store values;
     for (const auto& [key, value] : document.items()) {
+        if (const std::string problem = ValueProblem(value); !problem.empty()) {
+            Log::Warning("Preferences file \"" + file.string() + "\": \"" + key + "\" holds " + Shown(value) + ", " +
+                         problem + "; it takes its default");
+            continue;
+        }
         if (value.is_string()) {
             values.emplace(key, value.get<std::string>());
         } else if (value.is_number_integer()) {
@@ -129,9 +137,11 @@ void Load(PreferencesState& state) {
     }
     std::string whereItFails;
     const std::optional<nlohmann::json> document = ParseJsonText(*text, whereItFails);
-    const std::string problem = document ? Problem(*document) : "it is not JSON at " + whereItFails;
+    const std::string problem = !document               ? "it is not JSON at " + whereItFails
+                                : !document->is_object() ? std::string("it is not a JSON object")
+                                                         : std::string();
     if (problem.empty()) {
-        state.values = ToStore(*document);
+        state.values = ToStore(*document, file);
         return;
     }
     Log::Error("Preferences file \"" + file.string() + "\" is damaged (" + problem + "); " +
@@ -192,6 +202,15 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
 }
 
 void Preferences::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
+
+std::string Preferences::Describe(std::string_view key) {
+    const Store& values = Loaded().values;
+    const auto found = values.find(key);
+    if (found == values.end()) return "nothing";
+    if (const int* number = std::get_if<int>(&found->second)) return std::to_string(*number);
+    if (const float* real = std::get_if<float>(&found->second)) return nlohmann::json(ForFile(*real)).dump();
+    return Shown(nlohmann::json(std::get<std::string>(found->second)));
+}
 
 void Preferences::DeleteKey(std::string_view key) {
     PreferencesState& state = Loaded();

@@ -12,7 +12,9 @@ namespace engine {
 // ~/.config. Each key holds an int, a float or a string and keeps that kind across saves; reading
 // a key as another kind gives the default. The file is read on first use and written by Save
 // (the app also saves at quit), atomically. A damaged file is set aside beside the original
-// ("preferences.json.damaged", never overwriting an earlier one) and the store starts empty.
+// ("preferences.json.damaged", never overwriting an earlier one) and the store starts empty; a
+// file whose members are a few values of a kind it cannot keep (a hand edit) keeps the others,
+// and each bad one takes its default with a line naming it.
 class Preferences {
 public:
     static bool HasKey(std::string_view key);
@@ -25,6 +27,9 @@ public:
     static std::string GetString(std::string_view key, std::string_view defaultValue = "");
     static void SetString(std::string_view key, std::string_view value);
 
+    // The key's value as the file writes it ("5", "0.5", "\"ru\""), whatever its kind, for a
+    // line that says what a key holds; "nothing" for a missing key.
+    static std::string Describe(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
 

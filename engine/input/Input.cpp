@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -28,6 +29,10 @@ struct Axis {
 constexpr float AXIS_SENSITIVITY = 3.0f;
 constexpr float AXIS_GRAVITY = 3.0f;
 constexpr int MOUSE_BUTTONS = 3;
+// The most a frame's mouse motion carries on either axis, in pixels: no hand moves a mouse this
+// far between two frames, and an unbounded sum (a damaged recording, a device gone wild) would
+// turn the camera's angles into infinities and then NaN.
+constexpr float MAX_FRAME_MOTION = 10000.0f;
 constexpr std::array<std::string_view, 6> PAD_AXES{"left x", "left y", "right x", "right y", "left trigger", "right trigger"};
 
 int PadAxisIndex(std::string_view name) {
@@ -187,7 +192,12 @@ void Apply(const InputEvent& event) {
             state.mouseHeld[event.index] = false;
             state.mouseUp[event.index] = true;
             break;
-        case InputEvent::Kind::MouseMotion: state.mouseMotion = state.mouseMotion + event.position; break;
+        case InputEvent::Kind::MouseMotion:
+            if (std::isfinite(event.position.x) && std::isfinite(event.position.y)) {
+                state.mouseMotion = {std::clamp(state.mouseMotion.x + event.position.x, -MAX_FRAME_MOTION, MAX_FRAME_MOTION),
+                                     std::clamp(state.mouseMotion.y + event.position.y, -MAX_FRAME_MOTION, MAX_FRAME_MOTION)};
+            }
+            break;
         case InputEvent::Kind::PadAxis:
             if (const int axis = PadAxisIndex(event.key); axis >= 0)
                 state.padAxes[static_cast<std::size_t>(axis)] = std::clamp(event.position.x, -1.0f, 1.0f);

@@ -91,6 +91,9 @@ bool ParseNumber(std::string_view text, Number& out) {
 }
 
 bool ParseFinite(std::string_view text, float& out) { return ParseNumber(text, out) && std::isfinite(out); }
+// A pointer position or motion, in pixels: finite, and within a million of the origin, beyond any
+// screen a recording was made on.
+bool ParsePixels(std::string_view text, float& out) { return ParseFinite(text, out) && std::fabs(out) <= 1.0e6f; }
 
 bool NothingLeft(std::string_view rest) { return rest.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -141,7 +144,7 @@ std::optional<InputEvent> InputRecording::ParseEvent(std::string_view text, std:
     if (kind == Kind::PadAxis) {
         const std::string_view valueWord = TakeWord(text);
         float value = 0.0f;
-        if (!ParseFinite(valueWord, value)) {
+        if (!ParseFinite(valueWord, value) || std::fabs(value) > 1.0f) {
             error = "'" + std::string(valueWord) + "' is not a usable number for '" + std::string(name) + "'";
             return std::nullopt;
         }
@@ -170,8 +173,8 @@ std::optional<InputEvent> InputRecording::ParseEvent(std::string_view text, std:
         case Kind::MouseMove:
         case Kind::MouseMotion:
             if (wrongCount(2)) return std::nullopt;
-            if (!ParseFinite(words[0], event.position.x)) return bad(words[0]);
-            if (!ParseFinite(words[1], event.position.y)) return bad(words[1]);
+            if (!ParsePixels(words[0], event.position.x)) return bad(words[0]);
+            if (!ParsePixels(words[1], event.position.y)) return bad(words[1]);
             return event;
         case Kind::MouseButtonDown:
         case Kind::MouseButtonUp:
@@ -184,8 +187,8 @@ std::optional<InputEvent> InputRecording::ParseEvent(std::string_view text, std:
         case Kind::FingerMove:
             if (wrongCount(3)) return std::nullopt;
             if (!ParseNumber(words[0], event.index) || event.index < 0) return bad(words[0]);
-            if (!ParseFinite(words[1], event.position.x)) return bad(words[1]);
-            if (!ParseFinite(words[2], event.position.y)) return bad(words[2]);
+            if (!ParsePixels(words[1], event.position.x)) return bad(words[1]);
+            if (!ParsePixels(words[2], event.position.y)) return bad(words[2]);
             return event;
         case Kind::ScreenSize:
             if (wrongCount(2)) return std::nullopt;
@@ -259,8 +262,10 @@ std::optional<InputRecording> InputRecording::Read(std::istream& in, const std::
             const std::string_view time = TakeWord(rest);
             std::int64_t frame = 0;
             float frameTime = 0;
-            if (!ParseNumber(number, frame) || !ParseFinite(time, frameTime) || frameTime < 0 || !NothingLeft(rest))
-                return fail("a frame line is 'frame NUMBER SECONDS'");
+            // A frame of more than a minute is no frame the game ever ran.
+            if (!ParseNumber(number, frame) || !ParseFinite(time, frameTime) || frameTime < 0 || frameTime > 60.0f ||
+                !NothingLeft(rest))
+                return fail("a frame line is 'frame NUMBER SECONDS', the seconds from 0 to 60");
             const auto expected = static_cast<std::int64_t>(recording.frameTimes.size()) + 1;
             if (frame != expected) return fail("frame " + std::to_string(frame) + " where frame " + std::to_string(expected) + " was due");
             recording.frameTimes.push_back(frameTime);

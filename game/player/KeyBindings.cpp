@@ -74,12 +74,21 @@ std::string KeyBindings::LookUp(PlayerAction action) {
     const std::string key = PreferenceKey(action);
     if (!engine::Preferences::HasKey(key)) return std::string(DefaultKey(action));
     const std::string stored = engine::KeyNames::Normalize(engine::Preferences::GetString(key));
-    if (engine::KeyNames::IsKnown(stored) && !Reserved(stored)) return stored;
     // A hand-edited file: say it once, then the default is stored over it.
-    engine::Log::Warning("KeyBindings: preference \"" + key + "\" holds \"" + stored +
-                         "\", which is no key; using " + std::string(DefaultKey(action)));
-    engine::Preferences::DeleteKey(key);
-    return std::string(DefaultKey(action));
+    const auto refuse = [&](const std::string& why) {
+        engine::Log::Warning("KeyBindings: preference \"" + key + "\" holds " + engine::Preferences::Describe(key) +
+                             ", " + why + "; using " + std::string(DefaultKey(action)));
+        engine::Preferences::DeleteKey(key);
+        return std::string(DefaultKey(action));
+    };
+    if (!engine::KeyNames::IsKnown(stored) || Reserved(stored)) return refuse("which is no key");
+    // Two actions on one key leave one of them impossible (no walking forward when "w" also
+    // uses); as in the settings panel, the action listed later gives its key up.
+    for (PlayerAction earlier : ACTIONS) {
+        if (earlier == action) break;
+        if (Key(earlier) == stored) return refuse("the key of " + std::string(Name(earlier)));
+    }
+    return stored;
 }
 
 std::string KeyBindings::MarkOf(std::string_view key) {

@@ -72,8 +72,9 @@ void LocalizatonManager::Localize() {
         // A stored text that names no language (a hand-edited or older preferences file) is
         // treated like no choice at all: the player still gets a language, the system's.
         if (!chosen) {
-            engine::Log::Warning("LocalizatonManager: preference \"language\" holds \"" + stored +
-                                 "\", which is not En, Ru or None; following the system language");
+            engine::Log::Warning("LocalizatonManager: preference \"language\" holds " +
+                                 engine::Preferences::Describe(LANGUAGE_PREFERENCE) +
+                                 ", which is not En, Ru or None; following the system language");
         }
         SelectedLanguage = chosen.value_or(LANGUAGE::None);
         if (SelectedLanguage != LANGUAGE::None) {

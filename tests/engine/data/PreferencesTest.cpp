@@ -110,13 +110,6 @@ TEST_F(PreferencesTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
         "not json at all",
         "",
         "[1, 2]",
-        R"({"language": "En", "super-speed": null})",
-        R"({"super-speed": true})",
-        R"({"super-speed": [1]})",
-        R"({"super-speed": {"value": 1}})",
-        R"({"super-speed": 4294967296})",
-        R"({"super-speed": -2147483649})",
-        R"({"sensitivity": 1e300})",
         R"({"sensitivity": 1e999})",
         R"({"sensitivity": -1e999})",
         R"({"language": "En")",
@@ -139,6 +132,38 @@ TEST_F(PreferencesTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
         Preferences::SetFilePath(file);
         EXPECT_EQ(Preferences::GetInt("super-speed"), 1) << content;
         EXPECT_EQ(Log::Captured().size(), 1u) << content;
+    }
+}
+
+// A hand edit that gets one value wrong costs the player that one setting, not all of them.
+TEST_F(PreferencesTest, AValueOfAKindTheStoreCannotKeepTakesItsDefaultAlone) {
+    const struct {
+        const char* content;
+        const char* line;
+    } cases[] = {
+        {R"({"language": "En", "super-speed": null, "sensitivity": 0.5})", "\"super-speed\" holds null, not a number"},
+        {R"({"language": "En", "super-speed": true, "sensitivity": 0.5})", "\"super-speed\" holds true, not a number"},
+        {R"({"language": "En", "super-speed": [1], "sensitivity": 0.5})", "\"super-speed\" holds [1], not a number"},
+        {R"({"language": "En", "super-speed": {"value": 1}, "sensitivity": 0.5})", "holds {\"value\":1}, not a number"},
+        {R"({"language": "En", "super-speed": 4294967296, "sensitivity": 0.5})", "too large for an integer"},
+        {R"({"language": "En", "super-speed": -2147483649, "sensitivity": 0.5})", "too large for an integer"},
+        {R"({"language": "En", "super-speed": 1e300, "sensitivity": 0.5})", "holds 1e+300, too large for a float"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        TemporaryFolder folder;
+        const fs::path file = folder.Write("preferences.json", c.content);
+        Preferences::SetFilePath(file);
+        Log::ClearCaptured();
+
+        EXPECT_EQ(Preferences::GetString("language"), "En");
+        EXPECT_EQ(Preferences::GetFloat("sensitivity"), 0.5f);
+        EXPECT_FALSE(Preferences::HasKey("super-speed"));
+        EXPECT_EQ(Preferences::GetInt("super-speed", 5), 5);
+        ASSERT_EQ(Log::Captured().size(), 1u);
+        EXPECT_NE(Log::Captured()[0].text.find(file.string()), std::string::npos) << Log::Captured()[0].text;
+        EXPECT_NE(Log::Captured()[0].text.find(c.line), std::string::npos) << Log::Captured()[0].text;
+        EXPECT_FALSE(fs::exists(folder.Path() / "preferences.json.damaged"));
     }
 }
 

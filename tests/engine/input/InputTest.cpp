@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -219,6 +221,21 @@ TEST_F(InputTest, MouseButtonsAndScreenSize) {
     EXPECT_TRUE(Input::GetMouseButtonUp(1));
     EXPECT_FALSE(Input::GetMouseButton(1));
     EXPECT_FALSE(Input::GetMouseButton(7));
+}
+
+TEST_F(InputTest, AFramesMouseMotionIsBoundedAndNeverNaN) {
+    for (int i = 0; i < 4; ++i) ScriptedInput::MoveMouseBy({3e38f, -3e38f});
+    ScriptedInput::MoveMouseBy({std::numeric_limits<float>::quiet_NaN(), 1.0f});
+    Frame();
+    const Vector2 motion = Input::MouseMotion();
+    EXPECT_TRUE(std::isfinite(motion.x) && std::isfinite(motion.y)) << motion.x << ", " << motion.y;
+    EXPECT_GT(motion.x, 1000.0f) << "a big motion still turns the camera its way";
+    EXPECT_LT(motion.y, -1000.0f);
+    EXPECT_EQ(motion.x, -motion.y);
+    ScriptedInput::MoveMouseBy({12.0f, -8.0f});
+    ScriptedInput::MoveMouseBy({1.0f, 1.0f});
+    Frame();
+    EXPECT_EQ(Input::MouseMotion(), Vector2(13.0f, -7.0f)) << "ordinary motion is summed as it came";
 }
 
 TEST_F(InputTest, EngineFrameFoldsEventsAndResetForgetsThem) {

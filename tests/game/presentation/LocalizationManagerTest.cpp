@@ -99,7 +99,7 @@ TEST_F(LocalizationManagerTest, PreferenceHoldingAnIntegerFollowsTheSystemAndSay
     LocalizatonManager& manager = CreateManager();
 
     EXPECT_EQ(manager.CurrentLanguage, LANGUAGE::Ru);
-    EXPECT_EQ(engine::Log::CapturedCount("preference \"language\""), 1);
+    EXPECT_EQ(engine::Log::CapturedCount("preference \"language\" holds 2, which is not"), 1);
 }
 
 TEST_F(LocalizationManagerTest, SettingsChoiceSwitchesLookupsAndKeepsTheDerivedLanguage) {
