@@ -220,7 +220,35 @@ std::optional<OggHeader> ReadOggHeader(const std::vector<std::uint8_t>& bytes, s
     return OggHeader{info->channels, static_cast<int>(info->rate), static_cast<std::size_t>(stated)};
 }
 
+// Why the Ogg pages do not make a whole stream, or "" when they do. The decoder plays a file cut
+// short to its last whole page without a word, so the pages are walked here: each must fit in
+// the file, and the last must close its stream.
+std::string CutShort(const std::vector<std::uint8_t>& bytes) {
+    constexpr std::size_t PAGE_HEADER = 27;
+    constexpr std::uint8_t END_OF_STREAM = 0x04;
+    std::size_t at = 0;
+    std::uint8_t lastFlags = 0;
+    while (at < bytes.size()) {
+        if (bytes.size() - at < PAGE_HEADER || std::memcmp(&bytes[at], "OggS", 4) != 0) {
+            return "it is cut short or damaged after byte " + std::to_string(at);
+        }
+        const std::size_t segments = bytes[at + 26];
+        if (bytes.size() - at < PAGE_HEADER + segments) return "it is cut short inside a page";
+        std::size_t body = 0;
+        for (std::size_t i = 0; i < segments; ++i) body += bytes[at + PAGE_HEADER + i];
+        if (bytes.size() - at - PAGE_HEADER - segments < body) return "it is cut short inside a page";
+        lastFlags = bytes[at + 5];
+        at += PAGE_HEADER + segments + body;
+    }
+    if ((lastFlags & END_OF_STREAM) == 0) return "it is cut short: its last page does not end the stream";
+    return "";
+}
+
 DecodeResult DecodeOgg(const std::vector<std::uint8_t>& bytes, std::string& reason) {
+    if (const std::string cut = CutShort(bytes); !cut.empty()) {
+        reason = cut;
+        return std::nullopt;
+    }
     MemoryStream stream{&bytes};
     OggVorbis_File file;
     const vorbis_info* info = OpenOgg(stream, file, reason);

@@ -25,6 +25,8 @@ struct ResourcesState {
     std::vector<fs::path> roots;
     std::map<std::type_index, Loader> loaders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
+    // Files already reported as unusable, so a resource asked for by ninety objects is one line.
+    std::set<std::string> reported;
 };
 
 ResourcesState& State() {
@@ -81,13 +83,33 @@ bool IsInside(const fs::path& root, const fs::path& candidate) {
 
 enum class Found { No, Yes };
 
+// Says once why a file that is there cannot be used, naming it.
+void ReportUnusable(const fs::path& candidate, const std::string& why) {
+    if (!State().reported.insert(candidate.string()).second) return;
+    Log::Warning("Resources: \"" + Printable(candidate.string()) + "\" cannot be used: " + why);
+}
+
 // Whether `candidate` exists as a file (or folder) inside `root` once every link is followed.
 // A link that leads outside is refused loudly: it is either a packaging mistake or an attack.
+// Something else in the resource's place (a folder where a file belongs, a FIFO, a link that
+// loops, a file that cannot be looked at) is named once as what it is, and counts as absent.
 Found Examine(const fs::path& root, const fs::path& candidate, bool wantFolder, std::string_view resourcePath) {
     std::error_code error;
     fs::file_status status = fs::status(candidate, error);
+    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
+        ReportUnusable(candidate, error.message());
+        return Found::No;
+    }
     if (error || !fs::exists(status)) return Found::No;
-    if (wantFolder ? !fs::is_directory(status) : !fs::is_regular_file(status)) return Found::No;
+    if (wantFolder && !fs::is_directory(status)) {
+        ReportUnusable(candidate, "it is a file, not a folder");
+        return Found::No;
+    }
+    if (!wantFolder && !fs::is_regular_file(status)) {
+        ReportUnusable(candidate, fs::is_directory(status) ? "it is a folder, not a file"
+                                                          : "it is not a regular file (a FIFO, a device or a socket)");
+        return Found::No;
+    }
     fs::path real = fs::canonical(candidate, error);
     if (error) return Found::No;
     fs::path realRoot = CanonicalRoot(root);
@@ -146,6 +168,7 @@ void Resources::SetRoots(std::vector<fs::path> roots) {
     }
     State().roots = std::move(roots);
     State().cache.clear();
+    State().reported.clear();
 }
 
 const std::vector<fs::path>& Resources::Roots() { return State().roots; }
@@ -209,11 +232,19 @@ std::vector<fs::path> Resources::ListFolder(std::string_view path, const Extensi
     return sorted;
 }
 
-void Resources::ClearCache() { State().cache.clear(); }
+bool Resources::FirstTimeMissing(std::string_view path) {
+    return State().reported.insert("missing resource " + std::string(path)).second;
+}
+
+void Resources::ClearCache() {
+    State().cache.clear();
+    State().reported.clear();
+}
 
 void Resources::ResetForTests() {
     State().roots = State().defaultRoots;
     State().cache.clear();
+    State().reported.clear();
 }
 
 void Resources::RegisterErased(std::type_index type, Extensions extensions, ErasedLoader loader) {

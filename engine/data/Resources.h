@@ -78,6 +78,9 @@ public:
     static std::shared_ptr<T> Load(std::string_view path, bool* found = nullptr) {
         return std::static_pointer_cast<T>(LoadErased(typeid(T), path, found));
     }
+    // True the first time a missing resource path is asked about since the cache was last
+    // cleared: ninety objects that name one missing picture make one line, not ninety.
+    static bool FirstTimeMissing(std::string_view path);
     // Every resource of type T in a folder, in ListFolder's order; files the loader refuses are
     // left out.
     template <class T>

@@ -401,8 +401,11 @@ struct FieldCodec<std::shared_ptr<T>> {
         if (!v.is_string()) return c.Fail(std::string("expected a resource path, found ") + detail::KindOfJson(v));
         bool found = false;
         out = Resources::Load<T>(v.get<std::string>(), &found);
-        // A file that is there but damaged was named by its loader, once for all its users.
-        if (!out && !found) c.Warn("resource '" + v.get<std::string>() + "' is missing; loaded as none");
+        // A file that is there but damaged was named by its loader, once for all its users; a
+        // missing one is named with the first field that asks for it.
+        if (!out && !found && Resources::FirstTimeMissing(v.get<std::string>())) {
+            c.Warn("resource '" + v.get<std::string>() + "' is missing; loaded as none wherever it is named");
+        }
         return true;
     }
 };

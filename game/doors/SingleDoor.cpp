@@ -31,9 +31,19 @@ void SingleDoor::OnCreated() {
     audioSource->SetMinDistance(1.5f);
     audioSource->SetVolume(0.1f);
 
-    openingSound = engine::Resources::Load<engine::AudioClip>("Audio/Sounds/Door_sounds/sound_door_opening");
-    closingSound = engine::Resources::Load<engine::AudioClip>("Audio/Sounds/Door_sounds/sound_door_closing");
-    fastClosingSound = engine::Resources::Load<engine::AudioClip>("Audio/Sounds/Door_sounds/sound_door_fastClose");
+    // Every door loads the same three clips: one that cannot be had is said once for all of them.
+    const auto clip = [this](const char* path) {
+        bool found = false;
+        std::shared_ptr<engine::AudioClip> loaded = engine::Resources::Load<engine::AudioClip>(path, &found);
+        if (!loaded && !found && engine::Resources::FirstTimeMissing(path)) {
+            engine::Log::Warning("SingleDoor '" + Object().Name() + "': the clip \"" + path +
+                                 "\" is missing; doors move without it");
+        }
+        return loaded;
+    };
+    openingSound = clip("Audio/Sounds/Door_sounds/sound_door_opening");
+    closingSound = clip("Audio/Sounds/Door_sounds/sound_door_closing");
+    fastClosingSound = clip("Audio/Sounds/Door_sounds/sound_door_fastClose");
 
     if (Direction != DIRECTION::LEFT && Direction != DIRECTION::RIGHT) {
         engine::Log::Error("SingleDoor '" + Object().Name() + "': Direction " +

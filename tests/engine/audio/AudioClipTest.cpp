@@ -166,20 +166,18 @@ TEST_F(AudioClipTest, DamagedFilesGiveNullAndOneLineNamingThem) {
     }
 }
 
-TEST_F(AudioClipTest, TruncatedOggAtAnyLengthNeverCrashesNorGrows) {
+// The decoder alone would play a file cut between two pages as a shorter sound without a word.
+TEST_F(AudioClipTest, AnOggCutShortAtAnyLengthIsRefusedWithOneLineSayingSo) {
     const Bytes ogg = ReadFile(AUDIO_FIXTURES "/tone.ogg");
-    const auto whole = AudioClip::Decode("x", ogg, "tone.ogg");
-    ASSERT_NE(whole, nullptr);
-    for (std::size_t length = 0; length < ogg.size(); length += 97) {
+    ASSERT_NE(AudioClip::Decode("x", ogg, "tone.ogg"), nullptr);
+    for (std::size_t length = 97; length < ogg.size(); length += 97) {
         SCOPED_TRACE(length);
         Log::ClearCaptured();
         const auto clip = AudioClip::Decode("x", Bytes(ogg.begin(), ogg.begin() + static_cast<long>(length)), "tone.ogg");
-        if (clip) {
-            EXPECT_LE(clip->FrameCount(), whole->FrameCount());
-            EXPECT_TRUE(Log::Captured().empty());
-        } else {
-            EXPECT_EQ(Log::Captured().size(), 1u);
-        }
+        EXPECT_EQ(clip, nullptr);
+        ASSERT_EQ(Log::Captured().size(), 1u);
+        EXPECT_NE(Log::Captured()[0].text.find("tone.ogg"), std::string::npos) << Log::Captured()[0].text;
+        EXPECT_NE(Log::Captured()[0].text.find("cut short"), std::string::npos) << Log::Captured()[0].text;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -84,6 +86,43 @@ TEST_F(ResourcesTest, MissingResourcesGiveNothingQuietly) {
     Resources::SetRoots({temporary.Path() / "no-such-root"});
     EXPECT_EQ(Resources::ResolveFile("Horror Monster"), std::nullopt);
     EXPECT_TRUE(Log::Captured().empty());
+}
+
+// Something else where a resource should be is named as what it is, once however often it is
+// asked for, and the resource counts as absent.
+TEST_F(ResourcesTest, AFolderAFifoOrALoopInAResourcesPlaceIsNamedOnce) {
+    fs::create_directories(Generated() / "Textures/plaster.png");
+    ASSERT_EQ(::mkfifo((Generated() / "Textures/tiles.png").c_str(), 0600), 0);
+    fs::create_symlink(Generated() / "Textures/loop-b.png", Generated() / "Textures/loop-a.png");
+    fs::create_symlink(Generated() / "Textures/loop-a.png", Generated() / "Textures/loop-b.png");
+    const struct {
+        const char* path;
+        const char* line;
+    } cases[] = {
+        {"Textures/plaster", "Textures/plaster.png\" cannot be used: it is a folder, not a file"},
+        {"Textures/tiles", "Textures/tiles.png\" cannot be used: it is not a regular file"},
+        {"Textures/loop-a", "Textures/loop-a.png\" cannot be used: Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Log::ClearCaptured();
+        for (int asked = 0; asked < 3; ++asked) EXPECT_EQ(Resources::ResolveFile(c.path, {".png"}), std::nullopt);
+        ASSERT_EQ(Log::Captured().size(), 1u);
+        EXPECT_NE(Log::Captured()[0].text.find(c.line), std::string::npos) << Log::Captured()[0].text;
+    }
+    // A folder where a folder of clips belongs is fine; a file there is named.
+    temporary.Write("generated/Audio/Music", "not a folder");
+    Log::ClearCaptured();
+    EXPECT_TRUE(Resources::ListFolder("Audio/Music").empty());
+    EXPECT_EQ(Log::CapturedCount("Audio/Music\" cannot be used: it is a file, not a folder"), 1);
+}
+
+TEST_F(ResourcesTest, AMissingResourceIsFirstMissingOnceUntilTheCacheIsCleared) {
+    EXPECT_TRUE(Resources::FirstTimeMissing("Textures/plaster"));
+    EXPECT_FALSE(Resources::FirstTimeMissing("Textures/plaster"));
+    EXPECT_TRUE(Resources::FirstTimeMissing("Textures/tiles"));
+    Resources::ClearCache();
+    EXPECT_TRUE(Resources::FirstTimeMissing("Textures/plaster"));
 }
 
 TEST_F(ResourcesTest, PathsThatCouldLeaveTheRootAreRefusedWithOneLine) {
