@@ -8,7 +8,7 @@ using namespace engine;
 
 namespace app {
 
-FrameTimeLog::FrameTimeLog(const std::string& path) {
+FrameTimeLog::FrameTimeLog(const std::string& path) : path(path) {
     if (path.empty()) return;
     file.reset(std::fopen(path.c_str(), "w"));
     if (!file) Log::Error("nightward: cannot write the frame times to \"" + path + "\"");
@@ -34,6 +34,16 @@ void FrameTimeLog::Write(double milliseconds) {
     pending = false;
     std::fprintf(file.get(), "%lld %.3f %.2f %.2f %.2f %.0f %d %d %.2f\n", ++frame, milliseconds, place.x, place.y,
                  place.z, heading, draws, triangles, scale);
+}
+
+bool FrameTimeLog::Close() {
+    if (!file) return path.empty();
+    // A full disk may refuse only the last buffer, at the close.
+    const bool failed = std::ferror(file.get()) != 0;
+    const bool closed = std::fclose(file.release()) == 0;
+    if (!failed && closed) return true;
+    Log::Error("nightward: the frame times could not be written whole to \"" + path + "\" (is the disk full?)");
+    return false;
 }
 
 }  // namespace app

@@ -17,12 +17,15 @@ public:
     explicit FrameTimeLog(const std::string& path);
     void Remember(const engine::FrameStats& stats, float renderScale);
     void Write(double milliseconds);
+    // Finishes the file; false (logged) when any of it could not be written. True without a file.
+    bool Close();
 
 private:
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
     std::unique_ptr<std::FILE, Closer> file;
+    std::string path;
     bool pending = false;
     long long frame = 0;
     engine::Vector3 place;

@@ -87,7 +87,12 @@ bool GameLoop::Frame() {
 
 int GameLoop::Finish() {
     over = true;
-    const int status = session.Finish(!session.Finished());
+    int status = session.Finish(!session.Finished());
+    // A file the run was asked to write and could not is a failed run: its caller is waiting
+    // for that file.
+    const bool frameTimesWritten = frameTimes.Close();
+    const bool screenshotsWritten = platform.GetRenderer().FailedScreenshots() == 0;
+    if (status == 0 && (!frameTimesWritten || !screenshotsWritten)) status = 1;
     PrintSummary(platform.GetRenderer(), frames);
     Engine::Shutdown();
     CanvasSystem::Instance().SetOverlayTarget(nullptr);

@@ -4,6 +4,7 @@
 
 #include "app/Startup.h"
 #include "autoplay/Routes.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 
@@ -97,10 +98,14 @@ bool PlaySession::Finished() const { return (replayer && replayer->Finished()) |
 
 int PlaySession::Finish(bool stoppedEarly) {
     if (bot && stoppedEarly) bot->RunStopped("the run stopped before the route's end");
-    if (recorder) recorder->Close();
+    std::string failure;
+    const bool recorded = !recorder || recorder->Close(&failure);
+    if (!recorded) Log::Error("nightward: the recording " + failure);
     if (monkey) PrintLine(monkey->Summary());
     if (milestones) PrintLine("nightward: end state: " + autoplay::MilestoneLog::EndState());
-    return bot ? bot->ExitStatus() : 0;
+    const int status = bot ? bot->ExitStatus() : 0;
+    // A run asked to leave a recording that left none has failed, however it played.
+    return status == 0 && !recorded ? 1 : status;
 }
 
 }  // namespace app

@@ -40,7 +40,8 @@ public:
     void AfterFrame();
     // The replay is over or the bot's route has ended.
     bool Finished() const;
-    // After the last frame: the end lines and the exit status (the bot's, under --autoplay).
+    // After the last frame: the end lines and the exit status (the bot's, under --autoplay; 1
+    // when the recording could not be written).
     int Finish(bool stoppedEarly);
 
 private:

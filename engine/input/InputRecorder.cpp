@@ -7,8 +7,9 @@ namespace engine {
 
 InputRecorder::~InputRecorder() { Close(); }
 
-bool InputRecorder::Open(const std::filesystem::path& path, const InputRecording& start, std::string& error) {
+bool InputRecorder::Open(const std::filesystem::path& file, const InputRecording& start, std::string& error) {
     Close();
+    path = file;
     out.open(path, std::ios::binary | std::ios::trunc);
     if (!out) {
         error = path.string() + ": cannot be written";
@@ -30,11 +31,14 @@ void InputRecorder::BeginFrame(float frameTime) {
     pending.clear();
 }
 
-void InputRecorder::Close() {
-    if (!out.is_open()) return;
+bool InputRecorder::Close(std::string* failure) {
+    if (!out.is_open()) return true;
     Input::SetPostObserver({});
     out.close();
     pending.clear();
+    if (!out.fail()) return true;
+    if (failure) *failure = path.string() + ": could not be written whole (is the disk full?)";
+    return false;
 }
 
 }  // namespace engine

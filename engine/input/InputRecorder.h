@@ -29,13 +29,15 @@ public:
     // and the events posted since the last frame (Input folds exactly those into it).
     void BeginFrame(float frameTime);
     // Stops observing and finishes the file. Events posted after the last frame never took
-    // effect and are left out.
-    void Close();
+    // effect and are left out. False, with `failure`, when any of the file could not be written
+    // (a full disk may say so only when the file is closed).
+    bool Close(std::string* failure = nullptr);
     bool IsOpen() const { return out.is_open(); }
     std::int64_t FramesWritten() const { return frames; }
 
 private:
     std::ofstream out;
+    std::filesystem::path path;
     std::vector<InputEvent> pending;
     std::int64_t frames = 0;
 };

@@ -203,6 +203,26 @@ bool FileSystem::WriteFileAtomically(const std::filesystem::path& file, std::str
                   second.error);
 }
 
+bool FileSystem::WriteFile(const std::filesystem::path& file, std::string_view bytes, std::string* failure) {
+    const auto fail = [&](const std::string& reason) {
+        if (failure) {
+            *failure = reason;
+        } else {
+            Log::Error("Could not write \"" + file.string() + "\": " + reason);
+        }
+        return false;
+    };
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) return fail(Reason(errno));
+    if (!WriteAll(fd, bytes)) {
+        const int error = errno;
+        ::close(fd);
+        return fail(Reason(error));
+    }
+    if (::close(fd) != 0) return fail(Reason(errno));
+    return true;
+}
+
 int FileSystem::RemoveLeftoverTemporaries(const std::filesystem::path& file) {
     std::filesystem::path folder = file.parent_path();
     if (folder.empty()) folder = ".";

@@ -37,6 +37,12 @@ public:
     static bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                                     std::string* failure = nullptr, int* systemError = nullptr);
 
+    // Writes `bytes` to `file` in place (creating or truncating it), for files the game makes for
+    // the player rather than keeps (a screenshot): it may be a device or a pipe, so there is no
+    // temporary file. False when any step fails, also the final close (a full disk may only say
+    // so then); logged, or with `failure` given, the reason goes there.
+    static bool WriteFile(const std::filesystem::path& file, std::string_view bytes, std::string* failure = nullptr);
+
     // Removes the temporary files that writers of `file` left behind when they were killed
     // half-way. A writer holds a lock on its temporary file while it lives, so a file whose lock
     // can be taken belongs to a process that is gone; files of live writers stay. Returns how

@@ -70,8 +70,19 @@ bool Image::SavePng(const std::string& path) const {
         Log::Error("Image: nothing to write to \"" + path + "\"");
         return false;
     }
-    if (stbi_write_png(path.c_str(), Width, Height, 4, Pixels.data(), Width * 4) == 0) {
-        Log::Error("Image: cannot write \"" + path + "\"");
+    // Encoded in memory and written by us: stbi's own file writer never looks at fwrite or
+    // fclose, so a full disk would pass for a written picture.
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &png, Width, Height, 4, Pixels.data(), Width * 4) == 0) {
+        Log::Error("Image: cannot encode \"" + path + "\"");
+        return false;
+    }
+    std::string failure;
+    if (!FileSystem::WriteFile(path, png, &failure)) {
+        Log::Error("Image: cannot write \"" + path + "\": " + failure);
         return false;
     }
     return true;

@@ -229,8 +229,13 @@ const FrameStats& Renderer::Draw(RenderFrame& frame) {
     overlay.Clear();
     if (!screenshotPath.empty()) {
         Image pixels;
-        if (backend->ReadPixels(pixels) && pixels.SavePng(screenshotPath)) {
+        if (!backend->ReadPixels(pixels)) {
+            Log::Error("Renderer: the frame could not be read back for the screenshot \"" + screenshotPath + "\"");
+            ++failedScreenshots;
+        } else if (pixels.SavePng(screenshotPath)) {
             Log::Info("Renderer: screenshot written to \"" + screenshotPath + "\"");
+        } else {
+            ++failedScreenshots;
         }
         screenshotPath.clear();
     }

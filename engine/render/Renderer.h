@@ -48,6 +48,8 @@ public:
 
     // Writes the next drawn frame to a PNG file.
     void RequestScreenshot(std::string path) { screenshotPath = std::move(path); }
+    // How many requested screenshots could not be read back or written (each was logged).
+    int FailedScreenshots() const { return failedScreenshots; }
     // The last frame's pixels, top row first; false (logged) with the null backend.
     bool ReadPixels(Image& into) { return backend->ReadPixels(into); }
 
@@ -74,6 +76,7 @@ private:
     OverlayBatch overlay;
     FrameStats stats;
     std::string screenshotPath;
+    int failedScreenshots = 0;
     AdaptiveResolution adaptive;
 };
 

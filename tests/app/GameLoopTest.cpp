@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/GameLoop.h"
 #include "app/HeadlessPlatform.h"
@@ -114,6 +117,38 @@ TEST_F(GameLoopInWard, TheFrameInWhichThePlayerClosesTheGameRunsAndIsTheLast) {
     EXPECT_EQ(platform.begun, 5);
     EXPECT_NEAR(Time::TimeSinceStart(), 5.0f / 60.0f, 1e-4f);
     loop.Finish();
+}
+
+// A file the run was asked for and that the disk refused makes the run fail, with a line: the
+// caller is waiting for that file.
+TEST_F(GameLoopInWard, AFileTheRunCouldNotWriteFailsTheRun) {
+    struct Case {
+        const char* name;
+        void (*ask)(app::Options&);
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a recording", [](app::Options& o) { o.record = "/dev/full"; }, "the recording /dev/full: could not be written"},
+        {"frame times", [](app::Options& o) { o.frameTimes = "/dev/full"; }, "frame times could not be written whole"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadWard();
+        Log::ClearCaptured();
+        app::Options options;
+        options.headless = true;
+        options.frames = 30;
+        c.ask(options);
+        app::PlaySession session;
+        std::string error;
+        ASSERT_TRUE(session.Start(options, error)) << error;
+        app::HeadlessPlatform platform(options);
+        app::GameLoop loop(options, session, platform);
+        while (loop.Frame()) {
+        }
+        EXPECT_EQ(loop.Finish(), 1);
+        EXPECT_EQ(Log::CapturedCount(c.line), 1);
+    }
 }
 
 }  // namespace

@@ -262,6 +262,22 @@ TEST(ImageFiles, RoundTripThroughPngAndRefuseDamagedFiles) {
     EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c >= ' ' && c <= '~'; })) << line;
 }
 
+// A disk that takes nothing may only say so when the file is closed: the picture is not
+// reported as written.
+TEST(ImageFiles, APictureThatCannotBeWrittenSaysSo) {
+    Image picture;
+    picture.Width = 2;
+    picture.Height = 2;
+    picture.Pixels.assign(16, 200);
+    for (const std::string& path : {std::string("/dev/full"), ::testing::TempDir() + "no-such-folder/picture.png"}) {
+        SCOPED_TRACE(path);
+        Log::StartCapture();
+        EXPECT_FALSE(picture.SavePng(path));
+        Log::StopCapture();
+        EXPECT_EQ(Log::CapturedCount("Image: cannot write \"" + path + "\": "), 1);
+    }
+}
+
 // A picture file is sized at its load and decoded behind it (the loader thread, or whoever asks
 // for the pixels first); a file damaged past its header turns out empty with one line then.
 TEST(TextureFiles, KnowTheirSizeAtOnceAndTheirPixelsWhenAsked) {
