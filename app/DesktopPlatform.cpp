@@ -100,4 +100,11 @@ FrameStart DesktopPlatform::BeginFrame(const PlaySession& session) {
 
 void DesktopPlatform::Shutdown() { AudioService::Instance().Shutdown(); }
 
+void DesktopPlatform::ShowFatal(const std::string& message) {
+    // The player reads what went wrong in a window of its own and quits with its button; the
+    // pointer, held for the camera, is let go first so the button can be reached.
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Nightward", message.c_str(), window->Handle());
+}
+
 }  // namespace app

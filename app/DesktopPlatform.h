@@ -28,6 +28,7 @@ public:
     bool RealTime() const override { return realTime; }
     bool TakesScreenshots() const override { return true; }
     void Shutdown() override;
+    void ShowFatal(const std::string& message) override;
 
 private:
     DesktopPlatform(const Options& options, std::unique_ptr<engine::RenderWindow> window);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/LogFile.h"
 #include "engine/audio/AudioService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -49,6 +50,7 @@ GameLoop::GameLoop(const Options& options, PlaySession& session, Platform& platf
 
 bool GameLoop::GoesOn() const {
     if (over || Application::QuitRequested() || session.Finished()) return false;
+    if (!Application::FatalProblem().empty()) return false;
     if (frameLimit && frames >= *frameLimit) return false;
     if (options.seconds && Time::TimeSinceStart() + 1e-6 >= *options.seconds) return false;
     return true;
@@ -93,6 +95,14 @@ int GameLoop::Finish() {
     const bool frameTimesWritten = frameTimes.Close();
     const bool screenshotsWritten = platform.GetRenderer().FailedScreenshots() == 0;
     if (status == 0 && (!frameTimesWritten || !screenshotsWritten)) status = 1;
+    if (const std::string& problem = Application::FatalProblem(); !problem.empty()) {
+        const std::string message = "The game cannot go on: " + problem + "." +
+                                    (LogFilePath().empty() ? std::string()
+                                                           : "\n\nWhat happened is in the log, " + LogFilePath().string() + ".");
+        std::fprintf(stderr, "nightward: %s\n", message.c_str());
+        platform.ShowFatal(message);
+        if (status == 0) status = 1;
+    }
     PrintSummary(platform.GetRenderer(), frames);
     Engine::Shutdown();
     CanvasSystem::Instance().SetOverlayTarget(nullptr);

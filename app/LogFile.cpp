@@ -42,6 +42,15 @@ std::string RunName() {
 
 }  // namespace
 
+namespace {
+fs::path& OpenedLog() {
+    static fs::path path;
+    return path;
+}
+}  // namespace
+
+const fs::path& LogFilePath() { return OpenedLog(); }
+
 fs::path StartLogFile(const fs::path& folder) {
     std::error_code error;
     fs::create_directories(folder, error);
@@ -55,6 +64,7 @@ fs::path StartLogFile(const fs::path& folder) {
         engine::Log::Warning("Log file: could not open \"" + path.string() + "\"");
         return {};
     }
+    OpenedLog() = path;
     return path;
 }
 

@@ -12,5 +12,7 @@ constexpr int KEPT_LOG_FILES = 5;
 // cannot be made or a file that cannot be opened gives one warning; the game runs on without.
 // Returns the file's path, or an empty path when there is none.
 std::filesystem::path StartLogFile(const std::filesystem::path& folder);
+// The path StartLogFile opened, for a message that sends the player to it; empty without one.
+const std::filesystem::path& LogFilePath();
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace engine {
 class Renderer;
@@ -47,6 +48,9 @@ public:
     virtual std::optional<std::int64_t> DefaultFrames() const { return std::nullopt; }
     // After the engine has shut down: the devices go.
     virtual void Shutdown() {}
+    // The run ends on a problem the game cannot go on past (Application::FatalProblem): where
+    // there is a screen, the player is shown `message` and quits from it.
+    virtual void ShowFatal(const std::string& /*message*/) {}
 };
 
 }  // namespace app

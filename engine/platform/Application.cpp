@@ -47,6 +47,7 @@ struct ApplicationState {
     bool headless = false;
     bool quitRequested = false;
     int focusLost = 0;
+    std::string fatal;
 };
 
 ApplicationState& State() {
@@ -239,6 +240,13 @@ bool Application::IsHeadless() { return State().headless; }
 
 void Application::Quit() { State().quitRequested = true; }
 bool Application::QuitRequested() { return State().quitRequested; }
+
+void Application::ReportFatal(std::string problem) {
+    if (!State().fatal.empty()) return;
+    Log::Error("The game cannot go on: " + problem);
+    State().fatal = std::move(problem);
+}
+const std::string& Application::FatalProblem() { return State().fatal; }
 
 void Application::ResetForTests() { State() = ApplicationState{}; }
 

@@ -61,7 +61,13 @@ public:
     static void Quit();
     static bool QuitRequested();
 
-    // Forgets every override, the recorded links and a quit request.
+    // Something the game cannot go on without is missing or damaged (the player's template, the
+    // menu's scene): the run ends and says so, rather than leaving a black window. The first
+    // problem reported is the one told; FatalProblem is empty while there is none.
+    static void ReportFatal(std::string problem);
+    static const std::string& FatalProblem();
+
+    // Forgets every override, the recorded links, a quit request and a fatal problem.
     static void ResetForTests();
 };
 

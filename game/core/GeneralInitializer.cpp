@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/Application.h"
 #include "game/persistence/SaveLoadManager.h"
 #include "game/presentation/LocalizatonManager.h"
 
@@ -38,8 +39,9 @@ engine::Sequence GeneralInitializer::WaitForManagers() {
 }
 
 void GeneralInitializer::LoadMainMenu() {
+    // The boot scene shows nothing of its own: without the menu there is nothing to play.
     if (!engine::SceneManager::LoadScene(MENU_SCENE)) {
-        engine::Log::Error(std::string("GeneralInitializer: the scene \"") + MENU_SCENE + "\" could not be loaded");
+        engine::Application::ReportFatal(std::string("the scene \"") + MENU_SCENE + "\" is missing or damaged");
     }
 }
 

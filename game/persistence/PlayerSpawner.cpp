@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/Application.h"
 #include "game/persistence/RuntimeDataHandler.h"
 
 namespace game {
@@ -38,10 +39,18 @@ void PlayerSpawner::SpawnPlayer(engine::Transform* transformToSpawn) {
         // Better a player where the template puts it than no player at all.
         engine::Log::Error("PlayerSpawner '" + Object().Name() +
                            "': no newGameTransformToSpawn; the player is placed where its template puts it");
-        engine::SceneManager::Instantiate(PLAYER_TEMPLATE);
+        Spawned(engine::SceneManager::Instantiate(PLAYER_TEMPLATE));
         return;
     }
-    engine::SceneManager::Instantiate(PLAYER_TEMPLATE, spot->Position(), spot->Rotation());
+    Spawned(engine::SceneManager::Instantiate(PLAYER_TEMPLATE, spot->Position(), spot->Rotation()));
+}
+
+void PlayerSpawner::Spawned(const engine::SceneObject* player) {
+    // Without a player the level runs on with nothing drawn and nothing to press.
+    if (!player) {
+        engine::Application::ReportFatal(std::string("the player's template \"") + PLAYER_TEMPLATE +
+                                         "\" is missing or damaged");
+    }
 }
 
 }  // namespace game

@@ -27,6 +27,8 @@ protected:
 private:
     // True when subscribed.
     bool SubscribeToHandler();
+    // A level without its player cannot be played: that is reported as fatal.
+    static void Spawned(const engine::SceneObject* player);
 
     engine::Ref<RuntimeDataHandler> runtimeDataHandler;
 };

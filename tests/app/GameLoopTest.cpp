@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/data/Resources.h"
 #include "engine/platform/Application.h"
 #include "engine/types/EngineTypes.h"
 #include "game/core/EventManager.h"
@@ -149,6 +150,46 @@ TEST_F(GameLoopInWard, AFileTheRunCouldNotWriteFailsTheRun) {
         EXPECT_EQ(loop.Finish(), 1);
         EXPECT_EQ(Log::CapturedCount(c.line), 1);
     }
+}
+
+// A level whose player cannot be made is not left running with nothing drawn: the run ends at
+// once with the problem, shown where there is a screen, and fails.
+class ShowsFatal : public app::HeadlessPlatform {
+public:
+    using HeadlessPlatform::HeadlessPlatform;
+    void ShowFatal(const std::string& message) override { shown.push_back(message); }
+    std::vector<std::string> shown;
+};
+
+TEST_F(GameLoopInWard, ALevelWithoutItsPlayerEndsTheRunSayingWhy) {
+    const std::filesystem::path damaged = dataFolder / "assets";
+    std::filesystem::create_directories(damaged / "Templates");
+    std::ofstream(damaged / "Templates/Player.json") << R"({"objects": [{"id": "player", "components": [)";
+    ResetEngineForTests();
+    game::EventManager::ResetForTests();
+    Application::SetPersistentDataPath(dataFolder);
+    std::vector<std::filesystem::path> roots = {damaged};
+    test::UseTestWard();
+    for (const std::filesystem::path& root : Resources::Roots()) roots.push_back(root);
+    Resources::SetRoots(roots);
+    app::RegisterGame();
+    ASSERT_TRUE(SceneManager::LoadScene("ward"));
+
+    app::Options options;
+    options.headless = true;
+    app::PlaySession session;
+    std::string error;
+    ASSERT_TRUE(session.Start(options, error)) << error;
+    ShowsFatal platform(options);
+    app::GameLoop loop(options, session, platform);
+    while (loop.Frame()) {
+    }
+    EXPECT_LT(loop.Frames(), 10) << "the level ran on without its player";
+    EXPECT_EQ(loop.Finish(), 1);
+    ASSERT_EQ(platform.shown.size(), 1u);
+    EXPECT_NE(platform.shown[0].find("the player's template \"Player\" is missing or damaged"), std::string::npos)
+        << platform.shown[0];
+    EXPECT_EQ(Log::CapturedCount("The game cannot go on"), 1);
 }
 
 }  // namespace
