@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Fuzzes every reader of outside files (save decoder, scene and template loader, text loader,
-# preferences reader, baked navigation mesh reader) with libFuzzer under AddressSanitizer and
-# UBSan, SECONDS each (default 60).
+# preferences reader, baked navigation mesh reader, input recordings, merged meshes, WAV and Ogg
+# clips, pictures, animation clips) with libFuzzer under AddressSanitizer and UBSan, SECONDS
+# each (default 60).
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     targets: saved-data scene-file texts preferences navmesh
+#                                             recording mesh-file audio-clip image animation-clip
 # Environment: FUZZ_JOBS=N runs N targets at a time (default 1).
 # The seeds in fuzz/corpus/ start each run; what the fuzzer learns stays in build/fuzz/corpus/.
 # Prints per target how long it ran, why it stopped (its time was up, or the first crash, endless
@@ -14,7 +16,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(saved-data scene-file texts preferences navmesh)
+[ ${#targets[@]} -gt 0 ] || targets=(saved-data scene-file texts preferences navmesh recording mesh-file audio-clip image animation-clip)
 jobs="${FUZZ_JOBS:-1}"
 
 cd "$here"
@@ -34,7 +36,7 @@ run_one() {
     touch "$out/$target.start"
     cp -n "$here/fuzz/corpus/$target/"* "$corpus/" 2>/dev/null || true
     local extra=()
-    case "$target" in scene-file|texts|preferences) extra+=("-dict=$here/fuzz/json.dict") ;; esac
+    case "$target" in scene-file|texts|preferences|animation-clip) extra+=("-dict=$here/fuzz/json.dict") ;; esac
     # A slow input is a hang of the game: anything over 10 s counts as a crash.
     local started=$SECONDS
     ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1" \

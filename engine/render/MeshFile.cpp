@@ -69,7 +69,11 @@ std::shared_ptr<Mesh> MeshFile::Read(const std::string& path) {
     std::string failure;
     const std::optional<std::string> content = FileSystem::ReadFile(path, &failure);
     if (!content) return Refuse(path, failure.empty() ? "no such file" : failure);
-    const std::vector<char> bytes(content->begin(), content->end());
+    return Decode(*content, path);
+}
+
+std::shared_ptr<Mesh> MeshFile::Decode(std::string_view content, const std::string& path) {
+    const std::vector<char> bytes(content.begin(), content.end());
     Reader reader(bytes);
     char magic[sizeof MAGIC];
     if (!reader.Take(magic, sizeof magic) ||

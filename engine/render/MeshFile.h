@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/render/Mesh.h"
 
@@ -24,6 +25,8 @@ public:
     // nullptr, after one log line naming the file and what is wrong, when the file is missing,
     // cut short, not a mesh file, or holds an index outside its vertices.
     static std::shared_ptr<Mesh> Read(const std::string& path);
+    // The same for a file's bytes already in memory; `path` names it in the log line.
+    static std::shared_ptr<Mesh> Decode(std::string_view bytes, const std::string& path);
     // False, after a log line, when the file cannot be written.
     static bool Write(const std::string& path, const Mesh& mesh);
 };
