@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/GameLoop.h"
@@ -120,6 +121,18 @@ TEST_F(GameLoopInWard, TheFrameInWhichThePlayerClosesTheGameRunsAndIsTheLast) {
     loop.Finish();
 }
 
+// Plays the loaded scene on `platform` until the run is over; the exit status and the frames run.
+std::pair<int, std::int64_t> PlayToTheEnd(app::Options options, app::Platform& platform) {
+    app::PlaySession session;
+    std::string error;
+    EXPECT_TRUE(session.Start(options, error)) << error;
+    app::GameLoop loop(options, session, platform);
+    while (loop.Frame()) {
+    }
+    const std::int64_t frames = loop.Frames();
+    return {loop.Finish(), frames};
+}
+
 // A file the run was asked for and that the disk refused makes the run fail, with a line: the
 // caller is waiting for that file.
 TEST_F(GameLoopInWard, AFileTheRunCouldNotWriteFailsTheRun) {
@@ -140,14 +153,8 @@ TEST_F(GameLoopInWard, AFileTheRunCouldNotWriteFailsTheRun) {
         options.headless = true;
         options.frames = 30;
         c.ask(options);
-        app::PlaySession session;
-        std::string error;
-        ASSERT_TRUE(session.Start(options, error)) << error;
         app::HeadlessPlatform platform(options);
-        app::GameLoop loop(options, session, platform);
-        while (loop.Frame()) {
-        }
-        EXPECT_EQ(loop.Finish(), 1);
+        EXPECT_EQ(PlayToTheEnd(options, platform).first, 1);
         EXPECT_EQ(Log::CapturedCount(c.line), 1);
     }
 }
@@ -177,15 +184,10 @@ TEST_F(GameLoopInWard, ALevelWithoutItsPlayerEndsTheRunSayingWhy) {
 
     app::Options options;
     options.headless = true;
-    app::PlaySession session;
-    std::string error;
-    ASSERT_TRUE(session.Start(options, error)) << error;
     ShowsFatal platform(options);
-    app::GameLoop loop(options, session, platform);
-    while (loop.Frame()) {
-    }
-    EXPECT_LT(loop.Frames(), 10) << "the level ran on without its player";
-    EXPECT_EQ(loop.Finish(), 1);
+    const auto [status, frames] = PlayToTheEnd(options, platform);
+    EXPECT_LT(frames, 10) << "the level ran on without its player";
+    EXPECT_EQ(status, 1);
     ASSERT_EQ(platform.shown.size(), 1u);
     EXPECT_NE(platform.shown[0].find("the player's template \"Player\" is missing or damaged"), std::string::npos)
         << platform.shown[0];

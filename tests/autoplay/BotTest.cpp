@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/TestWard.h"
 #include "app/Startup.h"
@@ -43,29 +46,36 @@ protected:
         game::EventManager::ResetForTests();
         std::filesystem::remove_all(dataFolder);
     }
+    // The ward route played from its start until the bot ends or a minute has passed; `spoil`
+    // changes the level first. Returns the bot's exit status (-1 while it has not ended).
+    int PlayWard(const std::function<void()>& spoil) {
+        const std::vector<autoplay::Route> routes = autoplay::Routes::All();
+        const autoplay::Route* route = autoplay::Routes::Find(routes, "ward");
+        if (route == nullptr || !route->Available()) {
+            ADD_FAILURE() << "the ward route cannot be played";
+            return -1;
+        }
+        if (!SceneManager::LoadScene(route->startScene)) return -1;
+        spoil();
+        log = std::make_unique<autoplay::MilestoneLog>([&](const std::string& line) { milestones.push_back(line); });
+        autoplay::Bot bot(*route, *log, [&](const std::string& line) { lines.push_back(line); });
+        for (int frame = 0; frame < 60 * 60 && !bot.Ended(); ++frame) {
+            log->Look();
+            bot.BeforeFrame();
+            Engine::RunFrame(1.0f / 60.0f);
+        }
+        return bot.Ended() ? bot.ExitStatus() : -1;
+    }
     std::filesystem::path dataFolder;
     std::unique_ptr<autoplay::MilestoneLog> log;
+    std::vector<std::string> milestones, lines;
 };
 
 TEST_F(WardBot, ALockedDoorStopsTheRouteOnItsLegWithWhatTheBotSaw) {
-    const std::vector<autoplay::Route> routes = autoplay::Routes::All();
-    const autoplay::Route* route = autoplay::Routes::Find(routes, "ward");
-    ASSERT_NE(route, nullptr);
-    ASSERT_TRUE(route->Available()) << route->missing;
-    ASSERT_TRUE(SceneManager::LoadScene(route->startScene));
-    SceneManager::ActiveScene().FindById("door_ward")->GetComponent<game::SingleDoor>()->IsLocked = true;
-
-    std::vector<std::string> milestones, lines;
-    log = std::make_unique<autoplay::MilestoneLog>([&](const std::string& line) { milestones.push_back(line); });
-    autoplay::Bot bot(*route, *log, [&](const std::string& line) { lines.push_back(line); });
-    for (int frame = 0; frame < 60 * 60 && !bot.Ended(); ++frame) {
-        log->Look();
-        bot.BeforeFrame();
-        Engine::RunFrame(1.0f / 60.0f);
-    }
-
-    ASSERT_TRUE(bot.Ended());
-    EXPECT_EQ(bot.ExitStatus(), autoplay::Bot::STUCK_EXIT);
+    EXPECT_EQ(PlayWard([] {
+                  SceneManager::ActiveScene().FindById("door_ward")->GetComponent<game::SingleDoor>()->IsLocked = true;
+              }),
+              autoplay::Bot::STUCK_EXIT);
     ASSERT_EQ(lines.size(), 1u);
     const std::string& line = lines.front();
     EXPECT_NE(line.find("stuck on leg 3 of"), std::string::npos) << line;
@@ -80,25 +90,9 @@ TEST_F(WardBot, ALockedDoorStopsTheRouteOnItsLegWithWhatTheBotSaw) {
 }
 
 TEST_F(WardBot, ARouteDoesNotPassOnADiskThatCannotSave) {
-    const std::vector<autoplay::Route> routes = autoplay::Routes::All();
-    const autoplay::Route* route = autoplay::Routes::Find(routes, "ward");
-    ASSERT_NE(route, nullptr);
-    ASSERT_TRUE(route->Available()) << route->missing;
-    ASSERT_TRUE(SceneManager::LoadScene(route->startScene));
-    FileSystem::FailNextWriteAttemptsForTests(1000, ENOSPC);
-
-    std::vector<std::string> milestones, lines;
-    log = std::make_unique<autoplay::MilestoneLog>([&](const std::string& line) { milestones.push_back(line); });
-    autoplay::Bot bot(*route, *log, [&](const std::string& line) { lines.push_back(line); });
-    for (int frame = 0; frame < 60 * 60 && !bot.Ended(); ++frame) {
-        log->Look();
-        bot.BeforeFrame();
-        Engine::RunFrame(1.0f / 60.0f);
-    }
+    const int status = PlayWard([] { FileSystem::FailNextWriteAttemptsForTests(1000, ENOSPC); });
     FileSystem::FailNextWriteAttemptsForTests(0);
-
-    ASSERT_TRUE(bot.Ended());
-    EXPECT_NE(bot.ExitStatus(), 0);
+    EXPECT_GT(status, 0);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("still waiting for 'checkpoint 1 saved'"), std::string::npos) << lines.back();
     int unsaved = 0;
