@@ -1,8 +1,11 @@
 #include "app/DesktopPlatform.h"
 
+#include <cstdlib>
+
 #include "app/PlaySession.h"
 #include "engine/audio/AudioService.h"
 #include "engine/audio/OpenAlAudioBackend.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/render/GlRenderBackend.h"
@@ -32,7 +35,7 @@ void ForwardWindowEvent(const SDL_Event& event, const PlaySession& session, SdlI
 
 }  // namespace
 
-std::unique_ptr<DesktopPlatform> DesktopPlatform::Open(const Options& options) {
+std::unique_ptr<DesktopPlatform> DesktopPlatform::Open(const Options& options, std::string& why) {
     RenderWindow::Settings settings;
     settings.Width = options.width;
     settings.Height = options.height;
@@ -42,9 +45,25 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::Open(const Options& options) {
     const float fixedScale = options.renderScale ? *options.renderScale : Renderer::RenderScale();
     const bool mayScale = !options.renderScale && options.screenshot.empty() && game::PlayerSettings::AdaptiveResolution();
     settings.DepthBuffer = fixedScale >= 1.0f && !mayScale;
-    std::unique_ptr<RenderWindow> window = RenderWindow::Create(settings);
+    std::unique_ptr<RenderWindow> window = RenderWindow::Create(settings, why);
     if (!window) return nullptr;
     return std::unique_ptr<DesktopPlatform>(new DesktopPlatform(options, std::move(window)));
+}
+
+int DesktopPlatform::ReportNoWindow(const std::string& why) {
+    const std::string needs =
+        "The game needs OpenGL 3.3: libgl1 or libegl1, with Mesa's libgl1-mesa-dri or a graphics driver";
+    Log::Error("nightward: no window could be opened: " + why + " (" + needs + "; --headless runs without a window)");
+    // Started from a menu, the terminal is nowhere to be seen: the box is what the player sees.
+    // Without a desktop there is no one to click it away. SDL's box does not wrap its text.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 && *x11) || (wayland && *wayland)) {
+        const std::string text = "Nightward could not open its window:\n" + why + "\n\n" + needs + ".";
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Nightward", text.c_str(), nullptr);
+    }
+    Log::CloseFile();
+    return 1;
 }
 
 DesktopPlatform::DesktopPlatform(const Options& options, std::unique_ptr<RenderWindow> opened)

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 
 #include "app/Options.h"
 #include "app/Platform.h"
@@ -17,8 +18,11 @@ namespace app {
 // moment.
 class DesktopPlatform : public Platform {
 public:
-    // Nothing when no window could be opened.
-    static std::unique_ptr<DesktopPlatform> Open(const Options& options);
+    // Nothing when no window could be opened, and why in `why`.
+    static std::unique_ptr<DesktopPlatform> Open(const Options& options, std::string& why);
+    // Tells the player that no window could be opened: one line on the terminal and in the log,
+    // and SDL's message box where a desktop is there to show it. Returns the exit status, 1.
+    static int ReportNoWindow(const std::string& why);
 
     FrameStart BeginFrame(const PlaySession& session) override;
     engine::Renderer& GetRenderer() override { return *renderer; }

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <string_view>
 
 namespace app {
 
@@ -15,35 +14,228 @@ bool ParseNumber(std::string_view text, Number& out) {
     return result.ec == std::errc() && result.ptr == end;
 }
 
+bool Fail(std::string& error, std::string text) {
+    error = std::move(text);
+    return false;
+}
+
+// A whole number of frames from `lowest`.
+bool Frames(std::string_view flag, std::string_view text, int lowest, int& out, std::string& error) {
+    int number = 0;
+    if (!ParseNumber(text, number) || number < lowest) {
+        return Fail(error, std::string(flag) + " takes a whole number from " + std::to_string(lowest) + ", not '" +
+                               std::string(text) + "'");
+    }
+    out = number;
+    return true;
+}
+
+constexpr OptionSpec kOptions[] = {
+    {"--headless", "", false,
+     "no window and no sound device: the null backends and a fixed frame time of a 60th of a second; a run "
+     "that nothing else ends stops after 600 frames",
+     [](Options& o, std::string_view, std::string&) {
+         o.headless = true;
+         return true;
+     }},
+    {"--frames", "N", false, "stop after N frames",
+     [](Options& o, std::string_view v, std::string& e) {
+         int n = 0;
+         if (!Frames("--frames", v, 0, n, e)) return false;
+         o.frames = n;
+         return true;
+     }},
+    {"--seconds", "S", false, "stop after S seconds of game time",
+     [](Options& o, std::string_view v, std::string& e) {
+         float number = 0;
+         // from_chars reads "nan" and "inf" too; either would keep the run from ever ending.
+         if (!ParseNumber(v, number) || !std::isfinite(number) || number < 0)
+             return Fail(e, "--seconds takes a number of seconds, not '" + std::string(v) + "'");
+         o.seconds = number;
+         return true;
+     }},
+    {"--screenshot", "FILE", false,
+     "write a PNG of the frame --at-frame names, frames stepping a fixed 60th of a second; the run stops "
+     "there unless --frames, --seconds, --autoplay or --replay say otherwise",
+     [](Options& o, std::string_view v, std::string&) {
+         o.screenshot = v;
+         return true;
+     }},
+    // Frames count from 1, so a screenshot of frame 0 would never be taken.
+    {"--at-frame", "N", false, "the frame --screenshot takes, counted from 1 (default 60)",
+     [](Options& o, std::string_view v, std::string& e) { return Frames("--at-frame", v, 1, o.atFrame, e); }},
+    {"--scene", "NAME", false,
+     "the scene to start in: boot (the default: it loads the game and opens the menu), main-menu, "
+     "hospital (the level itself) or demo (the engine's test corridor)",
+     [](Options& o, std::string_view v, std::string&) {
+         o.scene = v;
+         return true;
+     }},
+    {"--assets", "DIR", false, "another assets folder, searched before the game's own",
+     [](Options& o, std::string_view v, std::string&) {
+         o.assets = v;
+         return true;
+     }},
+    {"--data-dir", "DIR", false,
+     "where the save file goes (default: $NIGHTWARD_DATA_DIR, else $XDG_DATA_HOME/nightward, else "
+     "~/.local/share/nightward)",
+     [](Options& o, std::string_view v, std::string&) {
+         o.dataDir = v;
+         return true;
+     }},
+    {"--lang", "en|ru", false, "the language of the texts (default: the system's, English for any other)",
+     [](Options& o, std::string_view v, std::string& e) {
+         if (v != "en" && v != "ru") return Fail(e, "--lang takes en or ru, not '" + std::string(v) + "'");
+         o.language = std::string(v);
+         return true;
+     }},
+    {"--platform", "desktop|mobile", false,
+     "mobile plays as on a phone: the joystick and the buttons on the screen, the mouse acting as a finger",
+     [](Options& o, std::string_view v, std::string& e) {
+         if (v != "desktop" && v != "mobile")
+             return Fail(e, "--platform takes desktop or mobile, not '" + std::string(v) + "'");
+         o.platform = std::string(v);
+         return true;
+     }},
+    {"--size", "WxH", false, "the window's size in pixels (default 1280x720)",
+     [](Options& o, std::string_view v, std::string& e) {
+         const std::size_t x = v.find('x');
+         int width = 0, height = 0;
+         if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), width) ||
+             !ParseNumber(v.substr(x + 1), height) || width < 64 || height < 64)
+             return Fail(e, "--size takes WIDTHxHEIGHT of 64 pixels or more, for example 1280x720, not '" +
+                                std::string(v) + "'");
+         o.width = width;
+         o.height = height;
+         return true;
+     }},
+    {"--fullscreen", "", false, "start in full screen (F11 switches back and forth)",
+     [](Options& o, std::string_view, std::string&) {
+         o.fullscreen = true;
+         return true;
+     }},
+    {"--fps", "", false, "show the frame rate in the top left corner",
+     [](Options& o, std::string_view, std::string&) {
+         o.fps = true;
+         return true;
+     }},
+    {"--frame-times", "FILE", false,
+     "write one line a frame: its wall time in milliseconds, where the first camera stands and looks, "
+     "draw calls, triangles and the render scale",
+     [](Options& o, std::string_view v, std::string&) {
+         o.frameTimes = v;
+         return true;
+     }},
+    {"--render-scale", "S", false,
+     "draw the 3D picture at S (0.25 to 1) of the window's width and height for this run, scaled up; the "
+     "interface stays sharp (default: the render scale setting, made smaller by adaptive resolution "
+     "while frames are slow)",
+     [](Options& o, std::string_view v, std::string& e) {
+         float scale = 0.0f;
+         if (!ParseNumber(v, scale) || !(scale >= 0.25f && scale <= 1.0f))
+             return Fail(e, "--render-scale takes a number from 0.25 to 1, not '" + std::string(v) + "'");
+         o.renderScale = scale;
+         return true;
+     }},
+    {"--seed", "N", false, "the random seed, a whole number (a replay takes the recorded one)",
+     [](Options& o, std::string_view v, std::string& e) {
+         std::uint64_t number = 0;
+         if (!ParseNumber(v, number)) return Fail(e, "--seed takes a whole number, not '" + std::string(v) + "'");
+         o.seed = number;
+         return true;
+     }},
+    {"--record", "FILE", false, "write every input event with its frame, the seed and each frame's time to FILE",
+     [](Options& o, std::string_view v, std::string&) {
+         o.record = v;
+         return true;
+     }},
+    {"--replay", "FILE", false,
+     "play a recording back (its scene, platform and language too) and stop at its end",
+     [](Options& o, std::string_view v, std::string&) {
+         o.replay = v;
+         return true;
+     }},
+    {"--monkey", "", false, "a careless player: random keys, clicks, drags and pauses from --seed (soak runs)",
+     [](Options& o, std::string_view, std::string&) {
+         o.monkey = true;
+         return true;
+     }},
+    {"--autoplay", "ROUTE", true,
+     "the walkthrough bot plays ROUTE with input events and exits 0 when it ends where it should; without "
+     "a name, lists the routes and which can run",
+     [](Options& o, std::string_view v, std::string&) {
+         o.autoplay = true;
+         o.route = std::string(v);
+         return true;
+     }},
+    {"--version", "", false, "print the version and stop",
+     [](Options& o, std::string_view, std::string&) {
+         o.version = true;
+         return true;
+     }},
+    {"--help", "", false, "print this help and stop (also -h)",
+     [](Options& o, std::string_view, std::string&) {
+         o.help = true;
+         return true;
+     }},
+};
+
+const OptionSpec* Find(std::string_view name) {
+    if (name == "-h") name = "--help";
+    for (const OptionSpec& spec : kOptions)
+        if (spec.name == name) return &spec;
+    return nullptr;
+}
+
+// `text` in lines of at most `width` columns: the first after `first`, the others after `indent`.
+std::string Wrapped(std::string_view text, std::size_t width, const std::string& first, const std::string& indent) {
+    std::string out = first;
+    std::size_t column = first.size();
+    bool lineHasWords = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        start = end + 1;
+        if (lineHasWords && column + 1 + word.size() > width) {
+            out += "\n" + indent;
+            column = indent.size();
+            lineHasWords = false;
+        }
+        if (lineHasWords) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        lineHasWords = true;
+    }
+    return out + "\n";
+}
+
 }  // namespace
 
-const char* UsageText() {
-    return "usage: nightward [options]\n"
-           "  --headless           no window, no sound device: null backends and a fixed frame time\n"
-           "  --frames N           stop after N frames\n"
-           "  --seconds S          stop after S seconds of game time\n"
-           "  --screenshot FILE    write a PNG of the frame given by --at-frame (default 60)\n"
-           "  --at-frame N\n"
-           "  --scene NAME         the scene to start in (default: boot, which opens the menu; \"hospital\" the level, \"demo\" the engine corridor; the test ward \"ward\" with --assets tests/fixtures/ward)\n"
-           "  --assets DIR         another assets folder, searched before the built-in ones\n"
-           "  --data-dir DIR       where the save file goes (default: the XDG data folder)\n"
-           "  --lang en|ru         the language of the texts\n"
-           "  --platform desktop|mobile   mobile runs the touch interface (mouse acts as a finger)\n"
-           "  --size WxH           window size (default 1280x720)\n"
-           "  --fullscreen         start in fullscreen (F11 toggles)\n"
-           "  --fps                show the frame rate in the top left corner\n"
-           "  --frame-times FILE   write each frame's wall time in ms, the first camera's place and\n"
-           "                       heading, draw calls and triangles: one line a frame (bench/levels/view_fps.py)\n"
-           "  --render-scale S     draw the 3D picture at S (0.25 to 1) of the window's width and height,\n"
-           "                       scaled up; the interface stays sharp (default 1)\n"
-           "  --seed N             the random seed (a replay takes the recorded one)\n"
-           "  --record FILE        write every input event with its frame, the seed and every frame's time\n"
-           "  --replay FILE        play a recording back (its scene, platform and language too) and stop at its end\n"
-           "  --monkey             a careless player: random keys, clicks, drags and pauses from --seed (soak runs)\n"
-           "  --autoplay [ROUTE]   the walkthrough bot plays ROUTE; without a name, lists the routes\n"
-           "  --version            print the version and stop\n"
-           "  --help\n"
-           "A log of each run goes to $XDG_STATE_HOME/nightward/logs (default ~/.local/state), the last few kept.\n";
+std::span<const OptionSpec> OptionTable() { return kOptions; }
+
+std::string UsageText() {
+    std::string usage = "usage: nightward [options]      (--flag value and --flag=value alike)\n";
+    constexpr std::size_t helpColumn = 24;
+    for (const OptionSpec& spec : kOptions) {
+        std::string flag = "  " + std::string(spec.name);
+        if (!spec.value.empty()) flag += spec.valueOptional ? " [" + std::string(spec.value) + "]" : " " + std::string(spec.value);
+        if (flag.size() + 1 > helpColumn) {
+            usage += flag + "\n";
+            flag.clear();
+        }
+        flag.resize(helpColumn, ' ');
+        usage += Wrapped(spec.help, 100, flag, std::string(helpColumn, ' '));
+    }
+    usage += Wrapped("The settings are kept in $XDG_CONFIG_HOME/nightward/preferences.json (default ~/.config), the "
+                     "save file in the data folder (--data-dir), and a log of each run in "
+                     "$XDG_STATE_HOME/nightward/logs (default ~/.local/state; the last five runs are kept).",
+                     100, "", "");
+    return usage;
 }
 
 const char* VersionText() { return "nightward " NIGHTWARD_VERSION "\n"; }
@@ -51,106 +243,33 @@ const char* VersionText() { return "nightward " NIGHTWARD_VERSION "\n"; }
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
     Options options;
     for (int i = 1; i < argc; ++i) {
-        const std::string_view flag = argv[i];
-        auto value = [&](std::string_view& out) {
-            if (i + 1 >= argc) {
-                error = std::string(flag) + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string_view text;
-        if (flag == "--help" || flag == "-h") {
-            options.help = true;
-        } else if (flag == "--version") {
-            options.version = true;
-        } else if (flag == "--headless") {
-            options.headless = true;
-        } else if (flag == "--fullscreen") {
-            options.fullscreen = true;
-        } else if (flag == "--fps") {
-            options.fps = true;
-        } else if (flag == "--frames" || flag == "--at-frame") {
-            int number = 0;
-            if (!value(text)) return std::nullopt;
-            // Frames count from 1, so a screenshot of frame 0 would never be taken.
-            const int lowest = flag == "--at-frame" ? 1 : 0;
-            if (!ParseNumber(text, number) || number < lowest) {
-                error = std::string(flag) + " takes a whole number from " + std::to_string(lowest) + ", not '" +
-                        std::string(text) + "'";
-                return std::nullopt;
-            }
-            if (flag == "--frames") options.frames = number; else options.atFrame = number;
-        } else if (flag == "--seconds") {
-            if (!value(text)) return std::nullopt;
-            float number = 0;
-            // from_chars reads "nan" and "inf" too; either would keep the run from ever ending.
-            if (!ParseNumber(text, number) || !std::isfinite(number) || number < 0) {
-                error = "--seconds takes a number of seconds, not '" + std::string(text) + "'";
-                return std::nullopt;
-            }
-            options.seconds = number;
-        } else if (flag == "--seed") {
-            std::uint64_t number = 0;
-            if (!value(text)) return std::nullopt;
-            if (!ParseNumber(text, number)) {
-                error = "--seed takes a whole number, not '" + std::string(text) + "'";
-                return std::nullopt;
-            }
-            options.seed = number;
-        } else if (flag == "--monkey") {
-            options.monkey = true;
-        } else if (flag == "--autoplay") {
-            options.autoplay = true;
-            // The route's name is optional: without one the routes are listed.
-            if (i + 1 < argc && argv[i + 1][0] != '-') options.route = argv[++i];
-        } else if (flag == "--screenshot" || flag == "--scene" || flag == "--assets" || flag == "--data-dir" ||
-                   flag == "--record" || flag == "--replay" || flag == "--frame-times") {
-            if (!value(text)) return std::nullopt;
-            std::string& target = flag == "--screenshot" ? options.screenshot
-                                : flag == "--scene"      ? options.scene
-                                : flag == "--assets"     ? options.assets
-                                : flag == "--record"     ? options.record
-                                : flag == "--replay"     ? options.replay
-                                : flag == "--frame-times" ? options.frameTimes
-                                                         : options.dataDir;
-            target = std::string(text);
-        } else if (flag == "--lang") {
-            if (!value(text)) return std::nullopt;
-            if (text != "en" && text != "ru") {
-                error = "--lang takes en or ru";
-                return std::nullopt;
-            }
-            options.language = std::string(text);
-        } else if (flag == "--platform") {
-            if (!value(text)) return std::nullopt;
-            if (text != "desktop" && text != "mobile") {
-                error = "--platform takes desktop or mobile";
-                return std::nullopt;
-            }
-            options.platform = std::string(text);
-        } else if (flag == "--render-scale") {
-            if (!value(text)) return std::nullopt;
-            float scale = 0.0f;
-            if (ParseNumber(text, scale) && scale >= 0.25f && scale <= 1.0f) {
-                options.renderScale = scale;
-            } else {
-                error = "--render-scale takes a number from 0.25 to 1, not '" + std::string(text) + "'";
-                return std::nullopt;
-            }
-        } else if (flag == "--size") {
-            if (!value(text)) return std::nullopt;
-            const std::size_t x = text.find('x');
-            if (x == std::string_view::npos || !ParseNumber(text.substr(0, x), options.width) ||
-                !ParseNumber(text.substr(x + 1), options.height) || options.width < 64 || options.height < 64) {
-                error = "--size takes WIDTHxHEIGHT, for example 1280x720";
-                return std::nullopt;
-            }
-        } else {
-            error = "unknown option '" + std::string(flag) + "'";
+        const std::string_view argument = argv[i];
+        const std::size_t equals = argument.starts_with("--") ? argument.find('=') : std::string_view::npos;
+        const std::string_view name = argument.substr(0, equals);
+        const OptionSpec* spec = Find(name);
+        if (!spec) {
+            error = "unknown option '" + std::string(name) + "'";
             return std::nullopt;
         }
+        std::string_view value;
+        if (equals != std::string_view::npos) {
+            value = argument.substr(equals + 1);
+            if (spec->value.empty()) {
+                error = std::string(spec->name) + " takes no value, not '" + std::string(value) + "'";
+                return std::nullopt;
+            }
+        } else if (!spec->value.empty()) {
+            // A value that may be left out is only taken when the next argument is no flag;
+            // one that must be there is the next argument, whatever it looks like.
+            const bool next = i + 1 < argc && !(spec->valueOptional && std::string_view(argv[i + 1]).starts_with("-"));
+            if (next) {
+                value = argv[++i];
+            } else if (!spec->valueOptional) {
+                error = std::string(spec->name) + " needs a value (" + std::string(spec->value) + ")";
+                return std::nullopt;
+            }
+        }
+        if (!spec->apply(options, value, error)) return std::nullopt;
     }
     if (options.monkey && (options.autoplay || !options.replay.empty())) {
         error = "--monkey drives the game itself: give it without --autoplay and --replay";

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -34,9 +36,24 @@ struct Options {
     std::string route;
 };
 
-// Parses argv; on a bad argument returns nothing and sets `error`.
+// One flag of the command line. The parser, --help and the manual page all read the one table
+// of them (OptionTable), so none can list a flag the others do not know.
+struct OptionSpec {
+    std::string_view name;   // "--frames"
+    std::string_view value;  // what it takes ("N", "en|ru"); empty for a switch
+    bool valueOptional;      // the value may be left out (--autoplay lists the routes then)
+    std::string_view help;   // a sentence or two, wrapped by whoever shows it
+    // Stores `value` (empty for a switch or a left-out value); on a bad one says why in `error`.
+    bool (*apply)(Options& options, std::string_view value, std::string& error);
+};
+std::span<const OptionSpec> OptionTable();
+
+// Parses argv: `--flag value` and `--flag=value` alike. On a bad argument returns nothing and
+// sets `error` to one line that names it.
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error);
-const char* UsageText();
+// --help: every flag of the table with its help, wrapped to 100 columns, and the files the game
+// keeps.
+std::string UsageText();
 // "nightward <version>", one line.
 const char* VersionText();
 

@@ -59,12 +59,13 @@ std::optional<int> PrepareRun(int argc, const char* const* argv, Options& option
     std::string error;
     std::optional<Options> parsed = ParseOptions(argc, argv, error);
     if (!parsed) {
-        std::fprintf(stderr, "nightward: %s\n%s", error.c_str(), UsageText());
+        // One line: what was wrong and where to look; the whole usage would bury it.
+        std::fprintf(stderr, "nightward: %s; try --help\n", error.c_str());
         return 2;
     }
     options = *parsed;
     if (options.help) {
-        std::fputs(UsageText(), stdout);
+        std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
     if (options.version) {

@@ -12,8 +12,15 @@
 namespace engine {
 
 std::unique_ptr<RenderWindow> RenderWindow::Create(const Settings& settings) {
+    std::string why;
+    std::unique_ptr<RenderWindow> window = Create(settings, why);
+    if (!window) Log::Error("Window: " + why);
+    return window;
+}
+
+std::unique_ptr<RenderWindow> RenderWindow::Create(const Settings& settings, std::string& why) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log::Error(std::string("Window: cannot start video: ") + SDL_GetError());
+        why = std::string("cannot start video: ") + SDL_GetError();
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -34,13 +41,13 @@ std::unique_ptr<RenderWindow> RenderWindow::Create(const Settings& settings) {
     result->window = SDL_CreateWindow(settings.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       settings.Width, settings.Height, flags);
     if (!result->window) {
-        Log::Error(std::string("Window: cannot create the window (video driver \"") +
-                   (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") + "\"): " + SDL_GetError());
+        why = std::string("cannot create the window (video driver \"") +
+              (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") + "\"): " + SDL_GetError();
         return nullptr;
     }
     result->context = SDL_GL_CreateContext(result->window);
     if (!result->context) {
-        Log::Error(std::string("Window: cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+        why = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
         return nullptr;
     }
     SDL_GL_MakeCurrent(result->window, result->context);

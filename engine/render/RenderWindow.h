@@ -29,6 +29,8 @@ public:
 
     // nullptr, with one log line saying why, when no window or context can be made.
     static std::unique_ptr<RenderWindow> Create(const Settings& settings);
+    // The same, telling why in `why` instead, for a caller that reports it its own way.
+    static std::unique_ptr<RenderWindow> Create(const Settings& settings, std::string& why);
     ~RenderWindow();
     RenderWindow(const RenderWindow&) = delete;
     RenderWindow& operator=(const RenderWindow&) = delete;

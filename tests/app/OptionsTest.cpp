@@ -34,6 +34,71 @@ TEST(Options, ReadsEveryFlag) {
     EXPECT_FLOAT_EQ(options->renderScale.value_or(0.0f), 0.5f);
 }
 
+// `--flag=value` reads as `--flag value`: the value is everything after the first '=', and a
+// value that must be there is taken even when it starts with a dash.
+TEST(Options, TakesAValueAfterAnEqualsSignOrAsTheNextArgument) {
+    struct Case {
+        std::vector<const char*> args;
+        std::string scene, dataDir, record, route;
+        std::optional<int> frames;
+    };
+    const Case cases[] = {
+        {{"--frames=30", "--scene=hospital"}, "hospital", "", "", "", 30},
+        {{"--data-dir=/tmp/a=b"}, "boot", "/tmp/a=b", "", "", std::nullopt},
+        {{"--record", "-run.txt"}, "boot", "", "-run.txt", "", std::nullopt},
+        {{"--record=-run.txt"}, "boot", "", "-run.txt", "", std::nullopt},
+        {{"--autoplay=ward"}, "boot", "", "", "ward", std::nullopt},
+        {{"--autoplay", "ward", "--frames", "5"}, "boot", "", "", "ward", 5},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        SCOPED_TRACE(c.args[0]);
+        const auto options = Parse(c.args, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(options->scene, c.scene);
+        EXPECT_EQ(options->dataDir, c.dataDir);
+        EXPECT_EQ(options->record, c.record);
+        EXPECT_EQ(options->route, c.route);
+        EXPECT_EQ(options->frames, c.frames);
+    }
+}
+
+// What a mistake is told as: the flag it is about, and the value when there is one.
+TEST(Options, NamesTheFlagAndTheValueThatAreWrong) {
+    const std::vector<std::pair<std::vector<const char*>, std::string>> cases = {
+        {{"--wat"}, "unknown option '--wat'"},
+        {{"--wat=3"}, "unknown option '--wat'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"--headless=1"}, "--headless takes no value, not '1'"},
+        {{"--frames="}, "--frames takes a whole number from 0, not ''"},
+        {{"--lang=de"}, "--lang takes en or ru, not 'de'"},
+        {{"--size=big"}, "--size takes WIDTHxHEIGHT of 64 pixels or more, for example 1280x720, not 'big'"},
+        {{"--replay"}, "--replay needs a value (FILE)"},
+    };
+    for (const auto& [args, expected] : cases) {
+        std::string error;
+        EXPECT_FALSE(Parse(args, error)) << args[0];
+        EXPECT_EQ(error, expected);
+    }
+}
+
+// --help as a terminal shows it: no line wider than 100 columns, every flag of the table at the
+// start of a line of its own.
+TEST(Options, HelpFitsATerminalAndListsEveryFlag) {
+    const std::string usage = app::UsageText();
+    std::size_t start = 0;
+    while (start < usage.size()) {
+        const std::size_t end = usage.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << "the help does not end its last line";
+        EXPECT_LE(end - start, 100u) << usage.substr(start, end - start);
+        start = end + 1;
+    }
+    for (const app::OptionSpec& spec : app::OptionTable()) {
+        EXPECT_NE(usage.find("\n  " + std::string(spec.name) + (spec.value.empty() ? "" : " ")), std::string::npos)
+            << spec.name;
+    }
+}
+
 TEST(Options, RefusesBadInputWithAReason) {
     const std::vector<std::vector<const char*>> cases = {
         {"--frames"}, {"--frames", "ten"}, {"--frames", "-3"}, {"--lang", "de"}, {"--platform", "console"},

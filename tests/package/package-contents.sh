@@ -17,7 +17,8 @@ for file in usr/games/nightward usr/share/games/nightward/assets/Localization/En
             usr/share/games/nightward/generated-assets/Scenes/hospital.navmesh \
             "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
             "usr/share/icons/hicolor/scalable/apps/$id.svg" \
-            usr/share/doc/nightward/copyright usr/share/doc/nightward/changelog.gz; do
+            usr/share/doc/nightward/copyright usr/share/doc/nightward/changelog.gz \
+            usr/share/man/man6/nightward.6.gz; do
     [ -f "$root/$file" ] || problem "it lacks /$file"
 done
 for size in 16 32 48 64 128 256 512; do
