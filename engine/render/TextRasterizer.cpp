@@ -41,6 +41,8 @@ _TTF_Font* TextRasterizer::Font(int size, bool bold) {
     if (auto found = fonts.find(key); found != fonts.end()) return found->second;
     TTF_Font* font = bold ? Open(boldFont, size) : nullptr;
     if (!font) font = Open(regularFont, size);
+    // Text in the other weight reads better than no text at all.
+    if (!font && !bold) font = Open(boldFont, size);
     fonts[key] = font;
     return font;
 }
