@@ -73,6 +73,13 @@ std::optional<int> PrepareRun(int argc, const char* const* argv, Options& option
         return 0;
     }
     if (auto installed = InstalledAssetRoots(RunningProgram()); !installed.empty()) Resources::SetRoots(installed);
+    // A mistyped folder would otherwise leave the game silently on its own assets.
+    if (std::error_code code; !options.assets.empty() && !std::filesystem::is_directory(options.assets, code)) {
+        const bool there = std::filesystem::exists(options.assets, code);
+        std::fprintf(stderr, "nightward: --assets \"%s\": %s\n", options.assets.c_str(),
+                     there ? "it is not a folder" : "there is no such folder");
+        return 2;
+    }
     if (!session.Prepare(options, error)) {
         std::fprintf(stderr, "nightward: %s\n", error.c_str());
         return 2;
