@@ -49,7 +49,7 @@ GameLoop::GameLoop(const Options& options, PlaySession& session, Platform& platf
 }
 
 bool GameLoop::GoesOn() const {
-    if (over || Application::QuitRequested() || session.Finished()) return false;
+    if (over || (Application::QuitRequested() && !session.StaysAfterQuit()) || session.Finished()) return false;
     if (!Application::FatalProblem().empty()) return false;
     if (frameLimit && frames >= *frameLimit) return false;
     if (options.seconds && Time::TimeSinceStart() + 1e-6 >= *options.seconds) return false;

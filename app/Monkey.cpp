@@ -99,7 +99,8 @@ void Monkey::BeforeFrame() {
 
 std::string Monkey::Summary() const {
     return "monkey: " + std::to_string(keyPresses) + " key presses, " + std::to_string(clicks) + " clicks, " +
-           std::to_string(drags) + " drags, " + std::to_string(pauses) + " pauses";
+           std::to_string(drags) + " drags, " + std::to_string(pauses) + " pauses, " + std::to_string(restarts) +
+           " quits that went back to the menu";
 }
 
 }  // namespace app

@@ -20,6 +20,8 @@ public:
     // Posts this frame's input events.
     void BeforeFrame();
 
+    // The game went back to its menu after the monkey clicked Quit.
+    void Restarted() { ++restarts; }
     // What it has done so far, for the end of a run.
     std::string Summary() const;
 
@@ -53,6 +55,7 @@ private:
     long long clicks = 0;
     long long drags = 0;
     long long pauses = 0;
+    long long restarts = 0;
 };
 
 }  // namespace app

@@ -6,7 +6,10 @@
 #include "autoplay/Routes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "game/core/GeneralInitializer.h"
 
 using namespace engine;
 
@@ -85,7 +88,16 @@ std::optional<float> PlaySession::BeforeFrame(float liveFrameTime) {
     if (replayer) frameTime = replayer->BeginFrame();
     if (bot) bot->BeforeFrame();
     if (bot && bot->Ended()) return std::nullopt;
-    if (monkey) monkey->BeforeFrame();
+    if (monkey) {
+        // The monkey never leaves: the quit it clicked (the menu's button) takes the game back to
+        // its menu in the same process, so a soak keeps one process playing for all its time.
+        if (Application::QuitRequested()) {
+            Application::CancelQuit();
+            monkey->Restarted();
+            if (!SceneManager::LoadScene(game::GeneralInitializer::MENU_SCENE)) return std::nullopt;
+        }
+        monkey->BeforeFrame();
+    }
     if (recorder) recorder->BeginFrame(frameTime);
     return frameTime;
 }

@@ -32,6 +32,8 @@ public:
     bool TakesLiveInput() const { return !replayer && !bot && !monkey; }
     bool TakesWindowSize() const { return !replayer; }
     bool Driven() const { return replayer || bot || monkey; }
+    // A quit asked for does not end the run: the monkey's goes back to the menu.
+    bool StaysAfterQuit() const { return monkey != nullptr; }
 
     // Just before a frame: this frame's events are posted; returns the time to run it with
     // (the recorded one under replay, else `liveFrameTime`), or nothing when the run is over

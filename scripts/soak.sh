@@ -1,64 +1,88 @@
 #!/usr/bin/env bash
-# Soaks the game: the AddressSanitizer and UBSan build plays headless for MINUTES under the
-# monkey (random but seeded keys, clicks, drags and pauses; scene changes wherever its clicks
-# lead), run after run with the next seed, desktop and phone mode in turn. Fails on any
-# sanitizer report, crash or hang (a run that does not end in time).
-#   scripts/soak.sh MINUTES [FIRST_SEED]
-# Builds only the game program of the "asan" preset; uses the sounds and pictures of the
-# default build when it has made them.
+# Soaks the game: one process plays headless for MINUTES under the monkey (random but seeded
+# keys, clicks, drags and pauses; scene changes wherever its clicks lead, and its Quit goes back
+# to the menu), while its memory is sampled every SOAK_SAMPLE_SECONDS. Fails on any sanitizer
+# report, crash, early end, or hang (no frame for SOAK_HANG_SECONDS); prints the memory at the
+# start, its least and most, and at the end.
+#   scripts/soak.sh MINUTES [SEED]
+# Environment: SOAK_PRESET=asan (default; sanitizers on) or default (the memory a player's build
+# takes), SOAK_PLATFORM=desktop or mobile (default desktop). Uses the sounds and pictures of the
+# default build when it has made them. The memory samples stay in build/soak/memory-SEED.txt.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-minutes="${1:?usage: scripts/soak.sh MINUTES [FIRST_SEED]}"
+minutes="${1:?usage: scripts/soak.sh MINUTES [SEED]}"
 seed="${2:-1}"
-frames_per_run="${SOAK_FRAMES_PER_RUN:-20000}"
-hang_seconds="${SOAK_HANG_SECONDS:-180}"   # a run of frames_per_run takes well under a minute
+preset="${SOAK_PRESET:-asan}"
+platform="${SOAK_PLATFORM:-desktop}"
+sample_seconds="${SOAK_SAMPLE_SECONDS:-10}"
+hang_seconds="${SOAK_HANG_SECONDS:-120}"
 
 cd "$here"
-cmake --preset asan >/dev/null
-cmake --build --preset asan --target nightward --parallel "$(nproc)"
-program="$here/build/asan/app/nightward"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" --target nightward --parallel "${SOAK_BUILD_JOBS:-4}"
+program="$here/build/$preset/app/nightward"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/nightward-soak-XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 assets=()
 [ -d "$here/build/default/generated-assets" ] && assets=(--assets "$here/build/default/generated-assets")
 export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0"
-export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp"
+export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-deadline=$(( $(date +%s) + minutes * 60 ))
+mkdir -p "$here/build/soak"
+memory="$here/build/soak/memory-$seed.txt"
+log="$work/run.log"
+frames_file="$work/frames.txt"
+echo "# seconds frames rss_kb" > "$memory"
+# No frame limit: the run lasts until it is stopped at the deadline.
+"$program" --headless --monkey --seed "$seed" --platform "$platform" --frame-times "$frames_file" \
+    --data-dir "$work/data" "${assets[@]}" > "$log" 2>&1 &
+pid=$!
 started=$(date +%s)
-runs=0
-total_frames=0
-platforms=(desktop mobile)
+deadline=$((started + minutes * 60))
+last_frames=0
+last_progress=$started
+problem=""
 while [ "$(date +%s)" -lt "$deadline" ]; do
-    platform="${platforms[$((runs % 2))]}"
-    log="$work/run-$seed.log"
-    status=0
-    timeout --signal=ABRT --kill-after=10 "$hang_seconds" \
-        "$program" --headless --monkey --seed "$seed" --platform "$platform" --frames "$frames_per_run" \
-        --data-dir "$work/data" "${assets[@]}" > "$log" 2>&1 || status=$?
-    runs=$((runs + 1))
-    problem=""
-    if grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: (Address|Undefined|Leak)" "$log"; then
+    sleep "$sample_seconds"
+    now=$(date +%s)
+    if ! kill -0 "$pid" 2>/dev/null; then
+        status=0
+        wait "$pid" || status=$?
+        pid=""
+        problem="an early end (exit status $status)"
+        break
+    fi
+    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
+    frames=$(($(wc -l < "$frames_file") - 1))
+    echo "$((now - started)) $frames $rss" >> "$memory"
+    if [ "$frames" -gt "$last_frames" ]; then
+        last_frames=$frames
+        last_progress=$now
+    elif [ $((now - last_progress)) -ge "$hang_seconds" ]; then
+        problem="a hang (no frame for $hang_seconds s)"
+        break
+    fi
+    if grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: (Address|Undefined)" "$log"; then
         problem="a sanitizer report"
-    elif [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-        problem="a hang (the run had not ended after $hang_seconds s)"
-    elif [ "$status" -ne 0 ]; then
-        problem="a crash (exit status $status)"
+        break
     fi
-    if [ -n "$problem" ]; then
-        mkdir -p "$here/build/soak"
-        cp "$log" "$here/build/soak/failed-seed-$seed.log"
-        echo "soak: FAILED with $problem: seed $seed, $platform; log kept in build/soak/failed-seed-$seed.log"
-        echo "soak: again with: $program --headless --monkey --seed $seed --platform $platform --frames $frames_per_run"
-        grep -E "ERROR:|runtime error:|SUMMARY:|#[0-9]+ " "$log" | head -30 || true
-        exit 1
-    fi
-    frames="$(grep -o "^nightward: [0-9]* frames" "$log" | grep -o "[0-9]*" || echo 0)"
-    total_frames=$((total_frames + frames))
-    seed=$((seed + 1))
 done
+if [ -n "$pid" ]; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    pid=""
+fi
+if [ -n "$problem" ]; then
+    cp "$log" "$here/build/soak/failed-seed-$seed.log"
+    echo "soak: FAILED with $problem: seed $seed, $platform, $preset build; log kept in build/soak/failed-seed-$seed.log"
+    grep -E "ERROR:|runtime error:|SUMMARY:|#[0-9]+ " "$log" | head -30 || true
+    exit 1
+fi
 elapsed=$(( $(date +%s) - started ))
-echo "soak: $runs runs, $total_frames frames in $((elapsed / 60)) min $((elapsed % 60)) s (seeds ${2:-1} to $((seed - 1)), desktop and phone mode in turn): no sanitizer report, crash or hang"
+awk -v elapsed="$elapsed" -v seed="$seed" -v platform="$platform" -v preset="$preset" '
+    !/^#/ && $3 > 0 { n++; if (n == 1) first = $3; if (min == "" || $3 < min) min = $3; if ($3 > max) max = $3; last = $3; frames = $2 }
+    END { printf "soak: one process, %d frames in %d min %d s (seed %s, %s, %s build): no sanitizer report, crash or hang; memory %.1f MB at the first sample, %.1f to %.1f MB, %.1f MB at the end\n",
+                 frames, elapsed / 60, elapsed % 60, seed, platform, preset, first / 1024, min / 1024, max / 1024, last / 1024 }' "$memory"

@@ -240,6 +240,7 @@ bool Application::IsHeadless() { return State().headless; }
 
 void Application::Quit() { State().quitRequested = true; }
 bool Application::QuitRequested() { return State().quitRequested; }
+void Application::CancelQuit() { State().quitRequested = false; }
 
 void Application::ReportFatal(std::string problem) {
     if (!State().fatal.empty()) return;

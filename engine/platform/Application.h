@@ -60,6 +60,8 @@ public:
     // Asks the application loop to stop at the end of the frame.
     static void Quit();
     static bool QuitRequested();
+    // Forgets a quit request made this frame (a soak's monkey goes back to the menu instead).
+    static void CancelQuit();
 
     // Something the game cannot go on without is missing or damaged (the player's template, the
     // menu's scene): the run ends and says so, rather than leaving a black window. The first

@@ -159,6 +159,26 @@ TEST_F(GameLoopInWard, AFileTheRunCouldNotWriteFailsTheRun) {
     }
 }
 
+// A soak keeps one process playing: the monkey's quit goes back to the menu and the run goes on.
+TEST_F(GameLoopInWard, TheMonkeysQuitGoesBackToTheMenuAndTheRunGoesOn) {
+    app::Options options;
+    options.headless = true;
+    options.monkey = true;
+    options.frames = 40;
+    app::PlaySession session;
+    std::string error;
+    ASSERT_TRUE(session.Start(options, error)) << error;
+    app::HeadlessPlatform platform(options);
+    app::GameLoop loop(options, session, platform);
+    for (int frame = 0; frame < 10; ++frame) ASSERT_TRUE(loop.Frame());
+    Application::Quit();  // what the menu's Quit button does
+    while (loop.Frame()) {
+    }
+    EXPECT_EQ(loop.Frames(), 40);
+    EXPECT_EQ(SceneManager::ActiveScene().Name(), "main-menu");
+    EXPECT_EQ(loop.Finish(), 0);
+}
+
 // A level whose player cannot be made is not left running with nothing drawn: the run ends at
 // once with the problem, shown where there is a screen, and fails.
 class ShowsFatal : public app::HeadlessPlatform {
