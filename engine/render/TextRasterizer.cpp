@@ -56,9 +56,12 @@ _TTF_Font* TextRasterizer::Open(FontFile& file, int size) {
     if (!file.read) {
         file.read = true;
         std::string failure;
-        if (std::optional<std::string> bytes = FileSystem::ReadFile(file.path, &failure, MAX_FONT_BYTES)) {
+        if (std::optional<std::string> bytes = FileSystem::ReadFile(file.path, &failure, MAX_FONT_BYTES);
+            bytes && !bytes->empty()) {
             file.bytes = std::move(*bytes);
             file.usable = true;
+        } else if (bytes) {
+            file.failure = "it is empty";
         } else {
             file.failure = failure.empty() ? "it is missing" : failure;
         }

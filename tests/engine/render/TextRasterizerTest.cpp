@@ -107,7 +107,7 @@ TEST(TextWithoutFont, MeasuresNothingAndSaysWhy) {
         {folder / "a folder.ttf", "it is a folder"},
         // Opened as a plain file it would wait for a writer for ever.
         {folder / "fifo.ttf", "it is not a regular file"},
-        {folder / "empty.ttf", ""},
+        {folder / "empty.ttf", "it is empty"},
         {folder / "not a font.ttf", ""},
     };
     for (const Case& c : cases) {
