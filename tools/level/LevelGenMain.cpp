@@ -3,6 +3,7 @@
 // stand, furniture by kind, lamps by their place; this tool turns them into the scene file
 // (Scenes/hospital.json) and one mesh per room and material (Meshes/Hospital/*.mesh), with one
 // collider and navigation source per floor for everything solid and everything walked on.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -40,6 +41,11 @@ constexpr float TUBE_HALF_LENGTH = 0.45f;  // of a ceiling fitting's tubes, alon
 // the doorways, every floor; a floor's own lamps light only that floor (the game switches them
 // with it).
 constexpr int STAIR_LAMPS = -1;
+// The body steps onto what is lower than its step height and rides its rounded foot a little
+// higher (about 0.41 m in all); furniture stands solid to this height for the body, so no bed,
+// chair or box is a stair.
+constexpr float FURNITURE_GUARD = 1.0f;
+constexpr float RAILING_HEIGHT = 1.0f;
 
 struct Plan {
     float storey = 4.0f;
@@ -118,6 +124,9 @@ public:
     }
     static constexpr float DRAWN_CELL = 1.0f;
     MeshBucket solid, walk;
+    // Solid for the body and the navigation mesh only: the rays that find notes, keys and doors
+    // pass through it (see AddProps).
+    MeshBucket furnitureGuard;
     std::map<std::string, std::map<std::string, MeshBucket>> drawn;
 };
 
@@ -151,6 +160,9 @@ private:
     void AddLamps(Meshes& meshes, const json& floorPlan, const std::vector<Room>& rooms, const std::string& prefix,
                   int floor, const std::string& parent, float yOffset, const std::string& where);
     void AddShaft(const json& shaft, const std::map<int, std::vector<Cut>>& cutsByFloor);
+    void AddRailing(Meshes& meshes, const std::string& owner, float xFrom, float xTo, float y, float z, const std::string& where);
+    void AddNosing(Meshes& meshes, const std::string& owner, float xFrom, float xTo, float top, float edgeZ, int towards,
+                   const std::string& where);
     void AddDoors(const json& floorPlan, const std::string& parent, float yOffset, const std::string& where);
     void PassObjects(const json& list, const std::string& parent, float yOffset);
     void DressObject(json& object, const std::string& where);
@@ -284,12 +296,24 @@ void LevelBuilder::AddProps(Meshes& meshes, const json& floorPlan, const std::ve
         const std::string owner = room ? room->id : prefix + "props";
         const Vector3 pivot{at[0], Number(p, "y", 0.0f), at[1]};
         const float yaw = Number(p, "yaw", 0.0f);
+        Box footprint{{INFINITY, 0, INFINITY}, {-INFINITY, FURNITURE_GUARD, -INFINITY}};
         for (const tools::PropPart& part : parts) {
             const Box placed{pivot + part.box.min, pivot + part.box.max};
             const float tile = Tile(part.material, where + ": prop '" + kind + "'");
             meshes.Drawn(owner, part.material).AddTurnedBox(placed, pivot, yaw, tile);
             // Papers and other flat dressing never stop a walker.
-            if (part.box.max.y > 0.05f) meshes.solid.AddTurnedBox(placed, pivot, yaw, tile);
+            if (part.box.max.y <= 0.05f) continue;
+            meshes.solid.AddTurnedBox(placed, pivot, yaw, tile);
+            footprint.min.x = std::min(footprint.min.x, part.box.min.x);
+            footprint.min.z = std::min(footprint.min.z, part.box.min.z);
+            footprint.max.x = std::max(footprint.max.x, part.box.max.x);
+            footprint.max.z = std::max(footprint.max.z, part.box.max.z);
+        }
+        // A bed's frame, a chair's seat or a box is within a step of the floor; the whole
+        // footprint stands solid to above any step, so the body walks round furniture, never
+        // onto it. On a layer the rays pass, so what lies on it is still read and taken.
+        if (footprint.min.x <= footprint.max.x) {
+            meshes.furnitureGuard.AddTurnedBox({pivot + footprint.min, pivot + footprint.max}, pivot, yaw, 1.0f);
         }
     }
 }
@@ -442,7 +466,7 @@ void LevelBuilder::EmitMeshes(Meshes& meshes, const std::string& prefix, const s
                                {"components", json::array({{{"type", "MeshFilter"}, {"mesh", "Meshes/Hospital/" + id}}, renderer})}});
         }
     }
-    const auto physical = [&](const char* suffix, const char* name, const MeshBucket& bucket, bool walkable) {
+    const auto physical = [&](const char* suffix, const char* name, const MeshBucket& bucket, bool walkable, const char* layer) {
         if (bucket.Empty()) return;
         const std::string id = prefix + suffix;
         const std::string mesh = WriteMesh(id, bucket);
@@ -450,10 +474,42 @@ void LevelBuilder::EmitMeshes(Meshes& meshes, const std::string& prefix, const s
                        {"components", json::array({{{"type", "MeshCollider"}, {"mesh", mesh}},
                                                    {{"type", "NavMeshSource"}, {"mesh", mesh}, {"walkable", walkable}}})}};
         if (!parent.empty()) object["parent"] = parent;
+        if (layer) object["layer"] = layer;
         objects.push_back(object);
     };
-    physical("structure", "Structure", meshes.solid, false);
-    physical("walkway", "Walkway", meshes.walk, true);
+    physical("structure", "Structure", meshes.solid, false, nullptr);
+    physical("walkway", "Walkway", meshes.walk, true, nullptr);
+    physical("furniture_guard", "Furniture Guard", meshes.furnitureGuard, false, "Ignore Raycast");
+}
+
+// Bars on a landing's edge from xFrom to xTo along z, standing on the floor at y: drawn as posts
+// and rails, solid as one wall to the railing's height.
+void LevelBuilder::AddRailing(Meshes& meshes, const std::string& owner, float xFrom, float xTo, float y, float z,
+                              const std::string& where) {
+    const float tile = Tile("metal", where), depth = 0.05f;
+    MeshBucket& drawn = meshes.Drawn(owner, "metal");
+    const int bars = std::max(2, static_cast<int>(std::ceil((xTo - xFrom) / 0.14f)));
+    for (int i = 0; i <= bars; ++i) {
+        const float x = std::clamp(xFrom + (xTo - xFrom) * static_cast<float>(i) / static_cast<float>(bars), xFrom + 0.015f, xTo - 0.015f);
+        const float half = (i == 0 || i == bars || i % 6 == 0) ? 0.03f : 0.01f;
+        drawn.AddBox({{x - half, y, z + depth * 0.5f - half}, {x + half, y + RAILING_HEIGHT - 0.05f, z + depth * 0.5f + half}}, tile);
+    }
+    drawn.AddBox({{xFrom, y + RAILING_HEIGHT - 0.06f, z - 0.01f}, {xTo, y + RAILING_HEIGHT, z + depth + 0.01f}}, tile);
+    drawn.AddBox({{xFrom, y + 0.1f, z}, {xTo, y + 0.14f, z + depth}}, tile);
+    meshes.solid.AddBox({{xFrom, y, z}, {xTo, y + RAILING_HEIGHT, z + depth}}, tile);
+}
+
+// A pale strip over the nose of a step (or of a landing where the way down begins), at
+// `edgeZ` with the tread lying towards `towards` (+1 or -1 along z): under the flashlight a
+// flight of one concrete would read as a slope; the strips show every step. Drawn only, a few
+// millimetres proud, so nothing walks or collides differently.
+void LevelBuilder::AddNosing(Meshes& meshes, const std::string& owner, float xFrom, float xTo, float top, float edgeZ,
+                             int towards, const std::string& where) {
+    const float width = 0.06f, inset = 0.04f;
+    const float near = edgeZ - static_cast<float>(towards) * 0.004f, far = edgeZ + static_cast<float>(towards) * width;
+    meshes.Drawn(owner, "stair_nosing")
+        .AddBox({{xFrom + inset, top - 0.03f, std::min(near, far)}, {xTo - inset, top + 0.004f, std::max(near, far)}},
+                Tile("stair_nosing", where), tools::FACE_ALL & ~tools::FACE_YNEG);
 }
 
 // A stair shaft: landings at each floor it serves, two flights between floors round a middle
@@ -521,7 +577,12 @@ void LevelBuilder::AddShaft(const json& shaft, const std::map<int, std::vector<C
             const Box roof{{x0, y + plan.ceiling, z0}, {x1, y + plan.ceiling + CEILING_SLAB, z1}};
             meshes.Drawn(owner, "ceiling").AddBox(roof, Tile("ceiling", where), tools::FACE_YNEG);
             meshes.solid.AddBox(roof, 1.0f);
+            // No flight leads up from the top landing: its east half looks down onto the flight
+            // below, and a railing stands where the floor ends.
+            AddRailing(meshes, owner, xm + t, x1 - t, y, zL, where);
         }
+        // The edge where the way down begins, painted like every step's nose.
+        if (f > low) AddNosing(meshes, owner, x0 + t, xm - t, y, zL, +1, where);
         // A lamp over each landing and each half landing, always on: the stairs are the way between floors.
         stairLamp(id + "_lamp_" + std::to_string(f), {x0 + (x1 - x0) * 0.5f, y + 2.7f, z1 - 1.5f}, 0.7f, 6.5f);
         meshes.Drawn(owner, "lamp_lit").AddBox({{xm - 0.3f, y + plan.ceiling - 0.4f, z1 - 1.6f}, {xm + 0.3f, y + plan.ceiling - 0.35f, z1 - 1.4f}},
@@ -533,14 +594,17 @@ void LevelBuilder::AddShaft(const json& shaft, const std::map<int, std::vector<C
         for (const Box& step : tools::Flight(x0 + t, xm - t, zL - run, +1, mid, y, static_cast<int>(std::lround(S * 0.5f / STEP_RISE)), mid)) {
             meshes.Drawn(owner, ground).AddBox(step, groundTile, tools::FACE_ALL & ~tools::FACE_YNEG);
             meshes.walk.AddBox(step, 1.0f);
+            AddNosing(meshes, owner, step.min.x, step.max.x, step.max.y, step.min.z, +1, where);
         }
         for (const Box& step : tools::Flight(xm + t, x1 - t, zL, -1, y - S, mid, static_cast<int>(std::lround(S * 0.5f / STEP_RISE)), y - S)) {
             meshes.Drawn(owner, ground).AddBox(step, groundTile, tools::FACE_ALL & ~tools::FACE_YNEG);
             meshes.walk.AddBox(step, 1.0f);
+            AddNosing(meshes, owner, step.min.x, step.max.x, step.max.y, step.max.z, -1, where);
         }
         const Box half{{x0, mid - 0.25f, z0}, {x1, mid, z0 + midDepth}};
         meshes.Drawn(owner, ground).AddBox(half, groundTile, tools::FACE_ALL);
         meshes.walk.AddBox(half, 1.0f);
+        AddNosing(meshes, owner, xm + t, x1 - t, mid, z0 + midDepth, -1, where);
         stairLamp(id + "_lamp_half_" + std::to_string(f), {xm, mid + 2.6f, z0 + 0.75f}, 0.45f, 5.0f);
 
         // Floor volumes: near the top of the way down (into f, for those climbing) and near its
