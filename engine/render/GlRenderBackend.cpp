@@ -337,6 +337,7 @@ bool IsMirrored(const Matrix4x4& m) {
 
 constexpr std::uint64_t FRAMES_BEFORE_EVICTION = 300;
 constexpr GLuint BAKED_LIGHT_ATTRIBUTE = 3;  // inBaked of the lit vertex shader
+constexpr float PIXEL_SPOT_REACH = 6.0f;    // metres, see DrawItemGl
 
 }  // namespace
 
@@ -773,13 +774,16 @@ void GlRenderBackend::DrawItemGl(const CameraPass& pass, const DrawItem& item, C
     } else {
         glEnable(GL_CULL_FACE);
     }
-    // Spot lights per pixel, the rest per vertex (see the lit shaders).
+    // Spot lights per pixel, the rest per vertex (see the lit shaders). A draw wholly farther
+    // from a spot than PIXEL_SPOT_REACH takes it per vertex too: there its cone's edge spans
+    // metres, the level's metre cells follow it, and what lies that far covers few pixels.
     LightUniforms perVertex, perPixel;
     if (!material.Unlit) {
         for (int index : SelectLights(item, pass.Lights, MAX_LIGHTS_PER_DRAW)) {
             const LightItem& light = pass.Lights[index];
-            LightUniforms& into = light.Type == LightType::Spot && perPixel.count < MAX_PIXEL_LIGHTS ? perPixel : perVertex;
-            into.Add(light);
+            const bool perPixelSpot = light.Type == LightType::Spot && perPixel.count < MAX_PIXEL_LIGHTS &&
+                                      item.WorldBounds.SqrDistance(light.Position) < PIXEL_SPOT_REACH * PIXEL_SPOT_REACH;
+            (perPixelSpot ? perPixel : perVertex).Add(light);
         }
     }
     LitKey key;

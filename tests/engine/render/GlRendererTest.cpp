@@ -353,6 +353,33 @@ TEST_F(GlRenderer, BakedLightIsDrawnAsBakedAndNeverLitTwice) {
     }
 }
 
+// The flashlight on a wall far off (shaded per vertex there) and near by (per pixel) makes the
+// same pool: bright in its core, dark outside its cone, at the brightness its distance gives.
+TEST_F(GlRenderer, TheFlashlightMakesTheSamePoolNearAndFar) {
+    for (const float distance : {3.0f, 9.0f}) {
+        Engine::ResetForTests();
+        SceneManager::CreateObject("lighting").AddComponent<RenderSettings>().AmbientLight = {0, 0, 0, 1};
+        // A wall cut into cells of half a metre, facing the camera, as the level's walls are.
+        MeshRenderer& wall = AddMesh("wall", MeshBuilder::Plane(24, 14, 48, 28), {0, 0, distance}, Flat({0.5f, 0.5f, 0.5f, 1}));
+        wall.GetTransform().SetEulerAngles({-90, 0, 0});
+        Camera& camera = AddCamera("player", {0, 0, 0});
+        camera.FieldOfView = 90;
+        Light& flashlight = camera.Object().AddComponent<Light>();
+        flashlight.Type = LightType::Spot;
+        flashlight.Range = 16;
+        flashlight.SpotAngle = 54;
+        flashlight.InnerSpotAngle = 26;
+        flashlight.Intensity = 1.0f;
+        const Image pixels = Frame();
+        const float core = MeanLuminance(pixels, WIDTH / 2 - 3, HEIGHT / 2 - 3, WIDTH / 2 + 3, HEIGHT / 2 + 3);
+        const float outside = MeanLuminance(pixels, 0, HEIGHT / 2 - 3, 6, HEIGHT / 2 + 3);
+        const float x2 = distance * distance / (16.0f * 16.0f);
+        const float expected = 0.5f * (1 - x2) * (1 - x2) / (1 + 4 * x2);
+        EXPECT_NEAR(core, expected, 0.03f) << distance << " m";
+        EXPECT_LT(outside, core * 0.2f) << distance << " m";
+    }
+}
+
 // Light past what the level's own lamps give is eased towards white, not clipped: a page held in
 // the flashlight's core keeps its ink apart from its paper.
 TEST_F(GlRenderer, AFlashlightHeldCloseLeavesAPageReadable) {
