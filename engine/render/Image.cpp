@@ -52,6 +52,12 @@ Image Image::Decode(const std::string& bytes, std::string& failure) {
         failure = DecoderReason();
         return Image{};
     }
+    // The decoder hands back a picture of no width or height for some damaged headers.
+    if (image.Width <= 0 || image.Height <= 0) {
+        stbi_image_free(data);
+        failure = "its header gives it no pixels";
+        return Image{};
+    }
     image.Pixels.assign(data, data + static_cast<std::size_t>(image.Width) * image.Height * 4);
     stbi_image_free(data);
     return image;
