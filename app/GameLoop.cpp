@@ -1,6 +1,7 @@
 #include "app/GameLoop.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 
 #include "app/LogFile.h"
@@ -21,6 +22,12 @@ using namespace engine;
 namespace app {
 
 namespace {
+
+// Set by SIGTERM or SIGINT: the run ends after its frame, as when the player closes the window,
+// so a soak or a terminal's Ctrl+C still gets the end lines, the saved preferences and the
+// sanitizers' leak check.
+volatile std::sig_atomic_t stopSignalled = 0;
+void OnStopSignal(int) { stopSignalled = 1; }
 
 void PrintSummary(const Renderer& renderer, std::int64_t frames) {
     int objects = 0;
@@ -46,10 +53,14 @@ GameLoop::GameLoop(const Options& options, PlaySession& session, Platform& platf
     // A replay or a route ends on its own; a run of the platform's own length otherwise.
     if (!frameLimit && !options.seconds && !session.Driven()) frameLimit = platform.DefaultFrames();
     CanvasSystem::Instance().SetOverlayTarget(&platform.GetRenderer().Overlay());
+    stopSignalled = 0;
+    std::signal(SIGTERM, OnStopSignal);
+    std::signal(SIGINT, OnStopSignal);
 }
 
 bool GameLoop::GoesOn() const {
     if (over || (Application::QuitRequested() && !session.StaysAfterQuit()) || session.Finished()) return false;
+    if (stopSignalled) return false;
     if (!Application::FatalProblem().empty()) return false;
     if (frameLimit && frames >= *frameLimit) return false;
     if (options.seconds && Time::TimeSinceStart() + 1e-6 >= *options.seconds) return false;

@@ -3,7 +3,8 @@
 # keys, clicks, drags and pauses; scene changes wherever its clicks lead, and its Quit goes back
 # to the menu), while its memory is sampled every SOAK_SAMPLE_SECONDS. Fails on any sanitizer
 # report, crash, early end, or hang (no frame for SOAK_HANG_SECONDS); prints the memory at the
-# start, its least and most, and at the end.
+# start, its least and most, and at the end. At the deadline the process is asked to stop
+# (SIGTERM) and must end cleanly, with the sanitizers' leak check.
 #   scripts/soak.sh MINUTES [SEED]
 # Environment: SOAK_PRESET=asan (default; sanitizers on) or default (the memory a player's build
 # takes), SOAK_PLATFORM=desktop or mobile (default desktop). Uses the sounds and pictures of the
@@ -28,7 +29,8 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 assets=()
 [ -d "$here/build/default/generated-assets" ] && assets=(--assets "$here/build/default/generated-assets")
 export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
-export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:abort_on_error=0"
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0"
+export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 mkdir -p "$here/build/soak"
@@ -71,8 +73,20 @@ while [ "$(date +%s)" -lt "$deadline" ]; do
     fi
 done
 if [ -n "$pid" ]; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    # Asked to stop, the run ends after its frame like a closed window: its end lines, then the
+    # leak check.
+    kill -TERM "$pid" 2>/dev/null || true
+    status=0
+    if timeout 120 tail --pid="$pid" -f /dev/null; then
+        wait "$pid" || status=$?
+        if [ -z "$problem" ] && [ "$status" -ne 0 ]; then problem="an unclean end when asked to stop (exit status $status)"; fi
+        if [ -z "$problem" ] && grep -qE "ERROR: LeakSanitizer|SUMMARY: (Address|Undefined|Leak)" "$log"; then
+            problem="a sanitizer report at the end"
+        fi
+    else
+        kill -KILL "$pid" 2>/dev/null || true
+        [ -n "$problem" ] || problem="a hang when asked to stop"
+    fi
     pid=""
 fi
 if [ -n "$problem" ]; then

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -177,6 +178,28 @@ TEST_F(GameLoopInWard, TheMonkeysQuitGoesBackToTheMenuAndTheRunGoesOn) {
     EXPECT_EQ(loop.Frames(), 40);
     EXPECT_EQ(SceneManager::ActiveScene().Name(), "main-menu");
     EXPECT_EQ(loop.Finish(), 0);
+}
+
+// Asked to stop by a signal (a soak's deadline, Ctrl+C), a run ends after its frame as a closed
+// window does, and cleanly.
+TEST_F(GameLoopInWard, ASignalToStopEndsTheRunAfterItsFrame) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        LoadWard();
+        app::Options options;
+        options.headless = true;
+        options.monkey = true;  // a run that nothing else would end
+        app::PlaySession session;
+        std::string error;
+        ASSERT_TRUE(session.Start(options, error)) << error;
+        app::HeadlessPlatform platform(options);
+        app::GameLoop loop(options, session, platform);
+        for (int frame = 0; frame < 5; ++frame) ASSERT_TRUE(loop.Frame());
+        std::raise(signal);
+        EXPECT_FALSE(loop.Frame());
+        EXPECT_EQ(loop.Frames(), 5);
+        EXPECT_EQ(loop.Finish(), 0);
+    }
 }
 
 // A level whose player cannot be made is not left running with nothing drawn: the run ends at
