@@ -66,18 +66,23 @@ protected:
     }
 
 private:
-    // Each canvas is told the key once, and again when the player binds another; a new level
-    // brings a new canvas.
+    // Each canvas is told the keys once, and again when the player binds others; a new level
+    // brings a new canvas. The pause key closes the padlock's view, where the use key turns the
+    // rings.
     void MarkButtons(game::UICanvas& canvas) {
         const std::string key = game::KeyBindings::Key(game::PlayerAction::Use);
-        if (marked == &canvas && markedKey == key) return;
+        const std::string closeKey = game::KeyBindings::Key(game::PlayerAction::Pause);
+        if (marked == &canvas && markedKey == key && markedCloseKey == closeKey) return;
         canvas.SetContextKeyMark(game::KeyBindings::MarkOf(key));
+        canvas.SetCloseKeyMark(game::KeyBindings::MarkOf(closeKey));
         marked = &canvas;
         markedKey = key;
+        markedCloseKey = closeKey;
     }
 
     Ref<game::UICanvas> marked;
     std::string markedKey;
+    std::string markedCloseKey;
 };
 
 class PauseKey : public Component {

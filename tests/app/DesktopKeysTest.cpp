@@ -186,8 +186,13 @@ TEST_F(DesktopKeysTest, InThePadlocksViewTheUseKeyTapsUnderThePointerAndEscapeCl
     game::EventManager::HideLock.Subscribe(this, 1, [&hides] { ++hides; });
 
     Seconds(1.1f);
+    const engine::Text& unlockMark = *canvas->ContextKeyMarks.front();
+    EXPECT_EQ(unlockMark.text, "F");
     Tap("f");
     ASSERT_TRUE(player->IsLockShowed());
+    // In here F turns a ring: the button that closes the view names the key that does.
+    EXPECT_EQ(unlockMark.text, game::KeyBindings::MarkOf(game::KeyBindings::Key(game::PlayerAction::Pause)));
+    EXPECT_NE(unlockMark.text, "F");
     engine::ScriptedInput::MoveMouse(ringRect.ScreenRect().Center());
     Tap("f");
     Tap("f");
@@ -202,6 +207,12 @@ TEST_F(DesktopKeysTest, InThePadlocksViewTheUseKeyTapsUnderThePointerAndEscapeCl
     EXPECT_EQ(hides, 1);
     EXPECT_FALSE(player->IsLockShowed());
     EXPECT_FALSE(canvas->PausePanel->ActiveSelf());
+    EXPECT_EQ(unlockMark.text, "F");
+    // Still at the padlock, its button is back to open the view again.
+    Seconds(0.2f);
+    ASSERT_TRUE(Shown(ContextButton::Unlock));
+    Tap("f");
+    EXPECT_TRUE(player->IsLockShowed());
     game::EventManager::HideLock.Unsubscribe(this, 1);
 }
 
