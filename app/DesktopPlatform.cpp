@@ -35,6 +35,15 @@ void ForwardWindowEvent(const SDL_Event& event, const PlaySession& session, SdlI
 
 }  // namespace
 
+void DesktopPlatform::ShowError(const std::string& text) {
+    // Without a desktop there is no one to click it away. SDL's box does not wrap its text.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 && *x11) || (wayland && *wayland)) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Nightward", text.c_str(), nullptr);
+    }
+}
+
 std::unique_ptr<DesktopPlatform> DesktopPlatform::Open(const Options& options, std::string& why) {
     RenderWindow::Settings settings;
     settings.Width = options.width;
@@ -55,13 +64,7 @@ int DesktopPlatform::ReportNoWindow(const std::string& why) {
         "The game needs OpenGL 3.3: libgl1 or libegl1, with Mesa's libgl1-mesa-dri or a graphics driver";
     Log::Error("nightward: no window could be opened: " + why + " (" + needs + "; --headless runs without a window)");
     // Started from a menu, the terminal is nowhere to be seen: the box is what the player sees.
-    // Without a desktop there is no one to click it away. SDL's box does not wrap its text.
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((x11 && *x11) || (wayland && *wayland)) {
-        const std::string text = "Nightward could not open its window:\n" + why + "\n\n" + needs + ".";
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Nightward", text.c_str(), nullptr);
-    }
+    ShowError("Nightward could not open its window:\n" + why + "\n\n" + needs + ".");
     Log::CloseFile();
     return 1;
 }

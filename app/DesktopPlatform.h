@@ -23,6 +23,9 @@ public:
     // Tells the player that no window could be opened: one line on the terminal and in the log,
     // and SDL's message box where a desktop is there to show it. Returns the exit status, 1.
     static int ReportNoWindow(const std::string& why);
+    // A message box with `text` where a desktop is there to show it (before any window of the
+    // game is open); nothing without one.
+    static void ShowError(const std::string& text);
 
     FrameStart BeginFrame(const PlaySession& session) override;
     engine::Renderer& GetRenderer() override { return *renderer; }

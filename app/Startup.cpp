@@ -85,6 +85,11 @@ std::optional<int> PrepareRun(int argc, const char* const* argv, Options& option
         return 2;
     }
     ApplyOptions(options);
+    // One run per data folder: a second would write the same save over the first's.
+    if (Application::ClaimPersistentDataPath() == InstanceLock::Status::InUse) {
+        std::fprintf(stderr, "nightward: %s\n", DataFolderInUse().c_str());
+        return EXIT_DATA_FOLDER_IN_USE;
+    }
     if (!StartLogFile(Application::StatePath() / "logs").empty()) {
         std::string commandLine;
         for (int i = 0; i < argc; ++i) commandLine += (i ? " " : "") + std::string(argv[i]);
@@ -113,6 +118,11 @@ std::optional<int> PrepareRun(int argc, const char* const* argv, Options& option
         if (SceneObject* counter = SceneManager::Instantiate(FPS_COUNTER_TEMPLATE)) SceneManager::KeepAcrossLoads(*counter);
     }
     return std::nullopt;
+}
+
+std::string DataFolderInUse() {
+    return "the game already runs with the data folder " + Application::PersistentDataPath().string() +
+           "; close it first, or give this run a folder of its own with --data-dir";
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "app/Options.h"
 
@@ -17,7 +18,13 @@ class PlaySession;
 // The start of a run from its command line, up to its first scene loaded: the options read,
 // the session prepared and started, the log file open, the game registered, the settings
 // applied. Nothing when the run goes on to its frames; else the exit status of a run that ends
-// here (--help, --version, the routes listed, a bad argument, a scene that cannot load).
+// here (--help, --version, the routes listed, a bad argument, a data folder another run has, a
+// scene that cannot load).
 std::optional<int> PrepareRun(int argc, const char* const* argv, Options& options, PlaySession& session);
+
+// The exit status of a run refused because another run has its data folder, and the sentence
+// that says so (the folder named).
+constexpr int EXIT_DATA_FOLDER_IN_USE = 4;
+std::string DataFolderInUse();
 
 }  // namespace app

@@ -11,7 +11,11 @@
 int main(int argc, char** argv) {
     app::Options options;
     app::PlaySession session;
-    if (const std::optional<int> status = app::PrepareRun(argc, argv, options, session)) return *status;
+    if (const std::optional<int> status = app::PrepareRun(argc, argv, options, session)) {
+        // A player who started the game from the desktop sees no terminal: a window says it too.
+        if (*status == app::EXIT_DATA_FOLDER_IN_USE && !options.headless) app::DesktopPlatform::ShowError(app::DataFolderInUse());
+        return *status;
+    }
     std::unique_ptr<app::Platform> platform;
     if (options.headless) {
         platform = std::make_unique<app::HeadlessPlatform>(options);

@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -48,6 +49,8 @@ struct ApplicationState {
     bool quitRequested = false;
     int focusLost = 0;
     std::string fatal;
+    // Held from the claim to the end of the run.
+    std::unique_ptr<InstanceLock> dataFolderLock;
 };
 
 ApplicationState& State() {
@@ -153,6 +156,17 @@ std::filesystem::path Application::PersistentDataPath() {
     if (error) Log::Error("Could not create the data folder \"" + folder.string() + "\": " + error.message());
     state.dataFolder = folder;
     return folder;
+}
+
+InstanceLock::Status Application::ClaimPersistentDataPath() {
+    ApplicationState& state = State();
+    if (!state.dataFolderLock) state.dataFolderLock = std::make_unique<InstanceLock>(PersistentDataPath());
+    const InstanceLock& lock = *state.dataFolderLock;
+    if (lock.GetStatus() == InstanceLock::Status::Failed) {
+        Log::Error("The data folder cannot be claimed for this run (" + lock.Failure() +
+                   "); a second run on it would write over this one's save");
+    }
+    return lock.GetStatus();
 }
 
 std::filesystem::path Application::StatePath() {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/InstanceLock.h"
 #include "engine/platform/RuntimePlatform.h"
 #include "engine/platform/SystemLanguage.h"
 
@@ -20,6 +21,9 @@ public:
     // ~/.local/share/nightward. Created on first use.
     static std::filesystem::path PersistentDataPath();
     static void SetPersistentDataPath(std::filesystem::path folder);
+    // Claims the data folder for this run until it ends (see InstanceLock): InUse when another
+    // run has it. A folder that cannot hold the lock is logged and the run goes on (Failed).
+    static InstanceLock::Status ClaimPersistentDataPath();
 
     // The folder for what the game keeps about its own runs (the log files):
     // $XDG_STATE_HOME/nightward, or ~/.local/state/nightward. Not created here.
