@@ -2,6 +2,7 @@
 // buttons offer, and what a press on them does.
 #include <string>
 
+#include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/doors/CommodeDoor.h"
@@ -106,6 +107,46 @@ TEST_F(CastingTest, ANoteOpensInTheCurrentLanguageAndGivesControlBackWhenClosed)
         // Still looking at it: offered again at the next check.
         Seconds(0.3f);
         EXPECT_TRUE(Shown(ContextButton::View));
+    }
+}
+
+// A note is read whole on every screen shape: on a phone held upright the view widens until the
+// picture's sides are on the screen; on a wide screen it stays as the level set it.
+TEST_F(CastingTest, ANoteIsReadWholeOnEveryScreenShape) {
+    struct Screen {
+        int width, height;
+    };
+    for (const Screen screen : {Screen{720, 1280}, Screen{1280, 720}, Screen{2400, 1080}, Screen{854, 480}}) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        engine::ScriptedInput::SetScreenSize(screen.width, screen.height);
+        LoadLevel(std::string(NOTE_VIEWER) + ",\n" + Slab("note", 1.5f, "", NOTE));
+        auto* viewer = engine::SceneManager::FindObjectOfType<game::NotesEnabler>();
+        ASSERT_NE(viewer, nullptr);
+        auto* noteCamera = viewer->Object().GetComponent<engine::Camera>();
+        const float designed = noteCamera->FieldOfView;
+        ASSERT_TRUE(Press(ContextButton::View));
+        Frames(1);
+        const engine::SpriteRenderer& picture = *viewer->NoteRenderer;
+        ASSERT_TRUE(picture.Sprite);
+        const engine::Vector2 size = picture.Sprite->PixelSize() / picture.Sprite->PixelsPerUnit;
+        const engine::Transform& place = picture.GetTransform();
+        const engine::Vector3 scale = place.LossyScale();
+        const engine::Vector2 screenSize{static_cast<float>(screen.width), static_cast<float>(screen.height)};
+        for (const float across : {-0.5f, 0.5f}) {
+            for (const float up : {-0.5f, 0.5f}) {
+                const engine::Vector3 corner =
+                    place.Position() + place.Rotation() * engine::Vector3(across * size.x * scale.x, up * size.y * scale.y, 0);
+                const engine::Vector3 seen = noteCamera->WorldToScreenPoint(corner, screenSize);
+                EXPECT_GE(seen.x, 0.0f);
+                EXPECT_LE(seen.x, screenSize.x);
+                EXPECT_GE(seen.y, 0.0f);
+                EXPECT_LE(seen.y, screenSize.y);
+            }
+        }
+        if (screen.width > screen.height) {
+            EXPECT_FLOAT_EQ(noteCamera->FieldOfView, designed) << "room enough as it was";
+        }
+        canvas->CloseNoteButton->GetComponent<engine::Button>()->Press();
     }
 }
 
