@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/math/MathUtil.h"
 #include "engine/math/Vector3.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/EventManager.h"
 #include "game/persistence/SaveLoadManager.h"
 #include "game/player/Player.h"
@@ -482,8 +483,13 @@ void UICanvas::ShowKeyMarks() {
         mark->text = closesTheView ? closeKeyMark : useKeyMark;
         // The mark's round frame goes with its letter: an empty frame would look like a key.
         engine::Transform* frame = mark->GetTransform().Parent();
-        if (engine::UiImage* image = frame ? frame->Object().GetComponent<engine::UiImage>() : nullptr) {
-            image->SetEnabled(!mark->text.empty());
+        if (frame == nullptr) continue;
+        if (engine::UiImage* image = frame->Object().GetComponent<engine::UiImage>()) image->SetEnabled(!mark->text.empty());
+        // A key of a longer name ("ESC", "SPACE") stretches the round frame so the name stays inside.
+        if (auto* frameRect = frame->Object().GetComponent<engine::RectTransform>()) {
+            const float letters = static_cast<float>(Utf16Length(mark->text));
+            const float wanted = letters * KEY_MARK_UNITS_PER_LETTER + KEY_MARK_PADDING;
+            frameRect->sizeDelta.x = std::max(frameRect->sizeDelta.y, wanted);
         }
     }
 }

@@ -131,6 +131,10 @@ public:
     static constexpr float EXIT_REMINDER_SECONDS = 25.0f;
     static constexpr float START_MESSAGE_DELAY = 2.0f;
     static constexpr const char* EXIT_REMINDER_SEQUENCE = "NeedToGoToExitCoroutine";
+    // Canvas units a letter of a key mark takes (bold, at the marks' size), and the frame's room
+    // beside the letters.
+    static constexpr float KEY_MARK_UNITS_PER_LETTER = 15.0f;
+    static constexpr float KEY_MARK_PADDING = 14.0f;
 
 protected:
     void OnCreated() override;

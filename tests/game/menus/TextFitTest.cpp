@@ -21,6 +21,7 @@
 #include "game/core/EventManager.h"
 #include "game/menus/Mods.h"
 #include "game/presentation/Credits.h"
+#include "game/player/KeyBindings.h"
 #include "game/player/Player.h"
 #include "game/presentation/ControlsHint.h"
 #include "game/presentation/UICanvas.h"
@@ -245,6 +246,15 @@ TEST_F(TextFit, EveryPanelFitsEveryScreenInBothLanguages) {
                 canvas.ShowInteractionButton({});
                 canvas.ShowViewButton({});
                 CheckShownTexts(at + " context buttons");
+                // Longer key names on the marks: a use key bound to the space bar, and in the
+                // padlock's close-up the unlock button naming the key that closes it.
+                canvas.SetContextKeyMark(game::KeyBindings::MarkOf("space"));
+                canvas.SetCloseKeyMark(game::KeyBindings::MarkOf("escape"));
+                CheckShownTexts(at + " context buttons, the use key on space");
+                game::EventManager::RaiseShowLock();
+                CheckShownTexts(at + " the padlock's close-up");
+                game::EventManager::RaiseHideLock();
+                canvas.SetContextKeyMark(game::KeyBindings::MarkOf("f"));
                 canvas.HideUnlockButton();
                 canvas.HideInteractionButton();
                 canvas.HideViewButton();
