@@ -17,12 +17,15 @@ public:
     std::vector<int> Triangles;     // index triples into Vertices
     bool Walkable = true;           // false: blocks, never floor
 
-    // Replaces the triangles and has the mesh rebuilt next frame.
+    // Replaces the triangles and has the mesh rebuilt next frame (once the source is in play).
     void SetGeometry(std::vector<Vector3> vertices, std::vector<int> triangles);
 
 protected:
     void OnCreated() override;
     void OnDestroyed() override;
+
+private:
+    bool inPlay = false;
 };
 
 }  // namespace engine

@@ -353,4 +353,22 @@ TEST_F(NavigationWorldTest, SwitchingASourceOffDoesNotRebuildTheMesh) {
     EXPECT_NE(NavigationWorld::Mesh(), nullptr);
 }
 
+// A scene loaded while another runs is built with its sources' geometry before any of them is
+// in play: the running level's mesh is not made again for them, only once they arrive.
+TEST_F(NavigationWorldTest, ASourceNotYetInPlayRebuildsNothingUntilItArrives) {
+    const engine::NavMeshGeometry building = TestBuilding::Make();
+    SceneManager::CreateObject("level").AddComponent<NavMeshSource>().SetGeometry(building.Vertices, building.Triangles);
+    Engine::RunFrame(FRAME);
+    const auto generation = NavigationWorld::Generation();
+    SceneObject& next = SceneManager::CreateObject("next level");
+    next.SetActive(false);
+    next.AddComponent<NavMeshSource>().SetGeometry(building.Vertices, building.Triangles);
+    Engine::RunFrame(FRAME);
+    EXPECT_EQ(NavigationWorld::Generation(), generation) << "rebuilt for a source not yet in play";
+    next.SetActive(true);
+    Engine::RunFrame(FRAME);
+    Engine::RunFrame(FRAME);
+    EXPECT_EQ(NavigationWorld::Generation(), generation + 1) << "built once when it arrived";
+}
+
 }  // namespace
