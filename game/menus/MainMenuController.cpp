@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "game/menus/AdmobController.h"
 #include "game/persistence/SaveLoadManager.h"
 #include "game/player/GlobalSettings.h"
@@ -37,6 +38,7 @@ void MainMenuController::OnCreated() {
     }
     audioSource = GetComponent<engine::AudioSource>();
     if (!audioSource) engine::Log::Error("Null here: MainMenuController on '" + Object().Name() + "' has no AudioSource");
+    if (audioSource) musicVolume = audioSource->Volume();
     if (!SlideShowController || !Loading || !FilledImage || !MainMenu || !Credits) {
         engine::Log::Error("Null here: MainMenuController on '" + Object().Name() +
                            "' misses a part (SlideShowController, Loading, FilledImage, MainMenu, Credits)");
@@ -60,8 +62,39 @@ void MainMenuController::OnDestroyed() {
 
 void MainMenuController::PlayMusic(const std::shared_ptr<engine::AudioClip>& clip) {
     if (!audioSource) return;
+    StopSequence("MusicFade");
+    audioSource->SetVolume(musicVolume);
     audioSource->SetClip(clip);
     audioSource->Play();
+}
+
+void MainMenuController::FadeMusicTo(std::shared_ptr<engine::AudioClip> next) {
+    StopSequence("MusicFade");
+    StartSequence("MusicFade", MusicFade(std::move(next)));
+}
+
+// A cut from one piece to the next (or to the loading screen's silence) would sound like a
+// fault; each fades over MUSIC_FADE_SECONDS of real time, so an advert's pause never holds it.
+engine::Sequence MainMenuController::MusicFade(std::shared_ptr<engine::AudioClip> next) {
+    if (!audioSource) co_return;
+    if (audioSource->IsPlaying()) {
+        const float from = audioSource->Volume();
+        for (float t = 0.0f; t < MUSIC_FADE_SECONDS; t += engine::Time::UnscaledDeltaTime()) {
+            audioSource->SetVolume(from * (1.0f - t / MUSIC_FADE_SECONDS));
+            co_await engine::NextFrame();
+        }
+    }
+    audioSource->Stop();
+    audioSource->SetVolume(musicVolume);
+    if (!next) co_return;
+    audioSource->SetClip(next);
+    audioSource->SetVolume(0.0f);
+    audioSource->Play();
+    for (float t = 0.0f; t < MUSIC_FADE_SECONDS; t += engine::Time::UnscaledDeltaTime()) {
+        audioSource->SetVolume(musicVolume * t / MUSIC_FADE_SECONDS);
+        co_await engine::NextFrame();
+    }
+    audioSource->SetVolume(musicVolume);
 }
 
 void MainMenuController::OpenMenu() {
@@ -80,7 +113,7 @@ void MainMenuController::OnFinalSlideShowFinished() {
 void MainMenuController::StartNewGame() {
     if (startingGame) return;
     startingGame = true;
-    PlayMusic(StartSlideShowTheme);
+    FadeMusicTo(StartSlideShowTheme);
     ResetSavedData();
     if (MainMenu) MainMenu->SetActive(false);
     if (!SlideShowController) {
@@ -107,10 +140,11 @@ void MainMenuController::ContinueGame() {
 }
 
 engine::Sequence MainMenuController::GameLoading() {
-    engine::AudioListener::SetVolume(0.0f);
+    // The music fades out while the level loads rather than stopping dead before it; the level's
+    // player silences the listener when it is made and brings its own sound up from there.
     if (loadingText) loadingText->text = LocalizatonManager::Text("loading");
     if (AutosavingWarningText) AutosavingWarningText->text = LocalizatonManager::Text("autosaving_warning");
-    if (audioSource) audioSource->Stop();
+    FadeMusicTo(nullptr);
     if (FilledImage) FilledImage->fillAmount = 0.0f;
     if (Loading) Loading->SetActive(true);
     asyncGameLoading = engine::SceneManager::LoadSceneAsync(LEVEL_SCENE);

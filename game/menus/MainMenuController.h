@@ -22,6 +22,7 @@ class SlideShowController;
 class MainMenuController : public engine::Component {
 public:
     static constexpr const char* LEVEL_SCENE = "hospital";
+    static constexpr float MUSIC_FADE_SECONDS = 0.8f;
 
     engine::Ref<game::SlideShowController> SlideShowController;
     engine::Ref<engine::SceneObject> Loading;
@@ -55,12 +56,16 @@ private:
     void FinishGameLoading();
     void OnGameLoadingFailed();
     void PlayMusic(const std::shared_ptr<engine::AudioClip>& clip);
+    // Fades what plays out, then `next` (none: silence) in at the source's own volume.
+    void FadeMusicTo(std::shared_ptr<engine::AudioClip> next);
+    engine::Sequence MusicFade(std::shared_ptr<engine::AudioClip> next);
 
     engine::Sequence GameLoading();
     engine::Sequence UpdateLoadingProgressBar();
 
     std::shared_ptr<engine::AsyncSceneLoad> asyncGameLoading;
     bool startingGame = false;
+    float musicVolume = 1.0f;  // the source's volume as the scene sets it, [0, 1]
 };
 
 }  // namespace game

@@ -127,6 +127,9 @@ void Player::LoadSounds() {
 
 engine::Sequence Player::StartUp() {
     StartSequence("CastingDoor", CastingDoor());
+    // The sound comes up from the first frame: the menu's music has faded out over the loading,
+    // and a further second of silence would leave a hole between the intro and the level.
+    StartSequence(IncreaseVolumeAtStart());
     co_await engine::Seconds(1.0f);
     StartSequence("CastingLockPreview", CastingLockPreview());
     // The exit door is what the first-checkpoint turn looks at; without it that turn has no
@@ -137,7 +140,6 @@ engine::Sequence Player::StartUp() {
         engine::Log::Error(std::string("Player: no scene object named \"") + FINAL_DOOR_NAME +
                            "\"; the turn towards the exit door has no target");
     }
-    StartSequence(IncreaseVolumeAtStart());
 }
 
 engine::Sequence Player::IncreaseVolumeAtStart() {

@@ -103,7 +103,6 @@ TEST_F(MenuFlow, ContinueLoadsTheCheckpointBehindTheLoadingBarAndAnInterstitial)
     Click(continueButton);
     EXPECT_TRUE(Ads().IsShowingCard()) << "continuing shows the loaded interstitial";
     EXPECT_TRUE(controller->Loading->ActiveSelf());
-    EXPECT_EQ(AudioListener::Volume(), 0.0f);
     // A second press while loading starts nothing more.
     controller->ContinueGame();
     UntilLevel();
@@ -156,6 +155,41 @@ TEST_F(MenuFlow, NewGameRunsTheIntroThenLoadsAFreshLevel) {
     UntilLevel();
     EXPECT_NEAR(PlayerZ(), 1.0f, 0.3f) << "the new-game spot";
     EXPECT_EQ(game::SaveLoadManager::Instance()->savedData.autoSaveIndex, 0);
+}
+
+// Music never stops dead: the menu's theme fades into the intro's, the intro's fades out while
+// the level loads, and the level's sound comes up from its first frame.
+TEST_F(MenuFlow, TheMusicFadesFromTheMenuIntoTheIntroAndTheLevelWithoutAHole) {
+    Boot();
+    OpenGameMode();
+    auto* controller = SceneManager::FindObjectOfType<game::MainMenuController>();
+    AudioSource& music = *controller->audioSource;
+    const float full = music.Volume();
+    ASSERT_GT(full, 0.0f);
+    ASSERT_EQ(music.Clip(), controller->MenuTheme);
+    Click(Menu().GameModeMenu->NewGame);
+    Seconds(0.05f);
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_EQ(music.Clip(), controller->MenuTheme);
+    EXPECT_GT(music.Volume(), 0.8f * full) << "the menu's theme cut off";
+    Seconds(game::MainMenuController::MUSIC_FADE_SECONDS);
+    EXPECT_EQ(music.Clip(), controller->StartSlideShowTheme);
+    EXPECT_TRUE(music.IsPlaying());
+    Seconds(game::MainMenuController::MUSIC_FADE_SECONDS);
+    EXPECT_FLOAT_EQ(music.Volume(), full);
+
+    Click(controller->SlideShowController->SkipButton);
+    bool wasOn = false;
+    for (int i = 0; i < 120 && SceneName() != "hospital"; ++i) {
+        if (SceneName() != "main-menu") break;
+        wasOn = music.IsPlaying() && music.Volume() > 0.0f && AudioListener::Volume() > 0.0f;
+        if (!wasOn) break;
+        Frames(1);
+    }
+    EXPECT_TRUE(wasOn) << "silence before the level was up";
+    UntilLevel();
+    Seconds(0.5f);
+    EXPECT_GT(AudioListener::Volume(), 0.2f) << "the level's sound comes up from its first frame";
 }
 
 TEST_F(MenuFlow, ChoosingRussianStoresItAndEveryPanelAndTheLevelSpeakIt) {

@@ -84,10 +84,10 @@ TEST_F(PlayerStateTest, StartsUnhurtAndSilent) {
     EXPECT_FALSE(player->IsGotKey);
 }
 
-TEST_F(PlayerStateTest, SoundFadesInFromOneSecondAfterTheFirstFrameOverTwoSeconds) {
-    Frames(48);  // 0.98 s after the first frame
-    EXPECT_FLOAT_EQ(engine::AudioListener::Volume(), 0.0f);
-    Frames(52);  // 2 s: a second into the ramp
+TEST_F(PlayerStateTest, SoundFadesInFromTheFirstFrameOverTwoSeconds) {
+    Frames(1);
+    EXPECT_LT(engine::AudioListener::Volume(), 0.05f);
+    Frames(49);  // 1 s: half way up the ramp
     EXPECT_NEAR(engine::AudioListener::Volume(), 0.5f, 0.02f);
     Frames(100);
     // The ramp stops below full volume and leaves it there.
