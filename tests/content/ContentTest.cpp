@@ -235,9 +235,12 @@ std::vector<PictureUse> PictureUses() {
         uses.push_back({p, 32, 32});
     }
     for (const char* p : {"Textures/plaster", "Textures/hospital_floor", "Textures/morgue_tiles", "Textures/door",
-                          "Textures/metal"}) {
+                          "Textures/metal", "Textures/concrete", "Textures/curtain", "Textures/wallpaper", "Textures/ceiling",
+                          "Textures/parquet", "Textures/cardboard", "Textures/photo", "Textures/blood_stain",
+                          "Textures/blood_pool", "Textures/scratches"}) {
         uses.push_back({p, 256, 256});
     }
+    uses.push_back({"UI/Menu/shade", 256, 1});
     return uses;
 }
 
@@ -269,7 +272,8 @@ TEST(GeneratedPictures, SurfaceTexturesTileWithoutASeam) {
     // Across the wrap (last column to first, last row to first) the step must look like any
     // other step between neighbours.
     for (const char* path : {"Textures/plaster", "Textures/hospital_floor", "Textures/morgue_tiles", "Textures/door",
-                             "Textures/metal"}) {
+                             "Textures/metal", "Textures/concrete", "Textures/curtain", "Textures/wallpaper",
+                             "Textures/ceiling", "Textures/parquet", "Textures/cardboard"}) {
         SCOPED_TRACE(path);
         const Picture p = Load(generated / (std::string(path) + ".png"));
         ASSERT_FALSE(p.rgba.empty());
@@ -291,6 +295,57 @@ TEST(GeneratedPictures, SurfaceTexturesTileWithoutASeam) {
         EXPECT_LT(wrapX, 2.5 * inner + 3.0 * p.height);
         EXPECT_LT(wrapY, 2.5 * inner + 3.0 * p.width);
     }
+}
+
+double AlphaAt(const Picture& p, int x, int y) { return p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4 + 3] / 255.0; }
+
+// The mean alpha over a box of the picture given in shares of its size.
+double MeanAlpha(const Picture& p, double u0, double v0, double u1, double v1) {
+    double sum = 0;
+    int count = 0;
+    for (int y = static_cast<int>(v0 * p.height); y < static_cast<int>(v1 * p.height); ++y) {
+        for (int x = static_cast<int>(u0 * p.width); x < static_cast<int>(u1 * p.width); ++x, ++count) sum += AlphaAt(p, x, y);
+    }
+    return count ? sum / count : 0.0;
+}
+
+TEST(GeneratedPictures, MarksLaidOnceOnASurfaceEndBeforeTheEdgesOfTheirPicture) {
+    // A stain is shown once across its quad: anything at the picture's rim would end in a
+    // straight cut on the wall.
+    for (const char* path : {"Textures/blood_stain", "Textures/blood_pool", "Textures/scratches"}) {
+        SCOPED_TRACE(path);
+        const Picture p = Load(generated / (std::string(path) + ".png"));
+        ASSERT_FALSE(p.rgba.empty());
+        double rim = 0;
+        for (int i = 0; i < p.width; ++i) {
+            rim = std::max({rim, AlphaAt(p, i, 0), AlphaAt(p, i, p.height - 1), AlphaAt(p, 0, i % p.height),
+                            AlphaAt(p, p.width - 1, i % p.height)});
+        }
+        EXPECT_LT(rim, 0.03);
+        EXPECT_GT(MeanAlpha(p, 0.3, 0.3, 0.7, 0.7), 0.2) << "hardly anything in the middle";
+    }
+}
+
+TEST(GeneratedPictures, ADamageSplashDarkensTheRimsAndLeavesTheMiddleOfTheViewClear) {
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const Picture p = Load(generated / ("UI/Blood/splash_" + std::to_string(n) + ".png"));
+        ASSERT_FALSE(p.rgba.empty());
+        EXPECT_LT(MeanAlpha(p, 0.3, 0.3, 0.7, 0.7), 0.03) << "blood across the middle of the view";
+        const double rims = (MeanAlpha(p, 0, 0, 0.08, 1) + MeanAlpha(p, 0.92, 0, 1, 1) + MeanAlpha(p, 0, 0, 1, 0.08) +
+                             MeanAlpha(p, 0, 0.92, 1, 1)) / 4;
+        EXPECT_GT(rims, 0.3) << "too little at the rims to be felt";
+    }
+}
+
+TEST(GeneratedPictures, TheMenuShadeEasesAwayWithoutAnEdge) {
+    const Picture p = Load(generated / "UI/Menu/shade.png");
+    ASSERT_FALSE(p.rgba.empty());
+    double steepest = 0;
+    for (int x = 1; x < p.width; ++x) steepest = std::max(steepest, std::abs(AlphaAt(p, x, 0) - AlphaAt(p, x - 1, 0)));
+    EXPECT_GT(AlphaAt(p, 0, 0), 0.4) << "the buttons' side is dark";
+    EXPECT_LT(AlphaAt(p, p.width - 1, 0), 0.01) << "it ends at nothing";
+    EXPECT_LT(steepest, 0.01) << "a step a viewer sees as an edge";
 }
 
 nlohmann::json NoteTexts() {

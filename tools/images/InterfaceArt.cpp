@@ -1,9 +1,12 @@
 #include "tools/images/InterfaceArt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tools/common/Rng.h"
+#include "tools/images/TileNoise.h"
 
 namespace tools {
 
@@ -93,53 +96,42 @@ bool RoundButtonFrame(Canvas& c) {
 }
 
 bool BloodSplash(Canvas& c, std::uint64_t seed) {
-    cairo_t* cr = c.Cr();
+    // A blow's blood at the rims of the view, as if in the eyes: thick in one corner and along
+    // the edges, thinning to nothing well before the middle, with a few runs from the top. The
+    // middle stays clear, so a hit darkens the view without a splat drawn across it.
     Rng rng(seed);
-    const double w = c.Width(), h = c.Height();
-    const double cx = w * rng.Range(0.4, 0.6), cy = h * rng.Range(0.4, 0.6);
-    auto blood = [&](double a) { cairo_set_source_rgba(cr, rng.Range(0.42, 0.55), 0.01, 0.015, a); };
-    // the main splat: overlapping blobs
-    for (int i = 0; i < 26; ++i) {
-        const double r = rng.Range(20, 75);
-        const double d = rng.Range(0, 110);
-        const double a = rng.Range(0, 2 * pi);
-        cairo_arc(cr, cx + std::cos(a) * d, cy + std::sin(a) * d, r, 0, 2 * pi);
-        blood(0.85);
-        cairo_fill(cr);
-    }
-    // spikes thrown outwards, and droplets along them
-    for (int i = 0; i < 18; ++i) {
-        const double a = rng.Range(0, 2 * pi);
-        const double len = rng.Range(120, w * 0.45);
-        const double width = rng.Range(6, 16);
-        cairo_move_to(cr, cx + std::cos(a + 0.15) * 60, cy + std::sin(a + 0.15) * 60);
-        cairo_line_to(cr, cx + std::cos(a) * len, cy + std::sin(a) * len);
-        cairo_line_to(cr, cx + std::cos(a - 0.15) * 60, cy + std::sin(a - 0.15) * 60);
-        cairo_close_path(cr);
-        blood(0.8);
-        cairo_fill(cr);
-        cairo_arc(cr, cx + std::cos(a) * len, cy + std::sin(a) * len, width * 0.6, 0, 2 * pi);
-        cairo_fill(cr);
-        for (int k = 0; k < 3; ++k) {
-            const double dd = len + rng.Range(10, 60);
-            cairo_arc(cr, cx + std::cos(a) * dd, cy + std::sin(a) * dd, rng.Range(2, 7), 0, 2 * pi);
-            blood(0.75);
-            cairo_fill(cr);
+    const int w = c.Width(), h = c.Height();
+    const TileNoise clot(w, 5, seed + 1), fine(w, 48, seed + 2);
+    const double cornerX = rng.Range(0.0, 1.0) < 0.5 ? 0.0 : 1.0, cornerY = rng.Range(0.0, 1.0) < 0.5 ? 0.0 : 1.0;
+    struct Run {
+        double x, length, width;
+    };
+    std::vector<Run> runs;
+    for (int i = 0; i < 6; ++i) runs.push_back({rng.Range(0.04, 0.96) * w, rng.Range(0.06, 0.26) * h, rng.Range(2.0, 6.0)});
+    c.Flush();
+    std::uint32_t* px = c.Pixels();
+    const int stride = c.Stride();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const double u = (x + 0.5) / w, v = (y + 0.5) / h;
+            const double edge = std::min({u, 1.0 - u, v, 1.0 - v});
+            const double corner = std::hypot(u - cornerX, v - cornerY);
+            const double n = clot.Sample(x, y, 4), f = fine.Sample(x, y, 2);
+            double density = std::clamp(1.0 - edge / 0.2, 0.0, 1.0) * (0.45 + 0.7 * n) +
+                             std::clamp(1.0 - corner / 0.55, 0.0, 1.0) * (0.3 + 0.6 * n);
+            for (const Run& run : runs) {
+                const double t = y / run.length;
+                if (t < 1.0 && std::abs(x - run.x - 4.0 * std::sin(y * 0.05 + run.x)) < run.width * (1.0 - 0.5 * t)) density = std::max(density, 1.0);
+            }
+            density += 0.25 * (f - 0.5);
+            const double alpha = std::clamp((density - 0.45) / 0.4, 0.0, 1.0) * 0.9;
+            const double thick = std::clamp(density - 0.8, 0.0, 0.6);
+            const double r = (0.42 - 0.3 * thick) * (0.9 + 0.2 * f), g = 0.02 * (1.0 - thick), b = 0.02 * (1.0 - thick);
+            auto q = [alpha](double channel) { return static_cast<std::uint32_t>(std::clamp(channel * alpha, 0.0, 1.0) * 255.0 + 0.5); };
+            px[y * stride + x] = q(1.0) << 24 | q(r) << 16 | q(g) << 8 | q(b);
         }
     }
-    // drips running down
-    for (int i = 0; i < 5; ++i) {
-        const double x = cx + rng.Range(-90, 90);
-        const double len = rng.Range(60, 180);
-        cairo_rectangle(cr, x - 4, cy, 8, len);
-        cairo_arc(cr, x, cy + len, 7, 0, 2 * pi);
-        blood(0.8);
-        cairo_fill(cr);
-    }
-    // darker clotted core
-    cairo_arc(cr, cx, cy, 45, 0, 2 * pi);
-    cairo_set_source_rgba(cr, 0.2, 0.0, 0.0, 0.55);
-    cairo_fill(cr);
+    c.MarkDirty();
     return true;
 }
 
@@ -302,6 +294,22 @@ bool RingDial(Canvas& c) {
     return true;
 }
 
+// The dark behind the menu's buttons: deepest at the left, easing away across the picture with
+// no edge where it ends.
+bool MenuShade(Canvas& c) {
+    c.Flush();
+    std::uint32_t* px = c.Pixels();
+    const int stride = c.Stride(), w = c.Width();
+    for (int x = 0; x < w; ++x) {
+        const double t = std::clamp((static_cast<double>(x) / (w - 1) - 0.45) / 0.55, 0.0, 1.0);
+        const double alpha = 0.6 * (1.0 - t * t * (3.0 - 2.0 * t));
+        const std::uint32_t a = static_cast<std::uint32_t>(alpha * 255.0 + 0.5);
+        for (int y = 0; y < c.Height(); ++y) px[y * stride + x] = a << 24;
+    }
+    c.MarkDirty();
+    return true;
+}
+
 }  // namespace
 
 void InterfaceArt::Add(std::vector<ImageEntry>& e) {
@@ -314,6 +322,7 @@ void InterfaceArt::Add(std::vector<ImageEntry>& e) {
                      [i](Canvas& c) { return BloodSplash(c, 0xB100Dull * static_cast<std::uint64_t>(i)); }});
     }
     e.push_back({"UI/autosave", "ui", 128, 128, true, AutoSaveIcon});
+    e.push_back({"UI/Menu/shade", "ui", 512, 8, true, MenuShade});
     e.push_back({"UI/Crosshair/normal", "ui", 64, 64, true, [](Canvas& c) { return Crosshair(c, false); }});
     e.push_back({"UI/Crosshair/highlight", "ui", 64, 64, true, [](Canvas& c) { return Crosshair(c, true); }});
     e.push_back({"UI/Padlock/ring_strip", "ui", 576, 64, false, RingStrip});

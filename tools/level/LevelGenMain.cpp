@@ -300,7 +300,7 @@ void LevelBuilder::AddProps(Meshes& meshes, const json& floorPlan, const std::ve
         for (const tools::PropPart& part : parts) {
             const Box placed{pivot + part.box.min, pivot + part.box.max};
             const float tile = Tile(part.material, where + ": prop '" + kind + "'");
-            meshes.Drawn(owner, part.material).AddTurnedBox(placed, pivot, yaw, tile);
+            meshes.Drawn(owner, part.material).AddTurnedBox(placed, pivot, yaw, tile, part.picture);
             // Papers and other flat dressing never stop a walker.
             if (part.box.max.y <= 0.05f) continue;
             meshes.solid.AddTurnedBox(placed, pivot, yaw, tile);
@@ -392,7 +392,9 @@ void LevelBuilder::DressObject(json& object, const std::string& where) {
             if (!tools::PropParts(kind, width, parts)) throw PlanError{where + ": no prop kind '" + kind + "' (kinds: " + tools::PropKinds() + ")"};
             MeshBucket bucket;
             bucket.SplitFacesInto(Meshes::DRAWN_CELL);
-            for (const tools::PropPart& part : parts) bucket.AddBox(part.box, Tile(part.material, where));
+            for (const tools::PropPart& part : parts) {
+                if (part.picture) bucket.AddPicture(part.box); else bucket.AddBox(part.box, Tile(part.material, where));
+            }
             char name[64];
             std::snprintf(name, sizeof name, "prop_%s_%d", kind.c_str(), static_cast<int>(std::lround(width * 100)));
             if (!propMeshes.count(name)) propMeshes[name] = WriteMesh(name, bucket);

@@ -12,6 +12,14 @@ using engine::Vector3;
 
 void MeshBucket::Face(Vector3 center, Vector3 normal, Vector3 halfU, Vector3 halfV, float metresPerTile) {
     const auto uvOf = [&](Vector3 p) {
+        if (picture) {
+            // The picture across the face, its first row (the top of the picture) at the top.
+            const Vector3 size = picture->max - picture->min, at = p - picture->min;
+            const float down = (picture->max.y - p.y) / size.y;
+            if (std::fabs(normal.y) > 0.5f) return Vector2{at.x / size.x, at.z / size.z};
+            if (std::fabs(normal.x) > 0.5f) return Vector2{at.z / size.z, down};
+            return Vector2{at.x / size.x, down};
+        }
         // Project along the normal's main axis; the picture's up follows the world's up on walls.
         const float k = 1.0f / metresPerTile;
         if (std::fabs(normal.y) > 0.5f) return Vector2{p.x * k, p.z * k};
@@ -53,6 +61,12 @@ void MeshBucket::Face(Vector3 center, Vector3 normal, Vector3 halfU, Vector3 hal
     }
 }
 
+void MeshBucket::AddPicture(const Box& box, unsigned faces) {
+    picture = &box;
+    AddBox(box, 1.0f, faces);
+    picture = nullptr;
+}
+
 void MeshBucket::AddBox(const Box& box, float metresPerTile, unsigned faces) {
     const Vector3 c = (box.min + box.max) * 0.5f, h = (box.max - box.min) * 0.5f;
     if (h.x <= 0 || h.y <= 0 || h.z <= 0) return;
@@ -66,12 +80,12 @@ void MeshBucket::AddBox(const Box& box, float metresPerTile, unsigned faces) {
     if (faces & FACE_ZNEG) Face(c - z, Vector3::Back(), x, y, metresPerTile);
 }
 
-void MeshBucket::AddTurnedBox(const Box& box, Vector3 pivot, float yawDegrees, float metresPerTile) {
+void MeshBucket::AddTurnedBox(const Box& box, Vector3 pivot, float yawDegrees, float metresPerTile, bool asPicture) {
     const std::size_t first = mesh.Vertices.size();
     LightBaker* const turnedShade = shade;
     if (shade) shade->AddOccluder({box.min + shadeOffset, box.max + shadeOffset}, pivot + shadeOffset, yawDegrees);
     shade = nullptr;  // the box as it stands, not before its turn
-    AddBox(box, metresPerTile);
+    if (asPicture) AddPicture(box); else AddBox(box, metresPerTile);
     shade = turnedShade;
     const float r = yawDegrees * 3.14159265f / 180.0f, cs = std::cos(r), sn = std::sin(r);
     // A yaw of 90 turns +z onto +x, as the game's rotations do.

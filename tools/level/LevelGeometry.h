@@ -27,8 +27,12 @@ enum Faces : unsigned {
 class MeshBucket {
 public:
     void AddBox(const Box& box, float metresPerTile, unsigned faces = FACE_ALL);
-    // A box turned by `yaw` degrees about the vertical axis through `pivot` (props placed at an angle).
-    void AddTurnedBox(const Box& box, engine::Vector3 pivot, float yawDegrees, float metresPerTile);
+    // A box turned by `yaw` degrees about the vertical axis through `pivot` (props placed at an
+    // angle), tiled or, `asPicture`, as AddPicture lays it.
+    void AddTurnedBox(const Box& box, engine::Vector3 pivot, float yawDegrees, float metresPerTile, bool asPicture = false);
+    // A box each of whose faces shows one whole picture, upright on the walls: a stain or a
+    // photograph, where a tiled surface would show a piece of one.
+    void AddPicture(const Box& box, unsigned faces = FACE_ALL);
     bool Empty() const { return mesh.Triangles.empty(); }
     // Faces added from now on are cut into cells no wider than `metres` (0: whole faces). Drawn
     // surfaces carry their baked light and shade per vertex, so a cell of about a metre keeps a
@@ -47,6 +51,7 @@ private:
     float cellSize = 0.0f;
     LightBaker* shade = nullptr;
     engine::Vector3 shadeOffset;
+    const Box* picture = nullptr;  // while AddPicture lays its faces
 };
 
 // A wall between two heights along one axis, with openings (doors, gaps) cut into it.

@@ -148,6 +148,19 @@ const std::map<std::string, Maker>& Makers() {
              // A note: one sheet lying on whatever it is placed on.
              Add(p, {-0.105f, 0, -0.15f}, {0.105f, 0.006f, 0.15f}, "paper");
          }},
+        {"padlock", [](float, std::vector<PropPart>& p) {
+             // A combination padlock hanging from a hasp: its body, the four dial rings standing
+             // proud of it front and back, and the shackle through the staple above.
+             Add(p, {-0.05f, -0.045f, -0.017f}, {0.05f, 0.03f, 0.017f}, "padlock");
+             for (int ring = 0; ring < 4; ++ring) {
+                 const float x = -0.0375f + 0.025f * static_cast<float>(ring);
+                 Add(p, {x - 0.01f, -0.036f, -0.023f}, {x + 0.01f, 0.02f, 0.023f}, "padlock");
+             }
+             for (const float x : {-0.036f, 0.026f}) Add(p, {x, 0.03f, -0.005f}, {x + 0.01f, 0.085f, 0.005f}, "padlock");
+             Add(p, {-0.036f, 0.085f, -0.005f}, {0.036f, 0.095f, 0.005f}, "padlock");
+             // The hasp's plate on the door behind it.
+             Add(p, {-0.03f, 0.04f, 0.03f}, {0.03f, 0.16f, 0.036f}, "metal");
+         }},
         {"key", [](float, std::vector<PropPart>& p) {
              Add(p, {-0.02f, 0, -0.06f}, {0.02f, 0.01f, 0.02f}, "brass");
              Add(p, {-0.035f, 0, 0.02f}, {0.035f, 0.012f, 0.08f}, "brass");
@@ -158,18 +171,16 @@ const std::map<std::string, Maker>& Makers() {
              Add(p, {-0.015f, -0.12f, -0.05f}, {0.015f, 0.1f, 0.09f}, "steel");
          }},
         {"stain", [](float w, std::vector<PropPart>& p) {
-             // Old blood on a wall, a hair in front of it.
-             Add(p, {-w * 0.5f, 0, -0.004f}, {w * 0.5f, w * 0.7f, 0.0f}, "blood");
-             Add(p, {-w * 0.1f, -w * 0.5f, -0.004f}, {w * 0.02f, 0.0f, 0.0f}, "blood");
-             Add(p, {w * 0.15f, -w * 0.35f, -0.004f}, {w * 0.22f, 0.0f, 0.0f}, "blood");
+             // A mark on a wall (old blood, scratches): its picture, a hair in front of the wall,
+             // centred where the object stands.
+             p.push_back({{{-w * 0.5f, -w * 0.5f, -0.004f}, {w * 0.5f, w * 0.5f, 0.0f}}, "blood", true});
          }},
         {"puddle", [](float w, std::vector<PropPart>& p) {
-             Add(p, {-w * 0.5f, 0.001f, -w * 0.35f}, {w * 0.5f, 0.003f, w * 0.35f}, "blood");
-             Add(p, {-w * 0.2f, 0.001f, w * 0.35f}, {w * 0.1f, 0.003f, w * 0.6f}, "blood");
+             p.push_back({{{-w * 0.5f, 0.001f, -w * 0.5f}, {w * 0.5f, 0.003f, w * 0.5f}}, "blood_pool", true});
          }},
         {"photo", [](float, std::vector<PropPart>& p) {
              Add(p, {-0.3f, 0, -0.02f}, {0.3f, 0.4f, 0.0f}, "wood");
-             Add(p, {-0.26f, 0.04f, -0.025f}, {0.26f, 0.36f, -0.02f}, "photo");
+             p.push_back({{{-0.26f, 0.04f, -0.025f}, {0.26f, 0.36f, -0.02f}}, "photo", true});
          }},
         {"window", [](float w, std::vector<PropPart>& p) {
              // A window onto the night, barred.

@@ -13,6 +13,7 @@ namespace tools {
 struct PropPart {
     Box box;
     std::string material;
+    bool picture = false;  // shows its material's picture once across each face (MeshBucket::AddPicture)
 };
 
 // The boxes of a named piece of furniture of `width` (the few kinds that stretch: counters,
