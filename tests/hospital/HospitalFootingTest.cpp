@@ -10,8 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/input/ScriptedInput.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Physics.h"
+#include "game/player/Player.h"
 #include "tests/hospital/HospitalTest.h"
 #include "tools/level/LevelProps.h"
 
@@ -173,6 +176,45 @@ TEST_F(HospitalFooting, NoLandingLetsTheBodyDropWhereNoFlightLeadsDown) {
         }
     }
     EXPECT_GE(landings, 4);
+}
+
+// The view never sinks into what the body presses against: the camera's near plane lies inside
+// the body at every screen shape, and walked into a wall, a corner and a closed door the camera
+// keeps the body's radius from them, so the screen shows the surface, not the inside of it.
+TEST_F(HospitalFooting, PressingIntoWallsCornersAndDoorsKeepsTheViewOutOfThem) {
+    Load(0);
+    Frames(150);
+    game::Player* player = SceneManager::FindObjectOfType<game::Player>();
+    ASSERT_NE(player, nullptr);
+    const Transform& eye = *player->Camera;
+    const Camera* camera = eye.Object().GetComponent<Camera>();
+    const CapsuleCollider* body = player->GetComponent<CapsuleCollider>();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(body, nullptr);
+    const float radius = body->Radius();
+    for (const float aspect : {1280.0f / 720.0f, 720.0f / 1280.0f, 2400.0f / 1080.0f}) {
+        const float halfHeight = camera->NearClipPlane * std::tan(camera->FieldOfView * 0.5f * 3.14159265f / 180.0f);
+        const float corner = std::sqrt(camera->NearClipPlane * camera->NearClipPlane + halfHeight * halfHeight * (1.0f + aspect * aspect));
+        EXPECT_LT(corner, radius) << "the near plane reaches out of the body at aspect " << aspect;
+    }
+    struct Press {
+        const char* what;
+        Vector3 from;  // feet, floor 3
+        float yaw;
+    };
+    const Press presses[] = {{"the corridor's wall", {30.0f, 12.05f, 10.0f}, 0.0f},
+                             {"the wall at a slant", {30.0f, 12.05f, 10.0f}, 35.0f},
+                             {"the corridor's end corner", {40.6f, 12.05f, 10.4f}, 45.0f},
+                             {"a closed door", {27.0f, 12.05f, 10.0f}, 180.0f}};
+    for (const Press& press : presses) {
+        SCOPED_TRACE(press.what);
+        WalkFrom(press.from, press.yaw, 2.5f);
+        Physics::SyncTransforms();
+        RaycastHit hit;
+        const int solid = LayerMask::GetMask({"Default", "Doors"});
+        ASSERT_TRUE(Physics::Raycast(eye.Position(), eye.Forward(), hit, 3.0f, solid)) << "walked into nothing";
+        EXPECT_GT(hit.Distance, radius - 0.05f) << "the eye came up to " << hit.Distance << " m from it";
+    }
 }
 
 }  // namespace
