@@ -118,6 +118,7 @@ TEST_F(HospitalView, EveryFloorIsDarkButReadable) {
         {"floor1_corridor", 1, {8.0f, 0.05f, 10.0f}, 90}, {"floor1_final_room", 1, {27.5f, 0.05f, 27.0f}, 270},
         {"floor0_morgue", 0, {22.0f, 0.05f, 13.0f}, 10}, {"floor0_corridor", 0, {8.0f, 0.05f, 10.0f}, 90},
         {"stairs_main", 2, {4.5f, 0.05f, 11.0f}, 180},  {"stairs_top_landing", 3, {3.8f, 0.05f, 11.2f}, 195},
+        {"floor3_blood_on_the_wall", 3, {24.0f, 0.05f, 9.6f}, 0}, {"floor2_padlocked_store", 2, {17.3f, 0.05f, 10.3f}, 0},
     };
     for (const Spot& spot : spots) {
         SCOPED_TRACE(spot.name);

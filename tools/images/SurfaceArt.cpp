@@ -272,7 +272,7 @@ bool Photo(Canvas& c) {
 // A dried red-brown colour, darker where the blood lay thick.
 void BloodColour(cairo_t* cr, Rng& rng, double alpha, double thick) {
     const double k = rng.Range(0.85, 1.1) * (1.0 - 0.45 * thick);
-    cairo_set_source_rgba(cr, 0.42 * k, 0.045 * k, 0.03 * k, alpha);
+    cairo_set_source_rgba(cr, 0.34 * k, 0.04 * k, 0.03 * k, alpha);
 }
 
 // An irregular pool of blood at (cx, cy): overlapping lobes, a thicker core, a darker rim.
