@@ -13,11 +13,14 @@ mkdir -p "$work"
 export CCACHE_DISABLE=1
 unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
 jobs="${NIGHTWARD_REPRODUCIBLE_JOBS:-$(nproc)}"
+places=("$work/a/nightward" "$work/elsewhere/deeper/nightward-copy")
+# The sources as they stand, without any build tree, copied once and then the copy copied, so
+# the two builds read the same files even if the tree changes meanwhile.
+mkdir -p "${places[@]}"
+tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "${places[0]}" -xf -
+tar -C "${places[0]}" -cf - . | tar -C "${places[1]}" -xf -
 debs=()
-for place in "$work/a/nightward" "$work/elsewhere/deeper/nightward-copy"; do
-    mkdir -p "$place"
-    # The sources as they stand, without any build tree.
-    tar -C "$source" --exclude=./build --exclude=./.git -cf - . | tar -C "$place" -xf -
+for place in "${places[@]}"; do
     cmake -S "$place" -B "$place/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DNIGHTWARD_BUILD_TESTS=OFF -DNIGHTWARD_BUILD_BENCHMARKS=OFF > "$place.configure.log" 2>&1 ||
         { cat "$place.configure.log"; exit 1; }
