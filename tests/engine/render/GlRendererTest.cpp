@@ -37,6 +37,17 @@ float MeanLuminance(const Image& image, int x0, int y0, int x1, int y1) {
     return count ? sum / static_cast<float>(count) : 0.0f;
 }
 
+// The player's flashlight as the Player template sets it, on the camera.
+Light& AddPlayersFlashlight(Camera& camera, float intensity) {
+    Light& flashlight = camera.Object().AddComponent<Light>();
+    flashlight.Type = LightType::Spot;
+    flashlight.Range = 16;
+    flashlight.SpotAngle = 54;
+    flashlight.InnerSpotAngle = 26;
+    flashlight.Intensity = intensity;
+    return flashlight;
+}
+
 // Real pixels from Mesa's software rasterizer: one hidden window for the whole suite.
 class GlRenderer : public ::testing::Test {
 protected:
@@ -364,12 +375,7 @@ TEST_F(GlRenderer, TheFlashlightMakesTheSamePoolNearAndFar) {
         wall.GetTransform().SetEulerAngles({-90, 0, 0});
         Camera& camera = AddCamera("player", {0, 0, 0});
         camera.FieldOfView = 90;
-        Light& flashlight = camera.Object().AddComponent<Light>();
-        flashlight.Type = LightType::Spot;
-        flashlight.Range = 16;
-        flashlight.SpotAngle = 54;
-        flashlight.InnerSpotAngle = 26;
-        flashlight.Intensity = 1.0f;
+        AddPlayersFlashlight(camera, 1.0f);
         const Image pixels = Frame();
         const float core = MeanLuminance(pixels, WIDTH / 2 - 3, HEIGHT / 2 - 3, WIDTH / 2 + 3, HEIGHT / 2 + 3);
         const float outside = MeanLuminance(pixels, 0, HEIGHT / 2 - 3, 6, HEIGHT / 2 + 3);
@@ -386,13 +392,7 @@ TEST_F(GlRenderer, AFlashlightHeldCloseLeavesAPageReadable) {
     SceneManager::CreateObject("lighting").AddComponent<RenderSettings>().AmbientLight = {0, 0, 0, 1};
     AddMesh("paper", MeshBuilder::Quad(0.3f, 0.4f), {-0.15f, 0, 0.5f}, Flat({0.85f, 0.85f, 0.82f, 1}));
     AddMesh("ink", MeshBuilder::Quad(0.3f, 0.4f), {0.15f, 0, 0.5f}, Flat({0.5f, 0.5f, 0.48f, 1}));
-    Camera& camera = AddCamera("player", {0, 0, 0});
-    Light& flashlight = camera.Object().AddComponent<Light>();
-    flashlight.Type = LightType::Spot;
-    flashlight.Range = 16;
-    flashlight.SpotAngle = 54;
-    flashlight.InnerSpotAngle = 26;
-    flashlight.Intensity = 2.4f;
+    AddPlayersFlashlight(AddCamera("player", {0, 0, 0}), 2.4f);
     const Image pixels = Frame();
     const float paper = MeanLuminance(pixels, WIDTH / 2 - 30, HEIGHT / 2 - 10, WIDTH / 2 - 20, HEIGHT / 2 + 10);
     const float ink = MeanLuminance(pixels, WIDTH / 2 + 20, HEIGHT / 2 - 10, WIDTH / 2 + 30, HEIGHT / 2 + 10);
