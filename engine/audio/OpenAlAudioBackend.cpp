@@ -5,7 +5,14 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+// The browser's OpenAL (emscripten's, over Web Audio) has no extensions header and no loopback
+// rendering; there a loopback device is refused like any library that lacks it.
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#define NIGHTWARD_OPENAL_LOOPBACK 1
+#else
+#define NIGHTWARD_OPENAL_LOOPBACK 0
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +61,11 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::OpenDefaultDevice() {
 }
 
 std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::OpenLoopback(int sampleRate) {
+#if !NIGHTWARD_OPENAL_LOOPBACK
+    (void)sampleRate;
+    Log::Warning("Audio: the OpenAL library has no loopback rendering (ALC_SOFT_loopback)");
+    return nullptr;
+#else
     if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
         Log::Warning("Audio: the OpenAL library has no loopback rendering (ALC_SOFT_loopback)");
         return nullptr;
@@ -91,6 +103,7 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::OpenLoopback(int sampleR
         return nullptr;
     }
     return std::unique_ptr<OpenAlAudioBackend>(new OpenAlAudioBackend(device, context, true, sampleRate));
+#endif
 }
 
 OpenAlAudioBackend::OpenAlAudioBackend(void* device_, void* context_, bool loopback_, int sampleRate_)
@@ -492,10 +505,14 @@ std::size_t OpenAlAudioBackend::ResidentBytes() const {
 
 void OpenAlAudioBackend::RenderStereo(float* output, int frames) {
     if (!loopback || frames <= 0) return;
+#if NIGHTWARD_OPENAL_LOOPBACK
     static auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (render == nullptr) return;
     MakeCurrent();
     render(Device(device), output, frames);
+#else
+    (void)output;
+#endif
 }
 
 }  // namespace engine

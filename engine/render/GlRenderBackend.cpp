@@ -1,9 +1,5 @@
 #include "engine/render/GlRenderBackend.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-#include <GL/glext.h>
-
 #include <algorithm>
 #include <cmath>
 #include <variant>
@@ -11,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/CameraMath.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/TextRasterizer.h"
 
 namespace engine {
@@ -176,7 +173,7 @@ void main() {
 }
 )";
 
-const char* const OVERLAY_VERTEX = R"(#version 330 core
+const char* const OVERLAY_VERTEX = R"(
 layout(location = 0) in vec2 inPosition;
 layout(location = 1) in vec2 inUv;
 layout(location = 2) in vec4 inColor;
@@ -190,7 +187,7 @@ void main() {
 }
 )";
 
-const char* const OVERLAY_FRAGMENT = R"(#version 330 core
+const char* const OVERLAY_FRAGMENT = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
@@ -203,7 +200,7 @@ void main() { outColor = vColor * texture(uTexture, vUv); }
 // depth buffer, on its span-copying path, about three times quicker than a framebuffer blit,
 // which takes its general pixel pipeline. uUvRect is the part of the texture the window shows,
 // from its bottom-left to its top-right corner.
-const char* const COPY_VERTEX = R"(#version 330 core
+const char* const COPY_VERTEX = R"(
 uniform vec4 uUvRect;
 out vec2 vUv;
 void main() {
@@ -215,7 +212,7 @@ void main() {
 }
 )";
 
-const char* const COPY_FRAGMENT = R"(#version 330 core
+const char* const COPY_FRAGMENT = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
 out vec4 outColor;
@@ -223,7 +220,7 @@ void main() { outColor = texture(uScene, vUv); }
 )";
 
 // A tinted picture over the whole window, opaque: the same two triangles, no blending.
-const char* const PICTURE_FRAGMENT = R"(#version 330 core
+const char* const PICTURE_FRAGMENT = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform vec4 uTint;
@@ -233,7 +230,9 @@ void main() { outColor = uTint * texture(uScene, vUv); }
 
 GLuint CompileShader(GLenum kind, const char* source, const char* label) {
     const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    // Every source starts after the dialect's own first lines.
+    const char* const parts[2] = {gl::SHADER_DIALECT, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -358,7 +357,7 @@ struct GlRenderBackend::LitKey {
         return packed * 2 + (textured ? 1 : 0);
     }
     std::string Defines() const {
-        return "#version 330 core\n#define VERTEX_LIGHTS " + std::to_string(vertexLights) + "\n#define PIXEL_LIGHTS " +
+        return "#define VERTEX_LIGHTS " + std::to_string(vertexLights) + "\n#define PIXEL_LIGHTS " +
                std::to_string(pixelLights) + "\n#define FOG_MODE " + std::to_string(fogMode) + "\n#define UNLIT " +
                (unlit ? "1" : "0") + "\n#define BRIGHTNESS " + (brightness ? "1" : "0") + "\n#define TEXTURED " +
                (textured ? "1" : "0") + "\n#define SHADE_ON_LIGHTS " + std::to_string(Mesh::SHADE_ON_LIGHTS) + "\n";
@@ -656,10 +655,9 @@ bool GlRenderBackend::BindSceneTarget(const RenderFrame& frame) {
         glGenFramebuffers(1, &sceneFramebuffer);
         glGenTextures(1, &sceneColor);
         glGenRenderbuffers(1, &sceneDepth);
-        // Unsized RGBA given as BGRA bytes: the window's own byte order, which software GL
-        // needs for its quick copy (a sized GL_RGBA8 would be stored the other way round).
         glBindTexture(GL_TEXTURE_2D, sceneColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, sceneWidth, sceneHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, gl::SCENE_TARGET_INTERNAL_FORMAT, sceneWidth, sceneHeight, 0,
+                     gl::SCENE_TARGET_FORMAT, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);

@@ -1,13 +1,12 @@
 #include "engine/render/RenderWindow.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
 #include <SDL.h>
 
 #include <algorithm>
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/render/GlApi.h"
 
 namespace engine {
 
@@ -24,8 +23,8 @@ std::unique_ptr<RenderWindow> RenderWindow::Create(const Settings& settings, std
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gl::ES ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gl::ES ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, settings.DepthBuffer ? 24 : 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
@@ -47,7 +46,8 @@ std::unique_ptr<RenderWindow> RenderWindow::Create(const Settings& settings, std
     }
     result->context = SDL_GL_CreateContext(result->window);
     if (!result->context) {
-        why = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        why = std::string("cannot create an ") + (gl::ES ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+              " context: " + SDL_GetError();
         return nullptr;
     }
     SDL_GL_MakeCurrent(result->window, result->context);
