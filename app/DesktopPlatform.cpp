@@ -23,9 +23,11 @@ namespace {
 void ForwardWindowEvent(const SDL_Event& event, const PlaySession& session, SdlInputSource& input) {
     if (session.TakesLiveInput()) {
         input.HandleEvent(event);
-        // The level pauses itself when the player leaves the window (see PauseOnFocusLoss).
+        // The level pauses itself when the player leaves the window (see PauseOnFocusLoss); in
+        // the browser a page put away (another tab, the phone locked) is a hidden window.
         if (event.type == SDL_WINDOWEVENT &&
-            (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED))
+            (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+             event.window.event == SDL_WINDOWEVENT_HIDDEN))
             Input::Post(InputEvent::FocusLost());
     } else if (session.TakesWindowSize() && event.type == SDL_WINDOWEVENT &&
                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {

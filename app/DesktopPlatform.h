@@ -15,7 +15,8 @@ namespace app {
 
 // A window with GL drawing, the default sound device and SDL's events; frames step by the real
 // time they took, except in a screenshot run, whose fixed 60ths make frame N always the same
-// moment.
+// moment. In the browser the window is the page's canvas (WebGL 2, Web Audio, the page's
+// touches, keys and mouse), through SDL's emscripten drivers.
 class DesktopPlatform : public Platform {
 public:
     // Nothing when no window could be opened, and why in `why`.

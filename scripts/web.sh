@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the browser version (WebAssembly, WebGL 2, Web Audio) into build/web/site, a static
+# Builds the browser version (WebAssembly, WebGL 2, Web Audio) into build/web/game/site, a static
 # folder any web server can host, then serves it. Installs what is missing first: emscripten and
 # Chromium from Debian, and the libraries the game links, compiled once from Debian's source
 # packages into build/web/deps.
@@ -32,6 +32,11 @@ started=$SECONDS
 
 "$here/scripts/install-packages.sh" "$here/scripts/debian-packages.txt" "$here/scripts/web-packages.txt"
 command -v npm >/dev/null || $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
+# The browser tests drive Debian's Chromium through playwright-core (tests/browser).
+if [ ! -f "$web/node/node_modules/playwright-core/package.json" ]; then
+    mkdir -p "$web/node"
+    npm install --prefix "$web/node" --no-audit --no-fund --silent playwright-core@1.66.1
+fi
 
 # The libraries' sources come from Debian's source packages, which need a deb-src entry.
 if ! grep -rqs "deb-src" /etc/apt/sources.list /etc/apt/sources.list.d/; then
@@ -105,9 +110,9 @@ echo "web: assets ready ($((SECONDS - started)) s)"
 
 cmake --preset web >"$web/configure.log" 2>&1 || { tail -30 "$web/configure.log"; exit 1; }
 cmake --build --preset web --parallel "$jobs" >"$web/build.log" 2>&1 || { tail -40 "$web/build.log"; exit 1; }
-echo "web: site ready in $web/site ($((SECONDS - started)) s)"
+echo "web: site ready in $web/game/site ($((SECONDS - started)) s)"
 
 if [ "$serve" -eq 1 ]; then
     echo "web: serving http://$address:$port/ (Ctrl+C stops)"
-    exec python3 -m http.server "$port" --bind "$address" --directory "$web/site"
+    exec python3 -m http.server "$port" --bind "$address" --directory "$web/game/site"
 fi

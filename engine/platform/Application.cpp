@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -129,6 +132,14 @@ std::string LocaleFromEnvironment() {
     return current ? std::string(current) : std::string();
 }
 
+#ifdef __EMSCRIPTEN__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"  // EM_ASM names its arguments $0...
+void OpenFromPage(const std::string& link) {
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, link.c_str());
+}
+#pragma clang diagnostic pop
+#else
 void ReapWhenDone(pid_t child) {
     // The opener may stay up as long as the browser it started; waiting on the game thread would
     // freeze the game, and not waiting would leave a zombie.
@@ -138,6 +149,7 @@ void ReapWhenDone(pid_t child) {
         }
     }).detach();
 }
+#endif
 
 std::string Printable(std::string_view text) {
     std::string out;
@@ -224,7 +236,11 @@ bool Application::OpenURL(std::string_view link) {
     ApplicationState& state = State();
     state.openedLinks.emplace_back(link);
     if (state.headless) return true;
-
+#ifdef __EMSCRIPTEN__
+    // The page opens it: a phone's browser hands a store link to the store.
+    OpenFromPage(std::string(link));
+    return true;
+#else
     std::string opener = state.openerCommand;
     if (opener.empty()) opener = Environment("NIGHTWARD_OPENER");
     if (opener.empty()) opener = "xdg-open";
@@ -245,6 +261,7 @@ bool Application::OpenURL(std::string_view link) {
     }
     ReapWhenDone(child);
     return true;
+#endif
 }
 
 const std::vector<std::string>& Application::OpenedLinks() { return State().openedLinks; }

@@ -4,6 +4,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -173,6 +176,18 @@ Attempt ReplaceOnce(const std::filesystem::path& file, const std::filesystem::pa
     return {};
 }
 
+// A replaced file is the game's to keep. In the browser the files live in memory under a folder
+// that mirrors the page's IndexedDB; the page copies it over (asynchronously, the whole folder)
+// when told, so a checkpoint or a setting survives closing the tab.
+bool KeepWritten() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({
+        if (Module.nightwardPersist) Module.nightwardPersist();
+    });
+#endif
+    return true;
+}
+
 }  // namespace
 
 bool FileSystem::WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* failure,
@@ -195,9 +210,9 @@ bool FileSystem::WriteFileAtomically(const std::filesystem::path& file, std::str
     // A passing fault (a temporary file removed under us by a second copy of the game cleaning
     // up, a full disk that a moment later is not) should not cost the player a checkpoint.
     const Attempt first = ReplaceOnce(file, folder, bytes);
-    if (first.what.empty()) return true;
+    if (first.what.empty()) return KeepWritten();
     const Attempt second = ReplaceOnce(file, folder, bytes);
-    if (second.what.empty()) return true;
+    if (second.what.empty()) return KeepWritten();
     return report(second.what == first.what ? second.what + " (also on a second try)"
                                             : first.what + "; on a second try: " + second.what,
                   second.error);

@@ -101,7 +101,9 @@ private:
     }
 
     void Run() {
+#ifdef SYS_gettid  // a browser build has no thread ids, and runs the work in slices instead
         setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
         while (true) {
             std::shared_ptr<DeferredWork> work;
             {

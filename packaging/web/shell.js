@@ -38,11 +38,23 @@
   // The persistent data (saves and preferences) lives under the home folder; IndexedDB keeps it.
   const HOME = '/home/web_user';
 
+  // Copies made but not yet finished (the tests wait for none before a reload).
+  window.nightwardPersisting = 0;
   function persist() {
+    ++window.nightwardPersisting;
     FS.syncfs(false, function (error) {
+      --window.nightwardPersisting;
       if (error) console.error('nightward page: the saves could not be written to the browser storage: ' + error);
     });
   }
+
+  // The picture's pixels follow the screen's density, up to twice the page's points: a phone of
+  // three pixels a point would draw more than twice as many for little a player sees.
+  const MAX_PIXEL_RATIO = 2;
+  const screenRatio = window.devicePixelRatio || 1;
+  Object.defineProperty(window, 'devicePixelRatio', {
+    get: function () { return Math.min(screenRatio, MAX_PIXEL_RATIO); },
+  });
 
   let firstGesture = true;
   function onFirstGesture() {
