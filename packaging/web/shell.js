@@ -29,7 +29,8 @@
   const platform = query.get('platform') || (coarse ? 'mobile' : 'desktop');
   const args = ['--platform', platform];
   const passed = { autoplay: '--autoplay', lang: '--lang', scene: '--scene', seed: '--seed',
-                   'render-scale': '--render-scale', frames: '--frames', seconds: '--seconds' };
+                   'render-scale': '--render-scale', frames: '--frames', seconds: '--seconds',
+                   record: '--record' };
   for (const [key, flag] of Object.entries(passed)) {
     if (query.has(key)) args.push(flag, query.get(key));
   }
@@ -72,8 +73,10 @@
       }
     }
   }
-  window.addEventListener('pointerdown', onFirstGesture, true);
+  // The events a browser counts as the player's own gesture (a finger's touchend, not its
+  // pointerdown), the only ones that may ask for full screen.
   window.addEventListener('touchend', onFirstGesture, true);
+  window.addEventListener('click', onFirstGesture, true);
   window.addEventListener('keydown', onFirstGesture, true);
 
   window.Module = {
