@@ -34,6 +34,8 @@ public:
     int ScreenHeight() const override { return window->Height(); }
     void Present() override { window->Present(); }
     bool RealTime() const override { return realTime; }
+    // From now on frames step by fixed 60ths, as in a screenshot run (before the loop starts).
+    void StepFixed() { realTime = false; }
     bool TakesScreenshots() const override { return true; }
     void Shutdown() override;
     void ShowFatal(const std::string& message) override;

@@ -67,7 +67,7 @@ bool GameLoop::GoesOn() const {
     return true;
 }
 
-bool GameLoop::Frame() {
+bool GameLoop::Frame(bool draw) {
     if (!GoesOn()) {
         over = true;
         return false;
@@ -87,10 +87,15 @@ bool GameLoop::Frame() {
     }
     Engine::RunFrame(*frameTime);
     session.AfterFrame();
-    if (screenshots && frames + 1 == options.atFrame) renderer.RequestScreenshot(options.screenshot);
-    frameTimes.Remember(renderer.Render(platform.ScreenWidth(), platform.ScreenHeight()),
-                        std::min(renderer.Adaptive().Scale(), Renderer::RenderScale()));
-    platform.Present();
+    if (screenshots && frames + 1 == options.atFrame) {
+        renderer.RequestScreenshot(options.screenshot);
+        draw = true;
+    }
+    if (draw) {
+        frameTimes.Remember(renderer.Render(platform.ScreenWidth(), platform.ScreenHeight()),
+                            std::min(renderer.Adaptive().Scale(), Renderer::RenderScale()));
+        platform.Present();
+    }
     ++frames;
     // A screenshot run that nothing else bounds ends with its picture.
     if (screenshots && frames >= options.atFrame && !options.frames && !options.seconds && !session.Driven())

@@ -19,8 +19,9 @@ public:
     GameLoop(const Options& options, PlaySession& session, Platform& platform);
 
     // Runs one frame unless the run is already over; false once it is (calling again then does
-    // nothing).
-    bool Frame();
+    // nothing). Without `draw` the frame is neither drawn nor shown: a host that runs several
+    // frames of fixed time per display frame draws only the last.
+    bool Frame(bool draw = true);
     // After the last frame: the run's end lines, the engine shut down, the preferences saved.
     // The exit status.
     int Finish();

@@ -3,8 +3,11 @@
 // slices of the frames, see LoaderThread). The page (packaging/web) passes the address's flags.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "app/DesktopPlatform.h"
 #include "app/GameLoop.h"
@@ -15,17 +18,45 @@
 
 namespace {
 
+// The page's own flag: a route the bot drives runs as fast as the machine allows, many frames of
+// fixed time per display frame with only the last drawn (the browser tests' way to the credits).
+constexpr const char* FAST_FORWARD_FLAG = "--fast-forward";
+// How long a display frame may spend on extra frames under --fast-forward, in milliseconds.
+constexpr double FAST_FORWARD_BUDGET = 12.0;
+
 // The run outlives main(): the browser keeps calling Tick after main has returned.
 app::Options options;
 app::PlaySession session;
-std::unique_ptr<app::Platform> platform;
+std::unique_ptr<app::DesktopPlatform> platform;
 std::unique_ptr<app::GameLoop> loop;
+bool fastForward = false;
+
+// The game thread's own time in the frames (the browser's compositing and GL work are elsewhere),
+// printed at the end so a run in the page can be set beside a native one.
+double frameMilliseconds = 0;
+long long framesRun = 0;
+
+bool RunFrames() {
+    const double began = emscripten_get_now();
+    if (fastForward) {
+        while (emscripten_get_now() - began < FAST_FORWARD_BUDGET) {
+            ++framesRun;
+            if (!loop->Frame(false)) return false;
+        }
+    }
+    ++framesRun;
+    const bool goesOn = loop->Frame();
+    frameMilliseconds += emscripten_get_now() - began;
+    return goesOn;
+}
 
 void Tick() {
-    if (loop->Frame()) return;
+    if (RunFrames()) return;
     emscripten_cancel_main_loop();
     const int status = loop->Finish();
     // The page and its tests read the end of a run from the console (the page's standard output).
+    std::printf("nightward: %lld frames, %.3f ms of the game thread a frame\n", framesRun,
+                frameMilliseconds / static_cast<double>(std::max(1LL, framesRun)));
     std::printf("nightward: run ended with status %d\n", status);
     std::fflush(stdout);
 }
@@ -35,12 +66,24 @@ void Tick() {
 int main(int argc, char** argv) {
     // The data pack the page downloaded holds the assets there.
     engine::Resources::SetDefaultRoots({NIGHTWARD_PACKED_ASSETS_DIR, NIGHTWARD_PACKED_GENERATED_ASSETS_DIR});
-    if (const std::optional<int> status = app::PrepareRun(argc, argv, options, session)) return *status;
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], FAST_FORWARD_FLAG) == 0) {
+            fastForward = true;
+        } else {
+            arguments.push_back(argv[i]);
+        }
+    }
+    if (const std::optional<int> status = app::PrepareRun(static_cast<int>(arguments.size()), arguments.data(), options, session))
+        return *status;
     platform = app::DesktopPlatform::Open(options);
     if (!platform) {
         engine::Log::Error("nightward: the page's canvas gave no WebGL 2 context");
         return 1;
     }
+    // A route repeats exactly, as the native headless run does, when its frames are fixed 60ths.
+    if (session.Driven()) platform->StepFixed();
+    fastForward = fastForward && session.Driven();
     loop = std::make_unique<app::GameLoop>(options, session, *platform);
     // 0: the browser's own pace (its animation frames); false: main returns, the loop goes on.
     emscripten_set_main_loop(Tick, 0, false);

@@ -17,8 +17,15 @@ void Random::Seed(std::uint64_t seed) { Generator().seed(seed); }
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
-    std::uniform_int_distribution<int> distribution(minInclusive, maxExclusive - 1);
-    return distribution(Generator());
+    // Our own rule over the generator's bits, not std::uniform_int_distribution, whose way of
+    // drawing differs between standard libraries: one seed then plays the same run on the
+    // desktop and in the browser. Draws below the threshold are dropped so every value is as
+    // likely as any other.
+    const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    const std::uint64_t threshold = (0 - span) % span;  // 2^64 mod span
+    std::uint64_t bits = Generator()();
+    while (bits < threshold) bits = Generator()();
+    return static_cast<int>(minInclusive + static_cast<std::int64_t>(bits % span));
 }
 
 float Random::Value() {

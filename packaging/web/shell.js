@@ -30,11 +30,13 @@
   const args = ['--platform', platform];
   const passed = { autoplay: '--autoplay', lang: '--lang', scene: '--scene', seed: '--seed',
                    'render-scale': '--render-scale', frames: '--frames', seconds: '--seconds',
-                   record: '--record' };
+                   record: '--record', screenshot: '--screenshot', 'at-frame': '--at-frame' };
   for (const [key, flag] of Object.entries(passed)) {
     if (query.has(key)) args.push(flag, query.get(key));
   }
   if (query.has('fps')) args.push('--fps');
+  // A route as fast as the machine allows (the page draws one frame of many).
+  if (query.has('fast')) args.push('--fast-forward');
 
   // The persistent data (saves and preferences) lives under the home folder; IndexedDB keeps it.
   const HOME = '/home/web_user';

@@ -123,7 +123,8 @@ const tests = [];
 function test(name, body) { tests.push({ name, body }); }
 
 test('new-game-phone', async (context, log) => {
-  const played = await open(context, '?autoplay=new-game-phone');
+  // Small, as the route's milestones do not depend on the picture: the run then takes less time.
+  const played = await open(context, '?autoplay=new-game-phone&fast', { width: 640, height: 360 });
   log(played);
   const status = await runEnd(played, 1200);
   if (status !== 0) throw new Error(`the route ended with status ${status}`);
@@ -131,18 +132,167 @@ test('new-game-phone', async (context, log) => {
 });
 
 test('checkpoint-kept-across-reload', async (context, log) => {
-  const saving = await open(context, '?autoplay=checkpoint-1');
+  const saving = await open(context, '?autoplay=checkpoint-1&fast');
   log(saving);
   await saving.waitFor(/^milestone.*checkpoint 1 saved/, 600);
   if ((await runEnd(saving, 120)) !== 0) throw new Error('the route to checkpoint 1 failed');
   await saving.page.waitForFunction(() => window.nightwardPersisting === 0);
   await saving.page.close();
   // A new page of the same browser profile: only the browser's storage carries the save over.
-  const resumed = await open(context, '?autoplay=resume-1');
+  const resumed = await open(context, '?autoplay=resume-1&fast');
   log(resumed);
   await resumed.waitFor(/^milestone.*scene hospital loaded/, 300);
   await resumed.waitFor(/^milestone.*start floor 1$/, 120);
 });
+
+// Real touches, as a phone's browser sends them (CDP touch events, several fingers at once).
+class Fingers {
+  constructor(context, page) { this.page = page; this.session = context.newCDPSession(page); this.down = new Map(); }
+  async send(type) {
+    const touchPoints = [...this.down].map(([id, [x, y]]) => ({ id, x, y }));
+    await (await this.session).send('Input.dispatchTouchEvent', { type, touchPoints });
+  }
+  async press(id, x, y) { this.down.set(id, [x, y]); await this.send('touchStart'); }
+  async move(id, x, y) { this.down.set(id, [x, y]); await this.send('touchMove'); }
+  async lift(id) { this.down.delete(id); await this.send('touchEnd'); }
+  async tap(x, y) {
+    await this.press(9, x, y);
+    await this.page.waitForTimeout(80);
+    await this.lift(9);
+  }
+}
+
+// Where the phone layout puts its buttons in a 1280x720 page.
+const PHONE = { play: [320, 210], newGame: [320, 310], skip: [1150, 57], use: [1130, 520], pause: [60, 60],
+                closeAdvert: [1130, 50], resume: [640, 195], joystick: [210, 510] };
+
+// Play, New game, skip the intro, Use at the first door, then (when `walk`) walk with the joystick
+// while a second finger turns on the right half, then pause and resume. Returns the end state.
+async function playByTouch(context, log, walk) {
+  const page = await context.newPage({ viewport: { width: 1280, height: 720 }, hasTouch: true });
+  const played = new Played(page);
+  log(played);
+  // The run ends by itself after 40 s of game time and prints where the player stands.
+  await page.goto(`${origin}/?platform=mobile&lang=en&record=/tmp/touches.txt&seconds=40`);
+  const fingers = new Fingers(context, page);
+  await played.waitFor(/^milestone.*main menu shown/, 60);
+  await fingers.tap(...PHONE.play);
+  await page.waitForTimeout(600);
+  await fingers.tap(...PHONE.newGame);
+  await played.waitFor(/^milestone.*slide show begun/, 30);
+  await page.waitForTimeout(500);
+  await fingers.tap(...PHONE.skip);
+  await played.waitFor(/^milestone.*start floor 3/, 60);
+  await page.waitForTimeout(1500);
+  await fingers.tap(...PHONE.use);
+  await played.waitFor(/^milestone.*door door_306 opened/, 30);
+  if (walk) {
+    const [x, y] = PHONE.joystick;
+    await fingers.press(1, x, y);
+    for (let step = 1; step <= 6; ++step) {
+      await fingers.move(1, x, y - step * 15);
+      await page.waitForTimeout(50);
+    }
+    // The second thumb drags right on the right half while the first still holds the stick.
+    await fingers.press(2, 900, 360);
+    for (let step = 1; step <= 20; ++step) {
+      await fingers.move(2, 900 + step * 12, 360);
+      await page.waitForTimeout(50);
+    }
+    await fingers.lift(2);
+    await page.waitForTimeout(800);
+    await fingers.lift(1);
+  }
+  await fingers.tap(...PHONE.pause);
+  await played.waitFor(/^milestone.*game paused/, 30);
+  // The pause brings an advertisement up first; its close button shows when the countdown ends.
+  await page.waitForTimeout(6500);
+  await fingers.tap(...PHONE.closeAdvert);
+  await page.waitForTimeout(800);
+  await fingers.tap(...PHONE.resume);
+  await played.waitFor(/^milestone.*game resumed/, 30);
+  const end = await played.waitFor(/^nightward: end state:/, 120);
+  const numbers = /at \((-?[\d.]+), (-?[\d.]+), (-?[\d.]+)\) facing \((-?[\d.]+), (-?[\d.]+)\)/.exec(end);
+  if (!numbers) throw new Error('no player in the end state: ' + end);
+  const [px, py, pz, fx, fz] = numbers.slice(1).map(Number);
+  return { position: [px, py, pz], facing: [fx, fz] };
+}
+
+test('touch', async (context, log) => {
+  const still = await playByTouch(context, log, false);
+  const walked = await playByTouch(context, log, true);
+  const moved = Math.hypot(walked.position[0] - still.position[0], walked.position[2] - still.position[2]);
+  const turned = Math.acos(Math.max(-1, Math.min(1, walked.facing[0] * still.facing[0] + walked.facing[1] * still.facing[1])));
+  if (moved < 0.5) throw new Error(`the joystick drag moved the player ${moved.toFixed(2)} m (from ${still.position} to ${walked.position})`);
+  if (turned < 0.2) throw new Error(`the second finger turned the player ${turned.toFixed(2)} radians`);
+  return `walked ${moved.toFixed(2)} m, turned ${turned.toFixed(2)} radians`;
+});
+
+// The same moment drawn by the desktop build (a window on a virtual display) and by the page,
+// both at fixed 60ths of a second: neither picture blank, and the two alike pixel for pixel
+// within a tolerance (the two GL drivers round and filter a little differently).
+async function desktopPicture(args, file) {
+  const run = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1280x720x24', native, ...args, '--screenshot', file],
+                        { encoding: 'utf8', env: { ...process.env, ALSOFT_DRIVERS: 'null' } });
+  if (run.status !== 0 || !fs.existsSync(file)) throw new Error(`the desktop screenshot failed (${run.status}):\n${run.stderr}`);
+  return fs.readFileSync(file);
+}
+
+async function pagePicture(context, log, query, file) {
+  const played = await open(context, `?${query}&screenshot=/tmp/picture.png`);
+  log(played);
+  await runEnd(played, 120);
+  const bytes = await played.page.evaluate(() => Array.from(FS.readFile('/tmp/picture.png')));
+  fs.writeFileSync(file, Buffer.from(bytes));
+  return { played, bytes: Buffer.from(bytes) };
+}
+
+// Mean and spread of the first picture's brightness and the mean difference of the two, 0 to 255.
+async function compare(page, first, second) {
+  return page.evaluate(async ([a, b]) => {
+    const pixels = async (base64) => {
+      const image = new Image();
+      image.src = 'data:image/png;base64,' + base64;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return context.getImageData(0, 0, image.width, image.height);
+    };
+    const [x, y] = [await pixels(a), await pixels(b)];
+    if (x.width !== y.width || x.height !== y.height) return { sizes: [x.width, x.height, y.width, y.height] };
+    let sum = 0, squares = 0, difference = 0;
+    const count = x.width * x.height;
+    for (let i = 0; i < x.data.length; i += 4) {
+      const brightness = (x.data[i] + x.data[i + 1] + x.data[i + 2]) / 3;
+      sum += brightness;
+      squares += brightness * brightness;
+      difference += (Math.abs(x.data[i] - y.data[i]) + Math.abs(x.data[i + 1] - y.data[i + 1]) +
+                     Math.abs(x.data[i + 2] - y.data[i + 2])) / 3;
+    }
+    const mean = sum / count;
+    return { mean, spread: Math.sqrt(squares / count - mean * mean), difference: difference / count };
+  }, [first.toString('base64'), second.toString('base64')]);
+}
+
+for (const [name, args, query] of [
+  ['menu-picture', ['--platform', 'mobile', '--lang', 'en', '--at-frame', '90'], 'platform=mobile&lang=en&at-frame=90'],
+  ['level-start-picture', ['--platform', 'mobile', '--lang', 'en', '--scene', 'hospital', '--at-frame', '180'],
+   'platform=mobile&lang=en&scene=hospital&at-frame=180'],
+]) {
+  test(name, async (context, log) => {
+    const desktop = await desktopPicture([...args, '--data-dir', fs.mkdtempSync(path.join(os.tmpdir(), 'nightward-'))],
+                                         path.join(shots, `${name}-desktop.png`));
+    const { played, bytes } = await pagePicture(context, log, query, path.join(shots, `${name}-browser.png`));
+    const figures = await compare(played.page, bytes, desktop);
+    if (figures.sizes) throw new Error(`the pictures' sizes differ: ${figures.sizes}`);
+    if (figures.spread < 4) throw new Error(`the browser's picture is blank (brightness ${figures.mean.toFixed(1)} ± ${figures.spread.toFixed(1)})`);
+    if (figures.difference > 6) throw new Error(`the browser's picture differs from the desktop's by ${figures.difference.toFixed(2)} a channel on average (pictures in ${shots})`);
+    return `brightness ${figures.mean.toFixed(1)} ± ${figures.spread.toFixed(1)}, ${figures.difference.toFixed(2)} a channel from the desktop's`;
+  });
+}
 
 // ---- running them --------------------------------------------------------------------------------
 let failed = 0;
@@ -152,8 +302,8 @@ for (const { name, body } of tests) {
   const context = await browser.newContext();
   const pages = [];
   try {
-    await body(context, (played) => pages.push(played));
-    console.log(`browser test ${name}: ok (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+    const note = await body(context, (played) => pages.push(played));
+    console.log(`browser test ${name}: ok (${((Date.now() - started) / 1000).toFixed(1)} s)${note ? ': ' + note : ''}`);
   } catch (error) {
     ++failed;
     console.log(`browser test ${name}: FAILED (${((Date.now() - started) / 1000).toFixed(1)} s): ${error.message}`);
