@@ -28,14 +28,15 @@ target_link_options(nightward PRIVATE
 file(GLOB_RECURSE packed_assets CONFIGURE_DEPENDS "${NIGHTWARD_ASSETS_DIR}/*" "${NIGHTWARD_GENERATED_ASSETS_DIR}/*")
 set_property(TARGET nightward APPEND PROPERTY LINK_DEPENDS ${packed_assets})
 
+# The desktop's icon, drawn by the desktop build's packaging step.
+set(icon "${NIGHTWARD_NATIVE_BUILD_DIR}/packaging/icons/hicolor/256x256/apps/nightward.png")
 set(page_files "${PROJECT_SOURCE_DIR}/packaging/web/index.html" "${PROJECT_SOURCE_DIR}/packaging/web/shell.js")
 add_custom_command(OUTPUT "${NIGHTWARD_WEB_SITE_DIR}/index.html" "${NIGHTWARD_WEB_SITE_DIR}/shell.js"
                           "${NIGHTWARD_WEB_SITE_DIR}/icon.png"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${NIGHTWARD_WEB_SITE_DIR}"
     COMMAND ${CMAKE_COMMAND} -E copy ${page_files} "${NIGHTWARD_WEB_SITE_DIR}"
-    COMMAND ${CMAKE_COMMAND} -E copy "${NIGHTWARD_GENERATED_ASSETS_DIR}/UI/Icons/nightward.png"
-            "${NIGHTWARD_WEB_SITE_DIR}/icon.png"
-    DEPENDS ${page_files} "${NIGHTWARD_GENERATED_ASSETS_DIR}/UI/Icons/nightward.png"
+    COMMAND ${CMAKE_COMMAND} -E copy "${icon}" "${NIGHTWARD_WEB_SITE_DIR}/icon.png"
+    DEPENDS ${page_files} "${icon}"
     COMMENT "Copying the page"
     VERBATIM)
 add_custom_target(nightward_page ALL DEPENDS "${NIGHTWARD_WEB_SITE_DIR}/index.html")

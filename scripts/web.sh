@@ -102,9 +102,9 @@ if [ ! -d "$prefix/include/nlohmann" ]; then
 fi
 echo "web: libraries ready ($((SECONDS - started)) s)"
 
-# The clips, pictures, meshes and the baked navigation mesh are made by the native tools.
+# The clips, pictures, meshes, the baked navigation mesh and the icon are made by the native tools.
 "$here/scripts/setup.sh" default
-cmake --build --preset default --parallel "$jobs" --target nightward_assets >"$web/assets.log" 2>&1 ||
+cmake --build --preset default --parallel "$jobs" --target nightward_assets packaging/icons.stamp >"$web/assets.log" 2>&1 ||
     { tail -30 "$web/assets.log"; exit 1; }
 echo "web: assets ready ($((SECONDS - started)) s)"
 
