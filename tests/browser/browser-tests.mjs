@@ -95,10 +95,21 @@ async function open(context, query, viewport = { width: 1280, height: 720 }) {
   return played;
 }
 
+// A native run as a first start of the game: its own empty data and settings folders, as the
+// page's fresh browser profile has (a language kept from an earlier run would change the run).
+function runNative(args, extraEnvironment = {}) {
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'nightward-native-'));
+  const env = { ...process.env, XDG_CONFIG_HOME: path.join(home, 'config'), XDG_DATA_HOME: path.join(home, 'data'),
+                HOME: home, ...extraEnvironment };
+  try {
+    return spawnSync(args[0], args.slice(1), { encoding: 'utf8', env });
+  } finally {
+    fs.rmSync(home, { recursive: true, force: true });
+  }
+}
+
 function nativeMilestones(route) {
-  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'nightward-native-'));
-  const run = spawnSync(native, ['--headless', '--autoplay', route, '--data-dir', data], { encoding: 'utf8' });
-  fs.rmSync(data, { recursive: true, force: true });
+  const run = runNative([native, '--headless', '--autoplay', route]);
   if (run.status !== 0) throw new Error(`the native run of ${route} ended with ${run.status}:\n${run.stdout}\n${run.stderr}`);
   return run.stdout.split('\n').filter((line) => line.startsWith('milestone')).map(withoutTime);
 }
@@ -232,8 +243,8 @@ test('touch', async (context, log) => {
 // both at fixed 60ths of a second: neither picture blank, and the two alike pixel for pixel
 // within a tolerance (the two GL drivers round and filter a little differently).
 async function desktopPicture(args, file) {
-  const run = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1280x720x24', native, ...args, '--screenshot', file],
-                        { encoding: 'utf8', env: { ...process.env, ALSOFT_DRIVERS: 'null' } });
+  const run = runNative(['xvfb-run', '-a', '-s', '-screen 0 1280x720x24', native, ...args, '--screenshot', file],
+                        { ALSOFT_DRIVERS: 'null' });
   if (run.status !== 0 || !fs.existsSync(file)) throw new Error(`the desktop screenshot failed (${run.status}):\n${run.stderr}`);
   return fs.readFileSync(file);
 }
@@ -283,13 +294,12 @@ for (const [name, args, query] of [
    'platform=mobile&lang=en&scene=hospital&at-frame=180'],
 ]) {
   test(name, async (context, log) => {
-    const desktop = await desktopPicture([...args, '--data-dir', fs.mkdtempSync(path.join(os.tmpdir(), 'nightward-'))],
-                                         path.join(shots, `${name}-desktop.png`));
+    const desktop = await desktopPicture(args, path.join(shots, `${name}-desktop.png`));
     const { played, bytes } = await pagePicture(context, log, query, path.join(shots, `${name}-browser.png`));
     const figures = await compare(played.page, bytes, desktop);
     if (figures.sizes) throw new Error(`the pictures' sizes differ: ${figures.sizes}`);
     if (figures.spread < 4) throw new Error(`the browser's picture is blank (brightness ${figures.mean.toFixed(1)} ± ${figures.spread.toFixed(1)})`);
-    if (figures.difference > 6) throw new Error(`the browser's picture differs from the desktop's by ${figures.difference.toFixed(2)} a channel on average (pictures in ${shots})`);
+    if (figures.difference > 2) throw new Error(`the browser's picture differs from the desktop's by ${figures.difference.toFixed(2)} a channel on average (pictures in ${shots})`);
     return `brightness ${figures.mean.toFixed(1)} ± ${figures.spread.toFixed(1)}, ${figures.difference.toFixed(2)} a channel from the desktop's`;
   });
 }
