@@ -46,6 +46,14 @@ Image Image::Decode(const std::string& bytes, std::string& failure) {
         return Image{};
     }
     int channels = 0;
+    // A few damaged header bytes can claim a picture of gigabytes, which the decoder would try to
+    // allocate: the size is looked at first.
+    if (int width = 0, height = 0; ReadSize(bytes, width, height) &&
+                                   static_cast<long long>(width) * height > MAX_PIXELS) {
+        failure = "it claims " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels, more than any picture the game draws";
+        return Image{};
+    }
     stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
                                           &image.Width, &image.Height, &channels, 4);
     if (data == nullptr) {

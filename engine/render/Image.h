@@ -18,6 +18,9 @@ struct Image {
     // Reads a PNG (or any format stb_image knows). A missing or damaged file gives an empty
     // image and one log line naming the file.
     static Image Load(const std::string& path);
+    // The most pixels a picture may have: 8192 x 8192, four times the largest texture a phone
+    // takes.
+    static constexpr long long MAX_PIXELS = 8192LL * 8192;
     // Decodes a picture file's bytes; an empty image and the decoder's reason when it cannot.
     static Image Decode(const std::string& bytes, std::string& failure);
     // The size a picture file's header gives, without decoding it; false when the bytes are not
