@@ -91,10 +91,21 @@ const char* StateName(game::SingleDoor::STATE state) {
 SceneObject* ShownButton(const std::string& target) {
     SceneObject* byId = SceneManager::ActiveScene().FindById(target);
     if (byId && byId->ActiveInHierarchy()) return byId;
+    // Among the buttons, not every object: the bot asks every frame while it waits for one.
+    // Two shown of one name are settled in the scene's order, as a walk over it would.
     SceneObject* shown = nullptr;
-    SceneManager::ForEachObject([&](SceneObject& object) {
-        if (!shown && object.Name() == target && object.ActiveInHierarchy() && object.GetComponent<Button>()) shown = &object;
-    });
+    int named = 0;
+    for (Button* button : SceneManager::FindObjectsOfType<Button>()) {
+        if (button->Object().Name() != target) continue;
+        shown = &button->Object();
+        ++named;
+    }
+    if (named > 1) {
+        shown = nullptr;
+        SceneManager::ForEachObject([&](SceneObject& object) {
+            if (!shown && object.Name() == target && object.ActiveInHierarchy() && object.GetComponent<Button>()) shown = &object;
+        });
+    }
     return shown ? shown : byId;
 }
 
