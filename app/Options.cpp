@@ -83,7 +83,9 @@ constexpr OptionSpec kOptions[] = {
          o.dataDir = v;
          return true;
      }},
-    {"--lang", "en|ru", false, "the language of the texts (default: the system's, English for any other)",
+    {"--lang", "en|ru", false,
+     "the language of the texts for this run, over the one chosen in the settings, which it does not replace "
+     "(default: the chosen one, else the system's, English for any other)",
      [](Options& o, std::string_view v, std::string& e) {
          if (v != "en" && v != "ru") return Fail(e, "--lang takes en or ru, not '" + std::string(v) + "'");
          o.language = std::string(v);

@@ -37,8 +37,8 @@ void ApplyOptions(const Options& options) {
     Application::SetHeadless(options.headless);
     if (!options.dataDir.empty()) Application::SetPersistentDataPath(options.dataDir);
     if (options.platform == "mobile") Application::SetPlatform(RuntimePlatform::Android);
-    if (options.language == "ru") Application::SetSystemLanguage(SystemLanguage::Russian);
-    if (options.language == "en") Application::SetSystemLanguage(SystemLanguage::English);
+    if (options.language == "ru") Application::SetLanguageForRun(SystemLanguage::Russian);
+    if (options.language == "en") Application::SetLanguageForRun(SystemLanguage::English);
     if (!options.assets.empty()) {
         std::vector<std::filesystem::path> roots{options.assets};
         for (const auto& root : Resources::Roots()) roots.push_back(root);

@@ -46,6 +46,7 @@ struct ApplicationState {
     std::optional<std::filesystem::path> dataFolder;  // resolved and created
     RuntimePlatform platform = BuildPlatform();
     std::optional<SystemLanguage> languageOverride;
+    std::optional<SystemLanguage> runLanguage;
     std::string openerCommand;
     std::vector<std::string> openedLinks;
     bool headless = false;
@@ -211,6 +212,9 @@ SystemLanguage Application::GetSystemLanguage() {
 }
 
 void Application::SetSystemLanguage(SystemLanguage language) { State().languageOverride = language; }
+
+std::optional<SystemLanguage> Application::LanguageForRun() { return State().runLanguage; }
+void Application::SetLanguageForRun(std::optional<SystemLanguage> language) { State().runLanguage = language; }
 
 SystemLanguage Application::LanguageFromLocale(std::string_view locale) {
     // "C" and "POSIX" are the absence of a choice, not English: they give Unknown, and the game

@@ -39,6 +39,10 @@ public:
     // current message locale), unless SetSystemLanguage fixed it (tests, a desktop flag).
     static SystemLanguage GetSystemLanguage();
     static void SetSystemLanguage(SystemLanguage language);
+    // A language for this run alone (the command line's): the game speaks it over the one the
+    // player chose and stored, and never stores it; nothing once the player chooses one.
+    static std::optional<SystemLanguage> LanguageForRun();
+    static void SetLanguageForRun(std::optional<SystemLanguage> language);
     // The language of one locale name such as "uk_UA.UTF-8", "de", "be_BY@latin" or "pt-BR".
     static SystemLanguage LanguageFromLocale(std::string_view locale);
 

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Preferences.h"
+#include "engine/platform/Application.h"
 #include "engine/ui/UiImage.h"
 #include "game/menus/Captions.h"
 #include "game/menus/UISoundsController.h"
@@ -82,7 +83,7 @@ void Settings::OnSensivityValueChanged(float value) {
 
 void Settings::BackToPreviosMenu() { Object().SetActive(false); }
 
-void Settings::MarkLanguage(const engine::Ref<engine::Button>& language) {
+void Settings::MarkLanguage(const engine::Ref<engine::Button>& language, bool store) {
     if (!language) return;
     for (const auto& button : allLanguages) {
         if (engine::Text* caption = CaptionOf(button)) caption->color = notActiveOptionColor;
@@ -90,13 +91,19 @@ void Settings::MarkLanguage(const engine::Ref<engine::Button>& language) {
     }
     if (engine::Text* caption = CaptionOf(language)) caption->color = activeOptionColor;
     if (engine::UiImage* marker = MarkerOf(language)) marker->SetEnabled(true);
-    engine::Preferences::SetString(LocalizatonManager::LANGUAGE_PREFERENCE,
-                                   LanguageName(languageByButton[language.Get()]));
-    if (LocalizatonManager* texts = LocalizatonManager::Instance()) texts->Localize();
+    if (store) {
+        engine::Preferences::SetString(LocalizatonManager::LANGUAGE_PREFERENCE,
+                                       LanguageName(languageByButton[language.Get()]));
+        if (LocalizatonManager* texts = LocalizatonManager::Instance()) texts->Localize();
+    }
     UpdateUIControls();
 }
 
-void Settings::SetStartLanguage(const engine::Ref<engine::Button>& language) { MarkLanguage(language); }
+// The language given for the run alone is shown as the one in use but not stored: the player's
+// own choice stays for the next run.
+void Settings::SetStartLanguage(const engine::Ref<engine::Button>& language) {
+    MarkLanguage(language, !engine::Application::LanguageForRun());
+}
 
 void Settings::SelectLanguage(const engine::Ref<engine::Button>& language) {
     if (!language) return;
@@ -105,7 +112,9 @@ void Settings::SelectLanguage(const engine::Ref<engine::Button>& language) {
     const std::string& name = language->Object().Name();
     if (!name.empty() && !current.empty() && name.front() == current.front()) return;
     if (UISoundsController* sounds = UISoundsController::Instance()) sounds->PlayUISound(UISoundType::Selection);
-    MarkLanguage(language);
+    // The player's choice wins over the run's language from now on.
+    engine::Application::SetLanguageForRun(std::nullopt);
+    MarkLanguage(language, true);
 }
 
 }  // namespace game

@@ -48,7 +48,9 @@ private:
     void BackToPreviosMenu();
     void SetStartLanguage(const engine::Ref<engine::Button>& language);
     void SelectLanguage(const engine::Ref<engine::Button>& language);
-    void MarkLanguage(const engine::Ref<engine::Button>& language);
+    // Marks the button's language as the one in use; `store` writes it to the preference and
+    // loads its texts.
+    void MarkLanguage(const engine::Ref<engine::Button>& language, bool store);
 
     std::vector<engine::Ref<engine::Button>> allLanguages;
     std::map<const engine::Button*, LANGUAGE> languageByButton;

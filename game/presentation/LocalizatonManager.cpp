@@ -66,6 +66,12 @@ void LocalizatonManager::OnCreated() {
 }
 
 void LocalizatonManager::Localize() {
+    if (const std::optional<engine::SystemLanguage> forRun = engine::Application::LanguageForRun()) {
+        SelectedLanguage = LanguageFromName(engine::Preferences::GetString(LANGUAGE_PREFERENCE)).value_or(LANGUAGE::None);
+        CurrentLanguage = *forRun == engine::SystemLanguage::Russian ? LANGUAGE::Ru : LANGUAGE::En;
+        LoadLocalizedTexts();
+        return;
+    }
     if (engine::Preferences::HasKey(LANGUAGE_PREFERENCE)) {
         const std::string stored = engine::Preferences::GetString(LANGUAGE_PREFERENCE);
         const std::optional<LANGUAGE> chosen = LanguageFromName(stored);

@@ -28,9 +28,9 @@ std::string_view LanguageName(LANGUAGE language);
 // The value of that exact name (case-sensitive); nothing for any other text.
 std::optional<LANGUAGE> LanguageFromName(std::string_view name);
 
-// Holds the game's texts in the current language and decides which language that is: the one
-// the player chose in the settings (preference "language"), or else one derived from the system
-// language. Lives across scene loads; the newest manager replaces an older one.
+// Holds the game's texts in the current language and decides which language that is: the run's
+// own (the command line's), else the one the player chose in the settings (preference
+// "language"), or else one derived from the system language. Lives across scene loads; the newest manager replaces an older one.
 class LocalizatonManager : public engine::Component {
 public:
     static constexpr const char* LANGUAGE_PREFERENCE = "language";

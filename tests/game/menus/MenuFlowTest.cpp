@@ -229,6 +229,31 @@ TEST_F(MenuFlow, ChoosingRussianStoresItAndEveryPanelAndTheLevelSpeakIt) {
     EXPECT_EQ(canvas.BackButtonText->text, "Продолжить") << "the level's texts are Russian";
 }
 
+TEST_F(MenuFlow, ALanguageGivenForTheRunWinsOverTheStoredOneAndLeavesItUntilThePlayerChooses) {
+    Preferences::SetString("language", "Ru");
+    Application::SetLanguageForRun(SystemLanguage::English);
+    Boot();
+    game::MainMenu& menu = Menu();
+    EXPECT_EQ(Caption(menu.Play), "Play");
+    Click(menu.OpenSettingsButton);
+    game::Settings& settings = *menu.SettingsController;
+    Frames(1);
+    EXPECT_EQ(Preferences::GetString("language"), "Ru") << "the run's language is not stored";
+    EXPECT_EQ(settings.EnglishLanguage->Object().GetComponentInChildren<Text>(true)->color,
+              game::Settings::ACTIVE_OPTION_COLOR) << "the panel marks the language in use";
+    ASSERT_TRUE(SceneManager::LoadScene("main-menu"));
+    Frames(2);
+    EXPECT_EQ(Caption(Menu().Play), "Play") << "the run keeps its language across scenes";
+
+    Click(Menu().OpenSettingsButton);
+    Frames(1);
+    Click(Menu().SettingsController->RussianLanguage);
+    EXPECT_EQ(game::LocalizatonManager::Instance()->CurrentLanguage, game::LANGUAGE::Ru);
+    Click(Menu().SettingsController->EnglishLanguage);
+    EXPECT_EQ(Preferences::GetString("language"), "En") << "the player's own choice is stored";
+    EXPECT_FALSE(Application::LanguageForRun().has_value());
+}
+
 TEST_F(MenuFlow, TheSensitivityLastsUntilTheMenuOpensAgain) {
     Boot();
     game::MainMenu& menu = Menu();
