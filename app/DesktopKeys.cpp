@@ -1,6 +1,6 @@
 #include "app/DesktopKeys.h"
 
-#include "app/PadNavigation.h"
+#include "app/MenuNavigation.h"
 
 #include <string>
 
@@ -49,7 +49,7 @@ protected:
         if (canvas == nullptr) return;
         MarkButtons(*canvas);
         // A controller's A is the use key too, unless it is pressing a button picked on screen.
-        const bool padUse = Input::GetKeyDown("pad a") && !PadNavigation::HasPick();
+        const bool padUse = Input::GetKeyDown("pad a") && !MenuNavigation::HasFocus();
         if (!game::KeyBindings::GetKeyDown(game::PlayerAction::Use) && !padUse) return;
         // An open note has one button: the one that closes it.
         if (Shown(canvas->CloseNoteButton)) {
@@ -66,12 +66,13 @@ protected:
     }
 
 private:
-    // Each canvas is told the keys once, and again when the player binds others; a new level
-    // brings a new canvas. The pause key closes the padlock's view, where the use key turns the
-    // rings.
+    // Each canvas is told the keys once, and again when the player binds others or takes up the
+    // other device (a controller's A uses, its B closes); a new level brings a new canvas. The
+    // pause key closes the padlock's view, where the use key turns the rings.
     void MarkButtons(game::UICanvas& canvas) {
-        const std::string key = game::KeyBindings::Key(game::PlayerAction::Use);
-        const std::string closeKey = game::KeyBindings::Key(game::PlayerAction::Pause);
+        const bool pad = MenuNavigation::PadInUse();
+        const std::string key = pad ? "pad a" : game::KeyBindings::Key(game::PlayerAction::Use);
+        const std::string closeKey = pad ? "pad b" : game::KeyBindings::Key(game::PlayerAction::Pause);
         if (marked == &canvas && markedKey == key && markedCloseKey == closeKey) return;
         canvas.SetContextKeyMark(game::KeyBindings::MarkOf(key));
         canvas.SetCloseKeyMark(game::KeyBindings::MarkOf(closeKey));
@@ -124,7 +125,7 @@ protected:
 void RegisterDesktopKeys() {
     TypeRegistry::Register<UseKey>("UseKey");
     TypeRegistry::Register<PauseKey>("PauseKey");
-    TypeRegistry::Register<PadNavigation>("PadNavigation");
+    TypeRegistry::Register<MenuNavigation>("MenuNavigation");
 }
 
 }  // namespace app

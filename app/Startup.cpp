@@ -9,7 +9,7 @@
 #include "app/DesktopKeys.h"
 #include "app/InstallLayout.h"
 #include "app/LogFile.h"
-#include "app/PadNavigation.h"
+#include "app/MenuNavigation.h"
 #include "app/PlaySession.h"
 #include "autoplay/Routes.h"
 #include "engine/core/Log.h"
@@ -112,7 +112,7 @@ std::optional<int> PrepareRun(int argc, const char* const* argv, Options& option
         std::fprintf(stderr, "nightward: the scene '%s' could not be loaded (see above)\n", options.scene.c_str());
         return 1;
     }
-    StartPadNavigation();
+    StartMenuNavigation();
     // The counter lives across scene loads, over every canvas of every scene.
     if (options.fps) {
         if (SceneObject* counter = SceneManager::Instantiate(FPS_COUNTER_TEMPLATE)) SceneManager::KeepAcrossLoads(*counter);

@@ -27,16 +27,37 @@ void GameModeMenu::OnCreated() {
     if (NewGame) NewGame->onClick.AddListener(this, &GameModeMenu::OnNewGame);
     if (ContinueGame) ContinueGame->onClick.AddListener(this, &GameModeMenu::OnContinueGame);
     if (Back) Back->onClick.AddListener(this, &GameModeMenu::OnBackButtonClick);
+    if (StartAnew) StartAnew->onClick.AddListener(this, &GameModeMenu::OnStartAnew);
+    if (KeepSave) KeepSave->onClick.AddListener(this, &GameModeMenu::CloseQuestion);
+    CloseQuestion();
 }
 
 void GameModeMenu::OnDestroyed() {
     if (NewGame) NewGame->onClick.RemoveListener(this, &GameModeMenu::OnNewGame);
     if (ContinueGame) ContinueGame->onClick.RemoveListener(this, &GameModeMenu::OnContinueGame);
     if (Back) Back->onClick.RemoveListener(this, &GameModeMenu::OnBackButtonClick);
+    if (StartAnew) StartAnew->onClick.RemoveListener(this, &GameModeMenu::OnStartAnew);
+    if (KeepSave) KeepSave->onClick.RemoveListener(this, &GameModeMenu::CloseQuestion);
 }
 
 void GameModeMenu::OnNewGame() {
+    if (!HasCheckpoint() || !NewGameQuestion) {
+        if (MenuController) MenuController->StartNewGame();
+        return;
+    }
+    NewGameQuestion->SetActive(true);
+    if (QuestionText) QuestionText->text = LocalizatonManager::Text("new_game_question");
+    SetCaption(StartAnew, LocalizatonManager::Text("new_game_start_anew"));
+    SetCaption(KeepSave, LocalizatonManager::Text("back"));
+}
+
+void GameModeMenu::OnStartAnew() {
+    CloseQuestion();
     if (MenuController) MenuController->StartNewGame();
+}
+
+void GameModeMenu::CloseQuestion() {
+    if (NewGameQuestion) NewGameQuestion->SetActive(false);
 }
 
 void GameModeMenu::OnContinueGame() {
@@ -57,6 +78,7 @@ void GameModeMenu::OnEnabled() {
 }
 
 void GameModeMenu::OnDisabled() {
+    CloseQuestion();
     SetCaption(NewGame, "");
     if (ContinueGame && ContinueGame->Object().ActiveSelf()) SetCaption(ContinueGame, "");
     SetCaption(Back, "");

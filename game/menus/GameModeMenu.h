@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
@@ -18,6 +19,13 @@ public:
     engine::Ref<engine::Button> Back;
     engine::Ref<engine::Text> CampaignText;
     engine::Ref<game::MainMenuController> MenuController;
+    // New game over a saved checkpoint asks first, since it deletes the save: a question over
+    // the panel, whose StartAnew starts the new game and KeepSave goes back to the panel. Without
+    // it in the level data, New game starts at once.
+    engine::Ref<engine::SceneObject> NewGameQuestion;
+    engine::Ref<engine::Text> QuestionText;
+    engine::Ref<engine::Button> StartAnew;
+    engine::Ref<engine::Button> KeepSave;
 
     // Raised when the panel closes (is disabled); the main menu shows itself again.
     engine::Event<> Disabled;
@@ -30,6 +38,8 @@ protected:
 
 private:
     void OnNewGame();
+    void OnStartAnew();
+    void CloseQuestion();
     void OnContinueGame();
     void OnBackButtonClick();
 };

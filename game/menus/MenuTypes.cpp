@@ -79,7 +79,11 @@ void RegisterMenuTypes() {
         .Field("ContinueGame", &GameModeMenu::ContinueGame)
         .Field("Back", &GameModeMenu::Back)
         .Field("CampaignText", &GameModeMenu::CampaignText)
-        .Field("MenuController", &GameModeMenu::MenuController);
+        .Field("MenuController", &GameModeMenu::MenuController)
+        .Field("NewGameQuestion", &GameModeMenu::NewGameQuestion)
+        .Field("QuestionText", &GameModeMenu::QuestionText)
+        .Field("StartAnew", &GameModeMenu::StartAnew)
+        .Field("KeepSave", &GameModeMenu::KeepSave);
     TypeRegistry::Register<Settings>("Settings")
         .Field("LanguageHeader", &Settings::LanguageHeader)
         .Field("Sensivity", &Settings::Sensivity)

@@ -93,6 +93,8 @@ std::string KeyBindings::LookUp(PlayerAction action) {
 
 std::string KeyBindings::MarkOf(std::string_view key) {
     if (key == "escape") return "ESC";
+    // A controller's button goes by the letter or word printed on it.
+    if (key.starts_with("pad ")) key.remove_prefix(4);
     std::string mark(key);
     std::transform(mark.begin(), mark.end(), mark.begin(), [](unsigned char c) { return std::toupper(c); });
     return mark;
@@ -131,5 +133,6 @@ bool KeyBindings::GetKeyDown(PlayerAction action) { return !capturing && engine:
 bool KeyBindings::GetKey(PlayerAction action) { return !capturing && engine::Input::GetKey(Key(action)); }
 
 void KeyBindings::SetCapturing(bool value) { capturing = value; }
+bool KeyBindings::IsCapturing() { return capturing; }
 
 }  // namespace game

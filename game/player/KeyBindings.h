@@ -57,6 +57,7 @@ public:
     // The settings panel waits for a key; the player's actions do not see the keys meanwhile.
     // The panel consumes the press it takes, so the frame it stops waiting acts on nothing.
     static void SetCapturing(bool capturing);
+    static bool IsCapturing();
 
 private:
     // What Key answers, read from the preferences (mending a value that is no key).

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/DesktopKeys.h"
-#include "app/PadNavigation.h"
+#include "app/MenuNavigation.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/ui/Canvas.h"
@@ -127,19 +127,19 @@ TEST_F(DesktopKeysTest, EscapeWhileAKeyIsAwaitedOnlyGivesUpTheWait) {
 // button of the pause panel and A presses it.
 TEST_F(DesktopKeysTest, AControllerUsesPausesAndPressesPanelButtons) {
     LoadLevel(std::string(KEYS) + ",\n" + EXIT_DOOR);
-    app::StartPadNavigation();
+    app::StartMenuNavigation();
     FaceTheLockedExitWithItsKey();
     Tap("pad a");
     EXPECT_FALSE(ExitDoor().IsLocked);
 
     Tap("pad start");
     ASSERT_TRUE(canvas->PausePanel->ActiveSelf());
-    EXPECT_FALSE(app::PadNavigation::HasPick());
+    EXPECT_FALSE(app::MenuNavigation::HasFocus());
     engine::UiImage* resume = engine::SceneManager::Find("Resume Button")->GetComponent<engine::UiImage>();
     const engine::Color unpicked = resume->color;
     Tap("pad up");  // the first press picks the topmost button: Resume
-    ASSERT_TRUE(app::PadNavigation::HasPick());
-    EXPECT_FLOAT_EQ(resume->color.b, unpicked.b * app::PadNavigation::PICKED_TINT.b) << "the pick shows";
+    ASSERT_TRUE(app::MenuNavigation::HasFocus());
+    EXPECT_FLOAT_EQ(resume->color.b, unpicked.b * app::MenuNavigation::FOCUS_TINT.b) << "the pick shows";
     Tap("pad down");  // Settings, below it
     EXPECT_FLOAT_EQ(resume->color.b, unpicked.b) << "the tint goes with the pick";
     Tap("pad a");
@@ -150,7 +150,27 @@ TEST_F(DesktopKeysTest, AControllerUsesPausesAndPressesPanelButtons) {
     Tap("pad a");
     EXPECT_FALSE(canvas->PausePanel->ActiveSelf()) << "Resume pressed";
     Frames(1);
-    EXPECT_FALSE(app::PadNavigation::HasPick()) << "the pick went with the panel";
+    EXPECT_FALSE(app::MenuNavigation::HasFocus()) << "the pick went with the panel";
+}
+
+// The marks name what the player holds: the controller's A after its input, the key after keys
+// or the mouse.
+TEST_F(DesktopKeysTest, TheMarksFollowTheDeviceInUse) {
+    LoadLevel(std::string(KEYS) + ",\n" + EXIT_DOOR);
+    app::StartMenuNavigation();
+    FaceTheLockedExitWithItsKey();
+    EXPECT_EQ(canvas->ContextKeyMarks.front()->text, "F");
+    Tap("pad x");
+    Frames(1);
+    EXPECT_EQ(canvas->ContextKeyMarks.front()->text, "A");
+    Tap("h");
+    Frames(1);
+    EXPECT_EQ(canvas->ContextKeyMarks.front()->text, "F");
+    Tap("pad y");
+    Frames(1);
+    engine::ScriptedInput::MoveMouse({10.0f, 10.0f});
+    Frames(2);
+    EXPECT_EQ(canvas->ContextKeyMarks.front()->text, "F") << "the mouse is the keyboard's";
 }
 
 TEST_F(DesktopKeysTest, WhileANoteIsOpenTheUseKeyAndEscapeOnlyCloseIt) {

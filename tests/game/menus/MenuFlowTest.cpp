@@ -11,6 +11,7 @@
 #include "engine/ui/UiImage.h"
 #include "game/core/GeneralInitializer.h"
 #include "game/menus/AdmobController.h"
+#include "game/menus/GameModeMenu.h"
 #include "game/menus/MainMenuController.h"
 #include "game/menus/Mods.h"
 #include "game/menus/Settings.h"
@@ -131,14 +132,27 @@ TEST_F(MenuFlow, ContinueOnADesktopShowsNoInterstitial) {
     EXPECT_EQ(Time::TimeScale(), 1.0f) << "the level runs at once";
 }
 
-TEST_F(MenuFlow, NewGameRunsTheIntroThenLoadsAFreshLevel) {
+TEST_F(MenuFlow, NewGameOverACheckpointAsksFirstThenRunsTheIntroAndLoadsAFreshLevel) {
     Boot();
     game::SaveLoadManager::Instance()->savedData.autoSaveIndex = 1;
     game::SaveLoadManager::Instance()->Save();
     OpenGameMode();
     auto* controller = SceneManager::FindObjectOfType<game::MainMenuController>();
     auto& show = *controller->SlideShowController;
-    Click(Menu().GameModeMenu->NewGame);
+    game::GameModeMenu& mode = *Menu().GameModeMenu;
+    const auto savePath = game::SaveLoadManager::Instance()->SavedDataPath();
+    Click(mode.NewGame);
+    ASSERT_TRUE(mode.NewGameQuestion->ActiveInHierarchy()) << "the save is at stake: the player is asked";
+    EXPECT_EQ(mode.QuestionText->text, game::LocalizatonManager::Text("new_game_question"));
+    EXPECT_FALSE(show.IsShowing());
+    EXPECT_TRUE(std::filesystem::exists(savePath));
+    Click(mode.KeepSave);
+    EXPECT_FALSE(mode.NewGameQuestion->ActiveInHierarchy());
+    EXPECT_TRUE(mode.Object().ActiveInHierarchy()) << "back on the panel";
+    EXPECT_TRUE(std::filesystem::exists(savePath)) << "keeping the save keeps it";
+    Click(mode.NewGame);
+    Click(mode.StartAnew);
+    EXPECT_FALSE(mode.NewGameQuestion->ActiveInHierarchy());
     EXPECT_TRUE(show.IsShowing());
     EXPECT_TRUE(show.BlackBack->ActiveSelf());
     EXPECT_EQ(Caption(show.SkipButton), game::LocalizatonManager::Text("skip"));
