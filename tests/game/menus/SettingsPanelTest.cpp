@@ -162,6 +162,47 @@ TEST_F(SettingsPanel, ADamagedOrHandEditedFileGivesTheDefaults) {
     EXPECT_EQ(game::KeyBindings::Key(PlayerAction::Pause), "escape");
 }
 
+// A player who learnt the settings in the menu finds the tabs and Back where they were when the
+// settings open from the pause panel: the same place within the panel, the same size.
+TEST_F(SettingsPanel, TheTabsAndBackSitAlikeInTheMenuAndInThePausePanel) {
+    struct Place {
+        float x, y, width, height;
+    };
+    const auto placesIn = [](const game::Settings& settings) {
+        const UiRect panel = settings.GetComponent<RectTransform>()->ScreenRect();
+        std::vector<Place> places;
+        const auto* tabs = settings.GetComponent<game::SettingsTabs>();
+        std::vector<const Button*> buttons{settings.Back.Get()};
+        for (const auto* tab : {&tabs->GeneralTab, &tabs->SoundTab, &tabs->DisplayTab, &tabs->ControlsTab})
+            buttons.push_back(tab->Get());
+        for (const Button* button : buttons) {
+            const UiRect rect = button->GetComponent<RectTransform>()->ScreenRect();
+            places.push_back({rect.Center().x - panel.Center().x, rect.Center().y - panel.Center().y, rect.Width, rect.Height});
+        }
+        return places;
+    };
+    Boot();
+    OpenMenuSettings();
+    const std::vector<Place> inMenu = placesIn(*Menu().SettingsController);
+    Click(Menu().SettingsController->Back);
+    Click(Menu().Play);
+    Click(Menu().GameModeMenu->NewGame);
+    Click(SceneManager::FindObjectOfType<game::MainMenuController>()->SlideShowController->SkipButton);
+    UntilLevel();
+    game::UICanvas* canvas = SceneManager::FindObjectOfType<game::Player>()->UICanvas.Get();
+    Click(canvas->PauseButton);
+    Click(canvas->ToSettings);
+    const std::vector<Place> inLevel = placesIn(*canvas->Settings->GetComponent<game::Settings>());
+    ASSERT_EQ(inMenu.size(), inLevel.size());
+    for (std::size_t i = 0; i < inMenu.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "Back" : "tab " + std::to_string(i));
+        EXPECT_NEAR(inMenu[i].x, inLevel[i].x, 1.0f);
+        EXPECT_NEAR(inMenu[i].y, inLevel[i].y, 1.0f);
+        EXPECT_NEAR(inMenu[i].width, inLevel[i].width, 1.0f);
+        EXPECT_NEAR(inMenu[i].height, inLevel[i].height, 1.0f);
+    }
+}
+
 TEST_F(SettingsPanel, InTheLevelBindingsChangeWhatTheKeysDoAndTheViewWidensAtOnce) {
     Boot();
     Click(Menu().Play);
