@@ -41,18 +41,18 @@ void PrintSummary(const Renderer& renderer, std::int64_t frames) {
 
 }  // namespace
 
-GameLoop::GameLoop(const Options& options, PlaySession& session, Platform& platform)
-    : options(options),
-      session(session),
-      platform(platform),
-      frameLimit(options.frames),
+GameLoop::GameLoop(const Options& runOptions, PlaySession& playSession, Platform& runPlatform)
+    : options(runOptions),
+      session(playSession),
+      platform(runPlatform),
+      frameLimit(runOptions.frames),
       // A scale given for the run, or fixed frames, keep the picture at its scale.
-      adaptiveAllowed(!options.renderScale && platform.RealTime()),
-      screenshots(!options.screenshot.empty() && platform.TakesScreenshots()),
-      frameTimes(options.frameTimes) {
+      adaptiveAllowed(!runOptions.renderScale && runPlatform.RealTime()),
+      screenshots(!runOptions.screenshot.empty() && runPlatform.TakesScreenshots()),
+      frameTimes(runOptions.frameTimes) {
     // A replay or a route ends on its own; a run of the platform's own length otherwise.
-    if (!frameLimit && !options.seconds && !session.Driven()) frameLimit = platform.DefaultFrames();
-    CanvasSystem::Instance().SetOverlayTarget(&platform.GetRenderer().Overlay());
+    if (!frameLimit && !runOptions.seconds && !playSession.Driven()) frameLimit = runPlatform.DefaultFrames();
+    CanvasSystem::Instance().SetOverlayTarget(&runPlatform.GetRenderer().Overlay());
     stopSignalled = 0;
     std::signal(SIGTERM, OnStopSignal);
     std::signal(SIGINT, OnStopSignal);

@@ -16,7 +16,7 @@ namespace app {
 class GameLoop {
 public:
     // The first scene is loaded; `options`, `session` and `platform` outlive the loop.
-    GameLoop(const Options& options, PlaySession& session, Platform& platform);
+    GameLoop(const Options& runOptions, PlaySession& playSession, Platform& runPlatform);
 
     // Runs one frame unless the run is already over; false once it is (calling again then does
     // nothing). Without `draw` the frame is neither drawn nor shown: a host that runs several

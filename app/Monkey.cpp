@@ -22,8 +22,8 @@ constexpr int FINGER = 0;
 
 }  // namespace
 
-Monkey::Monkey(std::uint64_t seed, bool touch, int screenWidth, int screenHeight)
-    : random(seed), touch(touch), width(screenWidth), height(screenHeight) {}
+Monkey::Monkey(std::uint64_t seed, bool touchScreen, int screenWidth, int screenHeight)
+    : random(seed), touch(touchScreen), width(screenWidth), height(screenHeight) {}
 
 int Monkey::Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
 

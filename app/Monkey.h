@@ -15,7 +15,7 @@ namespace app {
 // only through the engine's input events, as a person at the keyboard would.
 class Monkey {
 public:
-    Monkey(std::uint64_t seed, bool touch, int screenWidth, int screenHeight);
+    Monkey(std::uint64_t seed, bool touchScreen, int screenWidth, int screenHeight);
 
     // Posts this frame's input events.
     void BeforeFrame();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 
 #include "engine/core/SceneManager.h"
@@ -69,9 +70,12 @@ float PitchOf(Vector3 direction) {
 
 float FlatDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-std::string Format(const char* format, double a, double b = 0, double c = 0) {
+[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
     char text[128];
-    std::snprintf(text, sizeof text, format, a, b, c);
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
     return text;
 }
 

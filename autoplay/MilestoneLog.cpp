@@ -39,7 +39,7 @@ std::string DoorName(const game::SingleDoor& door) {
 
 }  // namespace
 
-MilestoneLog::MilestoneLog(Sink sink) : sink(std::move(sink)) {
+MilestoneLog::MilestoneLog(Sink lineSink) : sink(std::move(lineSink)) {
     // From the write, not the checkpoint: a route must not pass on a disk that cannot save.
     game::SaveLoadManager::Written.Subscribe(this, TAG, [this](std::int32_t index, game::SaveLoadManager::SaveResult result) {
         Add("checkpoint " + std::to_string(index) + " " + game::SaveLoadManager::Describe(result));

@@ -35,7 +35,7 @@ public:
     };
     using Sink = std::function<void(const std::string& line)>;
 
-    explicit MilestoneLog(Sink sink);
+    explicit MilestoneLog(Sink lineSink);
     ~MilestoneLog();
     MilestoneLog(const MilestoneLog&) = delete;
     MilestoneLog& operator=(const MilestoneLog&) = delete;

@@ -1,6 +1,14 @@
 # Warnings for our own targets: nightward_warnings(target)
 function(nightward_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+    # Beyond the usual sets: a name that hides another (a local or parameter named as a member is
+    # one slip away from reading the wrong one), base classes and overrides that do not match,
+    # casts that drop const, printf-style formats the compiler cannot check, and functions meant
+    # to be file-local left outside an unnamed namespace.
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+                           -Woverloaded-virtual -Wcast-qual -Wformat=2 -Wmissing-declarations)
+    # Conditions and branches written twice: GCC's alone (the fuzz build uses clang).
+    target_compile_options(${target} PRIVATE
+                           "$<$<CXX_COMPILER_ID:GNU>:-Wduplicated-cond;-Wduplicated-branches;-Wlogical-op>")
     if(NIGHTWARD_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()

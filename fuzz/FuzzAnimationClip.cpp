@@ -8,6 +8,7 @@
 
 #include "engine/anim/AnimationClipLoader.h"
 #include "engine/core/Log.h"
+#include "fuzz/FuzzTarget.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::SetEcho(false);

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
+#include "fuzz/FuzzTarget.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::SetEcho(false);

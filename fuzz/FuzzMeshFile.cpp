@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/MeshFile.h"
+#include "fuzz/FuzzTarget.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::SetEcho(false);

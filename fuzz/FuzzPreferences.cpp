@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Preferences.h"
+#include "fuzz/FuzzTarget.h"
 
 namespace {
 

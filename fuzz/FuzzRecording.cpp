@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/InputRecording.h"
+#include "fuzz/FuzzTarget.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::SetEcho(false);

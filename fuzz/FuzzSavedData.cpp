@@ -5,6 +5,7 @@
 #include <span>
 
 #include "engine/core/Log.h"
+#include "fuzz/FuzzTarget.h"
 #include "game/persistence/SavedDataFile.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -12,6 +12,7 @@
 #include "engine/data/Resources.h"
 #include "engine/data/SceneFile.h"
 #include "engine/types/EngineTypes.h"
+#include "fuzz/FuzzTarget.h"
 #include "game/GameTypes.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "fuzz/FuzzTarget.h"
 #include "game/presentation/LocalizatonManager.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

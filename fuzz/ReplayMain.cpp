@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+#include "fuzz/FuzzTarget.h"
 
 int main(int argc, char** argv) {
     LLVMFuzzerInitialize(&argc, &argv);

@@ -33,7 +33,7 @@ public:
     bool IsAlive(VoiceId voice) const override;
     double Position(VoiceId voice) const override;
     void Seek(VoiceId voice, double seconds) override;
-    void SetListener(const ListenerSettings& listener) override { this->listener = listener; }
+    void SetListener(const ListenerSettings& settings) override { listener = settings; }
     void Advance(double unscaledDelta) override;
     void StopAll() override { voices.clear(); }
 

@@ -5,9 +5,9 @@
 
 namespace engine {
 
-Component::Component() : handle(Handles::Register(this)) {}
+Component::Component() : handleId(Handles::Register(this)) {}
 
-Component::~Component() { Handles::Unregister(handle); }
+Component::~Component() { Handles::Unregister(handleId); }
 
 void Component::OnFrame() { ComponentLifecycle::HasNoWorkIn(*this, FRAME); }
 void Component::OnAfterFrame() { ComponentLifecycle::HasNoWorkIn(*this, AFTER_FRAME); }

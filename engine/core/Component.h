@@ -38,7 +38,7 @@ public:
     // Enabled, on an object active in a live scene, and not being destroyed.
     bool IsActiveAndEnabled() const { return live; }
     bool IsDestroyed() const { return destroyPending || destroyed; }
-    std::uint64_t HandleId() const { return handle; }
+    std::uint64_t HandleId() const { return handleId; }
 
     template <class T>
     T* GetComponent() const;
@@ -72,7 +72,7 @@ protected:
     // component starts (just before OnEnabled) and stops (just before OnDisabled) taking part
     // in frames, so they keep their system's list of participants without a scan. Game
     // components use OnEnabled and OnDisabled.
-    virtual void OnLiveChanged(bool /*live*/) {}
+    virtual void OnLiveChanged(bool /*nowLive*/) {}
 
 private:
     friend class SceneObject;
@@ -81,7 +81,7 @@ private:
     friend class ParticipantList;
 
     SceneObject* owner = nullptr;
-    std::uint64_t handle;
+    std::uint64_t handleId;
     bool enabled = true;
     bool created = false;        // OnCreated has run
     bool live = false;           // between OnEnabled and OnDisabled

@@ -362,7 +362,7 @@ private:
     // Marks the owning thread as inside a raise; leaving the outermost one frees what handlers
     // replaced meanwhile (a handler that unsubscribes itself).
     struct RaiseDepth {
-        explicit RaiseDepth(Event& event) : event(event) { ++event.raiseDepth; }
+        explicit RaiseDepth(Event& raised) : event(raised) { ++event.raiseDepth; }
         ~RaiseDepth() {
             if (--event.raiseDepth == 0 &&
                 (event.ownerRetired != nullptr ||
@@ -375,7 +375,7 @@ private:
 
     // Another thread reading lists: counted so the owner frees nothing it may be reading.
     struct ForeignReader {
-        explicit ForeignReader(Event& event) : event(event) { event.foreignReaders.fetch_add(1); }
+        explicit ForeignReader(Event& read) : event(read) { event.foreignReaders.fetch_add(1); }
         ~ForeignReader() { event.foreignReaders.fetch_sub(1); }
         Event& event;
     };
@@ -383,7 +383,7 @@ private:
     // A list change: on another thread it counts as a reader of the list it copies; on the
     // owning thread it frees retired lists afterwards if no raise is running.
     struct Access {
-        explicit Access(Event& event) : event(event), owner(event.OnOwnerThread()) {
+        explicit Access(Event& changed) : event(changed), owner(changed.OnOwnerThread()) {
             if (!owner) event.foreignReaders.fetch_add(1);
         }
         ~Access() {

@@ -183,21 +183,22 @@ bool Transform::SetParent(Transform* newParent, bool keepWorld) {
                    Object().Name() + "'");
         return false;
     }
-    const Vector3 worldPosition = Position();
-    const Quaternion worldRotation = Rotation();
-    const Vector3 worldScale = LossyScale();
+    const Vector3 positionBefore = Position();
+    const Quaternion rotationBefore = Rotation();
+    const Vector3 scaleBefore = LossyScale();
     const bool wasActive = object->ActiveInHierarchy();
     DetachFromParent();
     parent = newParent;
     if (parent) parent->children.push_back(this);
     SceneObject::HierarchyChanged();
     if (keepWorld) {
-        localPosition = parent ? parent->InverseTransformPoint(worldPosition) : worldPosition;
-        localRotation = (parent ? Quaternion::Inverse(parent->Rotation()) * worldRotation : worldRotation).Normalized();
+        localPosition = parent ? parent->InverseTransformPoint(positionBefore) : positionBefore;
+        localRotation =
+            (parent ? Quaternion::Inverse(parent->Rotation()) * rotationBefore : rotationBefore).Normalized();
         const Vector3 parentScale = parent ? parent->LossyScale() : Vector3::One();
         auto divide = [](float value, float scale) { return scale != 0.0f ? value / scale : value; };
-        localScale = {divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
-                      divide(worldScale.z, parentScale.z)};
+        localScale = {divide(scaleBefore.x, parentScale.x), divide(scaleBefore.y, parentScale.y),
+                      divide(scaleBefore.z, parentScale.z)};
     }
     MarkMoved();
     // Last: the change of parent may switch components on or off, and their moments must see

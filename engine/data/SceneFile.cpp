@@ -65,7 +65,7 @@ struct PendingOverride {
 // may point anywhere in the file).
 class Loader {
 public:
-    Loader(Scene& scene, std::string file) : scene(scene), rootFile(std::move(file)) {}
+    Loader(Scene& target, std::string file) : scene(target), rootFile(std::move(file)) {}
 
     bool Fail(const std::string& message) {
         if (error.empty()) error = message;

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-InputReplayer::InputReplayer(InputRecording recording) : recording(std::move(recording)) {}
+InputReplayer::InputReplayer(InputRecording replayed) : recording(std::move(replayed)) {}
 
 float InputReplayer::BeginFrame() {
     if (Finished()) return 0.0f;

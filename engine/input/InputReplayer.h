@@ -11,7 +11,7 @@ namespace engine {
 // hands out the frame's recorded time, so the run goes exactly as it went when recorded.
 class InputReplayer {
 public:
-    explicit InputReplayer(InputRecording recording);
+    explicit InputReplayer(InputRecording replayed);
 
     // Posts the next frame's events and returns its frame time; call it just before the frame.
     float BeginFrame();

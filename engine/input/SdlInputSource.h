@@ -36,7 +36,9 @@ public:
     // The drawable size in pixels, and the window's size in the points of mouse events.
     void SetWindowSize(int pixelWidth, int pixelHeight, int pointWidth, int pointHeight);
     // A window whose points are pixels.
-    void SetWindowSize(int width, int height) { SetWindowSize(width, height, width, height); }
+    void SetWindowSize(int widthInPixels, int heightInPixels) {
+        SetWindowSize(widthInPixels, heightInPixels, widthInPixels, heightInPixels);
+    }
 
     // Once a frame: captures the pointer (SDL's relative mouse mode) while the game wants it
     // and the window has the keyboard focus, and frees it otherwise.

@@ -73,7 +73,7 @@ public:
     static void Install(std::unique_ptr<AdvertisingService> service);
 
     // Called once, before any load, with the publisher's application identifier.
-    virtual void Initialize(std::string_view applicationId) = 0;
+    virtual void Initialize(std::string_view id) = 0;
     bool IsInitialized() const { return initialized; }
     const std::string& ApplicationId() const { return applicationId; }
 

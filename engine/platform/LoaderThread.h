@@ -12,7 +12,7 @@ namespace engine {
 // Whoever starts it does it; the other waits for it (Finish) or leaves it.
 class DeferredWork {
 public:
-    explicit DeferredWork(std::function<void()> work) : work(std::move(work)) {}
+    explicit DeferredWork(std::function<void()> job) : work(std::move(job)) {}
 
     // Runs the work unless someone else has begun it; true when this call ran it.
     bool RunIfWaiting();

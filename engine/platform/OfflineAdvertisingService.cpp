@@ -114,7 +114,7 @@ OfflineAdvertisingService::OfflineAdvertisingService() : rewardedVideo(std::make
 
 OfflineAdvertisingService::~OfflineAdvertisingService() { Engine::RemoveSystem(this); }
 
-void OfflineAdvertisingService::Initialize(std::string_view applicationId) { MarkInitialized(applicationId); }
+void OfflineAdvertisingService::Initialize(std::string_view id) { MarkInitialized(id); }
 
 std::shared_ptr<InterstitialAd> OfflineAdvertisingService::CreateInterstitial(std::string_view adUnitId) {
     auto ad = std::make_shared<OfflineInterstitialAd>(*this, std::string(adUnitId));

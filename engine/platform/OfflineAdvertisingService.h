@@ -39,7 +39,7 @@ public:
     OfflineAdvertisingService();
     ~OfflineAdvertisingService() override;
 
-    void Initialize(std::string_view applicationId) override;
+    void Initialize(std::string_view id) override;
     std::shared_ptr<InterstitialAd> CreateInterstitial(std::string_view adUnitId) override;
     RewardBasedVideoAd& RewardBasedVideo() override;
 

@@ -44,6 +44,6 @@ CameraRay Camera::ScreenPointToRay(Vector2 screenPoint, Vector2 screenSize) cons
     return {transform.Position(), transform.TransformDirection(local).Normalized()};
 }
 
-void Camera::OnLiveChanged(bool live) { RenderParticipants::Cameras().Set(*this, live); }
+void Camera::OnLiveChanged(bool nowLive) { RenderParticipants::Cameras().Set(*this, nowLive); }
 
 }  // namespace engine

@@ -44,7 +44,7 @@ public:
     CameraRay ScreenPointToRay(Vector2 screenPoint, Vector2 screenSize) const;
 
 protected:
-    void OnLiveChanged(bool live) override;
+    void OnLiveChanged(bool nowLive) override;
 };
 
 }  // namespace engine

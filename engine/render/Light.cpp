@@ -22,6 +22,6 @@ LightItem Light::ToItem() const {
     return item;
 }
 
-void Light::OnLiveChanged(bool live) { RenderParticipants::Lights().Set(*this, live); }
+void Light::OnLiveChanged(bool nowLive) { RenderParticipants::Lights().Set(*this, nowLive); }
 
 }  // namespace engine

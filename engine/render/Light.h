@@ -30,7 +30,7 @@ public:
     LightItem ToItem() const;
 
 protected:
-    void OnLiveChanged(bool live) override;
+    void OnLiveChanged(bool nowLive) override;
 };
 
 }  // namespace engine

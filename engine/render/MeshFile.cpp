@@ -27,7 +27,7 @@ constexpr std::uint32_t MOST_VERTICES = 1u << 24;
 
 class Reader {
 public:
-    explicit Reader(const std::vector<char>& bytes) : bytes(bytes) {}
+    explicit Reader(const std::vector<char>& file) : bytes(file) {}
 
     bool Take(void* out, std::size_t size) {
         if (bytes.size() - at < size) return false;
@@ -49,7 +49,7 @@ std::shared_ptr<Mesh> Refuse(const std::string& path, const std::string& why) {
 
 std::array<std::uint8_t, 4> EncodeBaked(Color light) {
     const auto share = [](float value, float most) { return std::clamp(std::isfinite(value) ? value / most : 0.0f, 0.0f, 1.0f); };
-    const auto byte = [](float share) { return static_cast<std::uint8_t>(std::lround(share * 255.0f)); };
+    const auto byte = [](float fraction) { return static_cast<std::uint8_t>(std::lround(fraction * 255.0f)); };
     const float most = MeshFile::MOST_BAKED_LIGHT;
     return {byte(std::sqrt(share(light.r, most))), byte(std::sqrt(share(light.g, most))), byte(std::sqrt(share(light.b, most))),
             byte(share(light.a, 1.0f))};
@@ -105,9 +105,9 @@ std::shared_ptr<Mesh> MeshFile::Decode(std::string_view content, const std::stri
     if (baked) {
         mesh->BakedLight.resize(vertexCount);
         for (Color& light : mesh->BakedLight) {
-            std::array<std::uint8_t, 4> bytes;
-            reader.Take(bytes.data(), bytes.size());
-            light = DecodeBaked(bytes);
+            std::array<std::uint8_t, 4> packed;
+            reader.Take(packed.data(), packed.size());
+            light = DecodeBaked(packed);
         }
     }
     mesh->Triangles.resize(indexCount);

@@ -12,13 +12,13 @@ MeshRenderer::~MeshRenderer() {
     if (batch || offeredForBatching) StaticBatching::RendererDestroyed(*this);
 }
 
-void MeshRenderer::OnLiveChanged(bool live) {
+void MeshRenderer::OnLiveChanged(bool nowLive) {
     if (batch) {
-        batch->MemberLiveChanged(*this, live);
+        batch->MemberLiveChanged(*this, nowLive);
         return;
     }
-    RendererComponent::OnLiveChanged(live);
-    if (live && Static && !offeredForBatching) {
+    RendererComponent::OnLiveChanged(nowLive);
+    if (nowLive && Static && !offeredForBatching) {
         offeredForBatching = true;
         StaticBatching::Offer(*this);
     }

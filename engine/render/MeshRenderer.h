@@ -35,7 +35,7 @@ public:
     const StaticBatch* Batch() const { return batch; }
 
 protected:
-    void OnLiveChanged(bool live) override;
+    void OnLiveChanged(bool nowLive) override;
 
 private:
     friend class StaticBatch;

@@ -18,6 +18,6 @@ FogSettings RenderSettings::ToFog() const {
     return fog;
 }
 
-void RenderSettings::OnLiveChanged(bool live) { RenderParticipants::Settings().Set(*this, live); }
+void RenderSettings::OnLiveChanged(bool nowLive) { RenderParticipants::Settings().Set(*this, nowLive); }
 
 }  // namespace engine

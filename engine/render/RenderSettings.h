@@ -22,7 +22,7 @@ public:
     FogSettings ToFog() const;
 
 protected:
-    void OnLiveChanged(bool live) override;
+    void OnLiveChanged(bool nowLive) override;
 };
 
 }  // namespace engine

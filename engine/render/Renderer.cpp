@@ -161,7 +161,7 @@ void Renderer::BuildFrameInto(RenderFrame& frame, int width, int height) const {
         const Frustum frustum(pass.Projection * pass.View);
         work.opaque.clear();
         work.transparent.clear();
-        const auto pick = [&](const Bounds& box, bool transparent, std::uint64_t order, const RendererComponent* renderer,
+        const auto pick = [&](const Bounds& box, bool blended, std::uint64_t order, const RendererComponent* renderer,
                               const StaticBatch* batch) {
             // Opaque boxes go by their nearest point: indoors the room or corridor around the
             // camera (nearest point 0, centre far off) hides the rooms beyond its walls, so it
@@ -173,7 +173,7 @@ void Renderer::BuildFrameInto(RenderFrame& frame, int width, int height) const {
                 return std::isnan(squared) ? 0x7f800000u : std::bit_cast<std::uint32_t>(squared);
             };
             const std::uint64_t centre = bits((box.Center() - pass.Position).SqrMagnitude());
-            if (transparent) {
+            if (blended) {
                 work.transparent.push_back({~centre & 0xffffffffu, order, renderer, batch});
             } else {
                 work.opaque.push_back({bits(box.SqrDistance(pass.Position)) << 32 | centre, order, renderer, batch});
@@ -209,8 +209,8 @@ float Renderer::RenderScale() { return playerRenderScale; }
 
 const FrameStats& Renderer::Render(int width, int height) {
     adaptive.SetCeiling(playerRenderScale);
-    BuildFrameInto(frame, width, height);
-    return Draw(frame);
+    BuildFrameInto(reusedFrame, width, height);
+    return Draw(reusedFrame);
 }
 
 const FrameStats& Renderer::Draw(RenderFrame& frame) {

@@ -71,7 +71,7 @@ private:
 
     std::unique_ptr<RenderBackend> backend;
     std::unique_ptr<BuildScratch> scratch;
-    RenderFrame frame;  // Render's, reused
+    RenderFrame reusedFrame;  // Render's
     TextRasterizer text;
     OverlayBatch overlay;
     FrameStats stats;

@@ -4,6 +4,6 @@
 
 namespace engine {
 
-void RendererComponent::OnLiveChanged(bool live) { RenderParticipants::Renderers().Set(*this, live); }
+void RendererComponent::OnLiveChanged(bool nowLive) { RenderParticipants::Renderers().Set(*this, nowLive); }
 
 }  // namespace engine

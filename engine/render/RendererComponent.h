@@ -26,7 +26,7 @@ public:
     virtual bool BoundsFollowMoves() const { return false; }
 
 protected:
-    void OnLiveChanged(bool live) override;
+    void OnLiveChanged(bool nowLive) override;
 
 private:
     friend class RendererIndex;

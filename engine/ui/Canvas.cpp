@@ -17,7 +17,7 @@ ParticipantList<Canvas>& Canvas::Live() {
     return list;
 }
 
-void Canvas::OnLiveChanged(bool live) { Live().Set(*this, live); }
+void Canvas::OnLiveChanged(bool nowLive) { Live().Set(*this, nowLive); }
 
 Vector2 Canvas::ScreenSize() {
     return {static_cast<float>(Input::ScreenWidth()), static_cast<float>(Input::ScreenHeight())};

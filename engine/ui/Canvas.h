@@ -60,7 +60,7 @@ public:
 
 protected:
     void OnEnabled() override;
-    void OnLiveChanged(bool live) override;
+    void OnLiveChanged(bool nowLive) override;
 };
 
 }  // namespace engine

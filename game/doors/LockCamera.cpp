@@ -62,8 +62,8 @@ void LockCamera::OnLockOpened() {
     if (engine::SceneObject* preview = LockPreview.Get()) engine::SceneManager::Destroy(preview);
 }
 
-void LockCamera::SetListenerEnabled(bool enabled) const {
-    if (engine::AudioListener* ears = listener.Get()) ears->SetEnabled(enabled);
+void LockCamera::SetListenerEnabled(bool hearing) const {
+    if (engine::AudioListener* ears = listener.Get()) ears->SetEnabled(hearing);
 }
 
 }  // namespace game

@@ -27,7 +27,7 @@ private:
     void OnHideLock();
     void OnLockOpened();
     void CheckControllerPlace() const;
-    void SetListenerEnabled(bool enabled) const;
+    void SetListenerEnabled(bool hearing) const;
 
     engine::Ref<engine::AudioListener> listener;
 };

@@ -27,24 +27,24 @@ void MonsterSpawner::OnCreated() {
 
     if (engine::SceneManager::HasTemplate(MONSTER_TEMPLATE)) {
         monsterTemplate = MONSTER_TEMPLATE;
-        if (engine::SceneObject* created = engine::SceneManager::Instantiate(monsterTemplate)) {
-            monster = created->GetComponent<Monster>();
-            created->GetTransform().SetPosition(hidePoint->Position());
+        if (engine::SceneObject* spawned = engine::SceneManager::Instantiate(monsterTemplate)) {
+            monster = spawned->GetComponent<Monster>();
+            spawned->GetTransform().SetPosition(hidePoint->Position());
         }
     }
     EventManager::PlayerEnteredFinalRoomCorridor.Subscribe(this, &MonsterSpawner::Destroy);
 }
 
 void MonsterSpawner::OnFirstFrame() {
-    Monster* created = monster.Get();
-    if (!created) {
+    Monster* spawned = monster.Get();
+    if (!spawned) {
         engine::Log::Info("Monster: ");
         engine::Log::Error("Null here");
         return;
     }
     EventManager::PlayerUsedMonsterTrigger.Subscribe(this, &MonsterSpawner::OnPlayerUseMonsterCallTrigger);
-    created->PlayerOutOfSight.Subscribe(this, &MonsterSpawner::OnPlayerOutOfMonsterVision);
-    created->PlayerInOfSight.Subscribe(this, &MonsterSpawner::OnPlayerInMonsterVision);
+    spawned->PlayerOutOfSight.Subscribe(this, &MonsterSpawner::OnPlayerOutOfMonsterVision);
+    spawned->PlayerInOfSight.Subscribe(this, &MonsterSpawner::OnPlayerInMonsterVision);
     subscribed = true;
     EventsExtensions::ActionSafeCall(MonsterAppear);
 }
@@ -53,9 +53,9 @@ void MonsterSpawner::OnDestroyed() {
     isMonsterEnabled = false;
     monsterTemplate.clear();
     isStandartMonsterEnabled = false;
-    if (Monster* created = monster.Get()) {
-        created->PlayerOutOfSight.Unsubscribe(this, &MonsterSpawner::OnPlayerOutOfMonsterVision);
-        created->PlayerInOfSight.Unsubscribe(this, &MonsterSpawner::OnPlayerInMonsterVision);
+    if (Monster* spawned = monster.Get()) {
+        spawned->PlayerOutOfSight.Unsubscribe(this, &MonsterSpawner::OnPlayerOutOfMonsterVision);
+        spawned->PlayerInOfSight.Unsubscribe(this, &MonsterSpawner::OnPlayerInMonsterVision);
     }
     EventManager::PlayerEnteredFinalRoomCorridor.Unsubscribe(this, &MonsterSpawner::Destroy);
     if (subscribed) EventManager::PlayerUsedMonsterTrigger.Unsubscribe(this, &MonsterSpawner::OnPlayerUseMonsterCallTrigger);
@@ -64,8 +64,8 @@ void MonsterSpawner::OnDestroyed() {
 void MonsterSpawner::Destroy() { engine::SceneManager::Destroy(&Object()); }
 
 void MonsterSpawner::OnPlayerUseMonsterCallTrigger(engine::Transform* usedTrigger) {
-    Monster* created = monster.Get();
-    if (!created || !usedTrigger) {
+    Monster* spawned = monster.Get();
+    if (!spawned || !usedTrigger) {
         engine::Log::Error("Null here");
         return;
     }
@@ -79,25 +79,26 @@ void MonsterSpawner::OnPlayerUseMonsterCallTrigger(engine::Transform* usedTrigge
     }
     // Index 0 is the volume itself, never a spawn point.
     const int index = engine::Random::Range(1, static_cast<int>(spawnPoints.size()));
-    created->WarpAgent(spawnPoints[static_cast<size_t>(index)]->Position());
-    created->Enable();
+    spawned->WarpAgent(spawnPoints[static_cast<size_t>(index)]->Position());
+    spawned->Enable();
     SetMonsterOut(true);
     if (PlayerAudioSystem* audio = PlayerAudioSystem::Instance()) {
         audio->FromMainToMonsterTheme();
         audio->PlaySoundVoiceMonster();
     }
-    created->StartStepsSoundCorotuine();
+    spawned->StartStepsSoundCorotuine();
 }
 
 void MonsterSpawner::OnPlayerOutOfMonsterVision() {
-    Monster* created = monster.Get();
-    if (!created || spawnPoints.empty()) {
+    Monster* spawned = monster.Get();
+    if (!spawned || spawnPoints.empty()) {
         engine::Log::Error("Null here");
         return;
     }
     // Here the volume's own place may be chosen: the monster searches the whole volume.
     const int index = engine::Random::Range(0, static_cast<int>(spawnPoints.size()));
-    if (engine::Transform* point = spawnPoints[static_cast<size_t>(index)].Get()) created->SetDestination(point->Position());
+    if (engine::Transform* point = spawnPoints[static_cast<size_t>(index)].Get())
+        spawned->SetDestination(point->Position());
     // At most one countdown: a loss of sight that follows another without regained sight between
     // cannot happen (the monster reports a loss only while it counts the player as seen).
     StopSequence(DISABLE_SEQUENCE);
@@ -114,15 +115,15 @@ void MonsterSpawner::OnPlayerInMonsterVision() {
 
 engine::Sequence MonsterSpawner::DisableMonster() {
     if (!monsterHidePoint.Get()) co_return;
-    Monster* created = monster.Get();
-    if (!created) co_return;
-    co_await engine::Seconds(created->timeToDisable);
+    Monster* spawned = monster.Get();
+    if (!spawned) co_return;
+    co_await engine::Seconds(spawned->timeToDisable);
 
-    created = monster.Get();
+    spawned = monster.Get();
     engine::Transform* hidePoint = monsterHidePoint.Get();
-    if (!created || !hidePoint) co_return;
-    created->Disable();
-    created->GetTransform().SetPosition(hidePoint->Position());
+    if (!spawned || !hidePoint) co_return;
+    spawned->Disable();
+    spawned->GetTransform().SetPosition(hidePoint->Position());
     SetMonsterOut(false);
     if (PlayerAudioSystem* audio = PlayerAudioSystem::Instance()) audio->FromMonsterToMainTheme();
 }

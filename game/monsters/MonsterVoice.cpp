@@ -23,16 +23,16 @@ void MonsterVoice::OnCreated() {
 
 void MonsterVoice::OnFrame() {
     engine::AudioSource* source = Voice.Get();
-    const Monster* owner = monster.Get();
-    if (!source || !owner) return;
-    const bool hunting = owner->IsHunting();
+    const Monster* hunter = monster.Get();
+    if (!source || !hunter) return;
+    const bool hunting = hunter->IsHunting();
     if (hunting && !breathing) {
         StartBreathing(*source);
     } else if (!hunting && breathing) {
         source->Stop();
         breathing = false;
     }
-    if (!hunting || owner->IsAttacking()) return;
+    if (!hunting || hunter->IsAttacking()) return;
     untilGrowl -= engine::Time::DeltaTime();
     if (untilGrowl <= 0.0f) Growl();
 }

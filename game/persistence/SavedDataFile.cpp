@@ -109,7 +109,7 @@ void PutString(std::vector<std::uint8_t>& out, std::string_view text) {
 // is kept as the reason (with the offset where it happened).
 class ByteReader {
 public:
-    explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes(bytes) {}
+    explicit ByteReader(std::span<const std::uint8_t> file) : bytes(file) {}
 
     std::size_t Position() const { return position; }
     std::size_t Remaining() const { return bytes.size() - position; }

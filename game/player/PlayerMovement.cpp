@@ -34,14 +34,14 @@ void PlayerMovement::OnCreated() {
 }
 
 void PlayerMovement::OnFirstFrame() {
-    if (Player* owner = player.Get()) owner->Die.Subscribe(this, &PlayerMovement::DisableMovement);
+    if (Player* current = player.Get()) current->Die.Subscribe(this, &PlayerMovement::DisableMovement);
     EventManager::DisablePlayerInput.Subscribe(this, &PlayerMovement::DisableMovement);
     EventManager::EnablePlayerInput.Subscribe(this, &PlayerMovement::EnableMovement);
 }
 
 void PlayerMovement::OnDestroyed() {
     // A player destroyed with us takes its event along; only a live one needs the unsubscribe.
-    if (Player* owner = player.Get()) owner->Die.Unsubscribe(this, &PlayerMovement::DisableMovement);
+    if (Player* current = player.Get()) current->Die.Unsubscribe(this, &PlayerMovement::DisableMovement);
     EventManager::DisablePlayerInput.Unsubscribe(this, &PlayerMovement::DisableMovement);
     EventManager::EnablePlayerInput.Unsubscribe(this, &PlayerMovement::EnableMovement);
 }

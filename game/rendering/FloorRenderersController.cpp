@@ -94,7 +94,7 @@ std::vector<engine::MeshRenderer*> FloorRenderersController::RenderersOfFloor(in
     const auto found = renderersByFloor.find(floorIndex);
     if (found == renderersByFloor.end()) return renderers;
     for (const engine::Ref<engine::MeshRenderer>& renderer : found->second) {
-        if (engine::MeshRenderer* live = renderer.Get()) renderers.push_back(live);
+        if (engine::MeshRenderer* present = renderer.Get()) renderers.push_back(present);
     }
     return renderers;
 }
@@ -113,7 +113,7 @@ void FloorRenderersController::SwitchFloor(int floorIndex, bool drawn, const cha
     }
     for (const engine::Ref<engine::MeshRenderer>& renderer : found->second) {
         // Renderers removed with their objects since the map was built are simply gone.
-        if (engine::MeshRenderer* live = renderer.Get()) live->SetEnabled(drawn);
+        if (engine::MeshRenderer* present = renderer.Get()) present->SetEnabled(drawn);
     }
 }
 
@@ -144,9 +144,9 @@ void FloorRenderersController::UpdateTriggers(std::int32_t floorWhereEntered) {
     }
 }
 
-void FloorRenderersController::SetTriggersEnabled(bool enabled) {
+void FloorRenderersController::SetTriggersEnabled(bool switchedOn) {
     for (const engine::Ref<FloorRenderersTrigger>& triggerRef : FloorTriggers) {
-        if (FloorRenderersTrigger* trigger = triggerRef.Get()) trigger->SetEnabled(enabled);
+        if (FloorRenderersTrigger* trigger = triggerRef.Get()) trigger->SetEnabled(switchedOn);
     }
 }
 

@@ -60,7 +60,7 @@ protected:
 private:
     void SwitchFloor(int floorIndex, bool drawn, const char* operation);
     std::vector<engine::Ref<engine::MeshRenderer>> CollectRenderers(const FloorRenderers& floor) const;
-    void SetTriggersEnabled(bool enabled);
+    void SetTriggersEnabled(bool switchedOn);
 
     static engine::Ref<FloorRenderersController> instance;
     // The controller a second one displaced; it answers Instance() again once the second,

@@ -132,7 +132,8 @@ public:
 
 class LevelBuilder {
 public:
-    LevelBuilder(std::filesystem::path planFolder, std::filesystem::path out) : folder(std::move(planFolder)), out(std::move(out)) {}
+    LevelBuilder(std::filesystem::path planFolder, std::filesystem::path outFolder)
+        : folder(std::move(planFolder)), out(std::move(outFolder)) {}
 
     int Build();
 

@@ -363,7 +363,8 @@ namespace {
 // Asks for another scene as soon as it is created, as a boot scene that has nothing to wait for.
 class Forwarder : public Probe {
 public:
-    Forwarder(Journal& journal, std::string name, std::string next) : Probe(journal, std::move(name)), next(std::move(next)) {}
+    Forwarder(Journal& shared, std::string probeName, std::string nextScene)
+        : Probe(shared, std::move(probeName)), next(std::move(nextScene)) {}
 
 protected:
     void OnCreated() override {
@@ -378,7 +379,7 @@ private:
 // Asks for a scene from its every-frame work.
 class Loader : public Component {
 public:
-    explicit Loader(std::string scene) : scene(std::move(scene)) {}
+    explicit Loader(std::string wanted) : scene(std::move(wanted)) {}
 
 protected:
     void OnFrame() override {

@@ -10,7 +10,7 @@ namespace test {
 // Records every moment it receives into a shared journal, as "name:moment".
 class Probe : public engine::Component {
 public:
-    Probe(std::vector<std::string>& journal, std::string name) : journal(&journal), name(std::move(name)) {}
+    Probe(std::vector<std::string>& shared, std::string probeName) : journal(&shared), name(std::move(probeName)) {}
 
     std::vector<std::string>* journal;
     std::string name;

@@ -260,8 +260,8 @@ TEST_F(NavMeshBakeTest, AnyOtherFileGivesOneLineAndTheMeshIsBuilt) {
          },
          "does not match its counts"},
         {"the door moved since the bake",
-         [](std::string&, engine::SceneObject& door) {
-             door.GetTransform().SetPosition({10, 0, 5.2f});
+         [](std::string&, engine::SceneObject& moved) {
+             moved.GetTransform().SetPosition({10, 0, 5.2f});
          },
          "other geometry"},
     };

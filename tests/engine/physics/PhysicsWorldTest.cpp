@@ -387,8 +387,8 @@ TEST_F(PhysicsWorldTest, MeshCourseGuidesTheBodyAsTheSameBoxesDo) {
         const int first = static_cast<int>(mesh->Vertices.size());
         for (int corner = 0; corner < 8; ++corner) {
             const Vector3 offset{(corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f};
-            const Vector3 world = block.center + Vector3::Scale(block.size, offset);
-            const Vector3 local = Quaternion::Inverse(turn) * (world - place);
+            const Vector3 inWorld = block.center + Vector3::Scale(block.size, offset);
+            const Vector3 local = Quaternion::Inverse(turn) * (inWorld - place);
             mesh->Vertices.push_back({local.x / stretch.x, local.y / stretch.y, local.z / stretch.z});
         }
         for (int index : {0, 1, 3, 0, 3, 2, 4, 7, 5, 4, 6, 7, 0, 4, 5, 0, 5, 1, 2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3}) {

@@ -65,13 +65,23 @@ TEST_P(Primitives, AreWellFormedAndFaceOutward) {
 INSTANTIATE_TEST_SUITE_P(
     Builders, Primitives,
     ::testing::Values(
-        Shape{"Box", [] { return MeshBuilder::Box({2, 3, 4}); }, {-1, -1.5f, -2}, {1, 1.5f, 2}, true},
+        Shape{"Box",
+              [] {
+                  return MeshBuilder::Box({2, 3, 4});
+              },
+              {-1, -1.5f, -2},
+              {1, 1.5f, 2},
+              true},
         Shape{"Plane", [] { return MeshBuilder::Plane(4, 6, 3, 2); }, {-2, 0, -3}, {2, 0, 3}, false},
         Shape{"Quad", [] { return MeshBuilder::Quad(2, 1); }, {-1, -0.5f, 0}, {1, 0.5f, 0}, false},
         Shape{"Cylinder", [] { return MeshBuilder::Cylinder(0.5f, 2, 16); }, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true},
         Shape{"Sphere", [] { return MeshBuilder::Sphere(1, 16, 8); }, {-1, -1, -1}, {1, 1, 1}, true},
-        Shape{"Stairs", [] { return MeshBuilder::Stairs(1.2f, 0.2f, 0.3f, 5); }, {-0.6f, 0, 0}, {0.6f, 1.0f, 1.5f}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+        Shape{"Stairs",
+              [] { return MeshBuilder::Stairs(1.2f, 0.2f, 0.3f, 5); },
+              {-0.6f, 0, 0},
+              {0.6f, 1.0f, 1.5f},
+              false}),
+    [](const auto& shape) { return std::string(shape.param.name); });
 
 TEST(Primitives, PlaneAndQuadFaceTheWayTheirNamesSay) {
     const auto plane = MeshBuilder::Plane(1, 1);

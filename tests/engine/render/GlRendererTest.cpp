@@ -410,13 +410,13 @@ TEST_F(GlRenderer, StaticPiecesMergedLookAsTheyDidDrawnAlone) {
         SceneObject& room = SceneManager::CreateObject("room");
         auto plaster = Flat({0.75f, 0.72f, 0.7f, 1});
         const auto piece = [&](const char* name, std::shared_ptr<Mesh> mesh, Vector3 at, Vector3 euler, Vector3 scale) {
-            MeshRenderer& renderer = AddMesh(name, std::move(mesh), at, plaster);
-            renderer.SetEnabled(false);
-            renderer.Static = merged;
-            renderer.GetTransform().SetEulerAngles(euler);
-            renderer.GetTransform().SetLocalScale(scale);
-            renderer.GetTransform().SetParent(&room.GetTransform());
-            renderer.SetEnabled(true);
+            MeshRenderer& drawn = AddMesh(name, std::move(mesh), at, plaster);
+            drawn.SetEnabled(false);
+            drawn.Static = merged;
+            drawn.GetTransform().SetEulerAngles(euler);
+            drawn.GetTransform().SetLocalScale(scale);
+            drawn.GetTransform().SetParent(&room.GetTransform());
+            drawn.SetEnabled(true);
         };
         piece("floor", MeshBuilder::Plane(6, 6, 12, 12), {0, 0, 4}, {0, 0, 0}, {1, 1, 1});
         piece("left wall", MeshBuilder::Box({0.2f, 3, 6}), {-2.5f, 1.5f, 4}, {0, 0, 0}, {1, 1, 1});

@@ -121,14 +121,15 @@ INSTANTIATE_TEST_SUITE_P(
     Guards, CheckpointEntryTest,
     ::testing::Values(
         GuardCase{"ArmedAndPastTheStoredIndex", "Player", true, {1, false}, 2, true, false, SavedData{2, false}},
-        GuardCase{"FirstArmsItselfAndClearsTheFinishedFlag", "Player", true, {0, true}, 1, false, false, SavedData{1, false}},
+        GuardCase{
+            "FirstArmsItselfAndClearsTheFinishedFlag", "Player", true, {0, true}, 1, false, false, SavedData{1, false}},
         GuardCase{"ArmedByALevelEvent", "Player", true, {2, true}, 3, false, true, SavedData{3, true}},
         GuardCase{"SameIndexAsStored", "Player", true, {2, false}, 2, true, false, std::nullopt},
         GuardCase{"BelowTheStoredIndex", "Player", true, {3, false}, 2, true, false, std::nullopt},
         GuardCase{"Unarmed", "Player", true, {1, false}, 2, false, false, std::nullopt},
         GuardCase{"NotThePlayersBody", "Default", true, {0, false}, 1, true, false, std::nullopt},
         GuardCase{"NoSaveManager", "Player", false, {0, false}, 1, true, false, std::nullopt}),
-    [](const ::testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<GuardCase>& instance) { return std::string(instance.param.name); });
 
 TEST_F(CheckpointTest, NoSaveManagerIsReportedOnce) {
     AddCheckpoint(1);

@@ -75,7 +75,7 @@ protected:
 template <class Payload>
 class BusRecord {
 public:
-    explicit BusRecord(engine::Event<Payload>& event) : event(event) {
+    explicit BusRecord(engine::Event<Payload>& recorded) : event(recorded) {
         event.Subscribe(this, 0, [this](const Payload& value) { Values.push_back(value); });
     }
     ~BusRecord() { event.Unsubscribe(this, 0); }

@@ -180,8 +180,8 @@ TEST_P(ResumeTest, PlacesThePlayerAndClearsTheCheckpointsPassed) {
 INSTANTIATE_TEST_SUITE_P(Checkpoints, ResumeTest,
                          ::testing::Values(ResumeCase{0, 3, false}, ResumeCase{1, 1, false}, ResumeCase{2, 2, false},
                                            ResumeCase{3, 2, true}),
-                         [](const ::testing::TestParamInfo<ResumeCase>& info) {
-                             return "Stored" + std::to_string(info.param.stored);
+                         [](const ::testing::TestParamInfo<ResumeCase>& instance) {
+                             return "Stored" + std::to_string(instance.param.stored);
                          });
 
 TEST_F(SpawnTest, ResetDataThenALevelStartIsANewGameEvenWithArmedCheckpoints) {

@@ -361,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{"Creature", "LinearMonsterTrigger", true, false, false, true},
                       RouteCase{"CreatureWhileChaserOut", "LinearMonsterTrigger", true, false, false, false, true},
                       RouteCase{"OtherLayer", "Doors", true, false, false, false}),
-    [](const ::testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RouteCase>& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 

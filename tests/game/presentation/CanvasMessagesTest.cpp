@@ -102,17 +102,15 @@ std::string Repeat(const std::string& unit, int count) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lengths, CanvasHoldTest,
-    ::testing::Values(HoldCase{"Short", Repeat("a", 20), false, 2.0},
-                      HoldCase{"Middle", Repeat("a", 35), false, 3.5},
-                      HoldCase{"Long", Repeat("a", 60), false, 6.0},
-                      HoldCase{"VeryLong", Repeat("a", 200), false, 6.0},
+    ::testing::Values(HoldCase{"Short", Repeat("a", 20), false, 2.0}, HoldCase{"Middle", Repeat("a", 35), false, 3.5},
+                      HoldCase{"Long", Repeat("a", 60), false, 6.0}, HoldCase{"VeryLong", Repeat("a", 200), false, 6.0},
                       // 35 letters in 70 bytes: counted in bytes it would hold 6 s.
                       HoldCase{"Cyrillic", Repeat("\xD0\x96", 35), false, 3.5},
                       // Outside the basic plane each character is two units: 20 of them, 4 s.
                       HoldCase{"SurrogatePairs", Repeat("\xF0\x9F\x98\x80", 20), false, 4.0},
                       // A missing id shows an empty text, which still takes its turn.
                       HoldCase{"MissingId", "no_such_id", true, 2.0}),
-    [](const ::testing::TestParamInfo<HoldCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<HoldCase>& instance) { return std::string(instance.param.name); });
 
 TEST_F(CanvasMessageTest, IdsAreResolvedWhenTheListIsAsked) {
     canvas->ShowMessagesByIDs({"door_a", "door_b"});
@@ -144,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"Id", [] { EventManager::RaiseShowMessageByIdRequest("door_a"); }, TextOf("door_a")},
         RequestCase{"FinalNote", [] { EventManager::RaisePlayerHadSeenNote(); }, TextOf("final_note_found")},
         RequestCase{"Corridor", [] { EventManager::RaisePlayerEnteredFinalRoomCorridor(); }, TextOf("final_corridor")}),
-    [](const ::testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RequestCase>& instance) { return std::string(instance.param.name); });
 
 // --- The start of the level ---
 
@@ -176,8 +174,8 @@ INSTANTIATE_TEST_SUITE_P(Checkpoints, CanvasStartTest,
                                            StartCase{1, {"autosave_1_onload", "morgue_nearby"}},
                                            StartCase{2, {"autosave_2_1_onload", "autosave_2_2_onload"}},
                                            StartCase{3, {"autosave_3_onLoad"}}, StartCase{7, {}}),
-                         [](const ::testing::TestParamInfo<StartCase>& info) {
-                             return "Index" + std::to_string(info.param.index);
+                         [](const ::testing::TestParamInfo<StartCase>& instance) {
+                             return "Index" + std::to_string(instance.param.index);
                          });
 
 class CanvasReminderAtLastCheckpointTest : public test::CanvasTest {

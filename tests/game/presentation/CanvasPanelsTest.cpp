@@ -114,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Checkpoints, CanvasSaveMessageTest,
                          ::testing::Values(SaveMessageCase{1, {}},
                                            SaveMessageCase{2, {"autosave_2_1_onload", "autosave_2_2_onload"}},
                                            SaveMessageCase{3, {}}),
-                         [](const ::testing::TestParamInfo<SaveMessageCase>& info) {
-                             return "Index" + std::to_string(info.param.index);
+                         [](const ::testing::TestParamInfo<SaveMessageCase>& instance) {
+                             return "Index" + std::to_string(instance.param.index);
                          });
 
 TEST_F(CanvasPanelsTest, SplashShowsOnAHurtAndFadesWhenHealthComesBack) {
