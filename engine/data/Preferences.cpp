@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/JsonText.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/platform/UserFolders.h"
 
 namespace engine {
 
@@ -242,16 +243,7 @@ bool Preferences::Save() {
     return true;
 }
 
-fs::path Preferences::DefaultFilePath() {
-    // The base-directory convention says a relative XDG_CONFIG_HOME is to be ignored.
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    fs::path folder = configHome ? fs::path(configHome) : fs::path();
-    if (folder.empty() || folder.is_relative()) {
-        const char* home = std::getenv("HOME");
-        folder = fs::path(home ? home : ".") / ".config";
-    }
-    return folder / "nightward" / "preferences.json";
-}
+fs::path Preferences::DefaultFilePath() { return UserFolders::ConfigHome() / "nightward" / "preferences.json"; }
 
 fs::path Preferences::FilePath() {
     const PreferencesState& state = State();

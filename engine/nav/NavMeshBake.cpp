@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Fnv1a.h"
 #include "engine/nav/NavMesh.h"
 
 namespace engine {
@@ -30,23 +31,18 @@ constexpr float MIN_TILE_WIDTH = 1.0f;
 // 64-bit FNV-1a over 32-bit words: fast enough to run over the whole level at every load.
 class Hash {
 public:
-    void Word(std::uint32_t word) {
-        value ^= word;
-        value *= 0x100000001b3ull;
-    }
+    void Word(std::uint32_t word) { fnv.Add(word); }
     void Float(float number) {
         std::uint32_t bits;
         std::memcpy(&bits, &number, sizeof bits);
         Word(bits);
     }
     void Int(int number) { Word(static_cast<std::uint32_t>(number)); }
-    void Bytes(std::string_view bytes) {
-        for (const char c : bytes) Word(static_cast<unsigned char>(c));
-    }
-    std::uint64_t Value() const { return value; }
+    void Bytes(std::string_view bytes) { fnv.Add(bytes); }
+    std::uint64_t Value() const { return fnv.Result(); }
 
 private:
-    std::uint64_t value = 0xcbf29ce484222325ull;
+    Fnv1a64 fnv;
 };
 
 template <class T>

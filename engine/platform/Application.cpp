@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/platform/UserFolders.h"
 
 #ifndef NIGHTWARD_APPLICATION_ID
 #error "NIGHTWARD_APPLICATION_ID must come from the build settings"
@@ -67,13 +68,6 @@ std::string Environment(const char* name) {
     return value ? std::string(value) : std::string();
 }
 
-std::filesystem::path HomeFolder() {
-    std::string home = Environment("HOME");
-    if (!home.empty()) return home;
-    std::error_code error;
-    return std::filesystem::current_path(error);
-}
-
 std::filesystem::path Absolute(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(folder, error);
@@ -85,10 +79,7 @@ std::filesystem::path ResolveDataFolder() {
     if (state.dataFolderOverride) return Absolute(*state.dataFolderOverride);
     std::string fromEnvironment = Environment("NIGHTWARD_DATA_DIR");
     if (!fromEnvironment.empty()) return Absolute(fromEnvironment);
-    // The base-directory convention says a relative XDG_DATA_HOME is to be ignored.
-    std::filesystem::path dataHome = Environment("XDG_DATA_HOME");
-    if (dataHome.empty() || dataHome.is_relative()) dataHome = HomeFolder() / ".local" / "share";
-    return dataHome / "nightward";
+    return UserFolders::DataHome() / "nightward";
 }
 
 struct LanguageCode {
@@ -182,12 +173,7 @@ InstanceLock::Status Application::ClaimPersistentDataPath() {
     return lock.GetStatus();
 }
 
-std::filesystem::path Application::StatePath() {
-    // As with the data folder, a relative XDG_STATE_HOME is to be ignored.
-    std::filesystem::path stateHome = Environment("XDG_STATE_HOME");
-    if (stateHome.empty() || stateHome.is_relative()) stateHome = HomeFolder() / ".local" / "state";
-    return stateHome / "nightward";
-}
+std::filesystem::path Application::StatePath() { return UserFolders::StateHome() / "nightward"; }
 
 void Application::ReportFocusLost() { ++State().focusLost; }
 int Application::FocusLostCount() { return State().focusLost; }

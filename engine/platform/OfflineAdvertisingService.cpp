@@ -26,14 +26,13 @@ SceneObject* FindByName(Transform& root, std::string_view name) {
 
 }  // namespace
 
-namespace {
-
 // Where one offline advertisement is in its cycle, and how much of its load is left.
-struct AdCycle {
+struct OfflineAdvertisingService::AdCycle {
     enum class State { Idle, Loading, Loaded, Showing, Destroyed };
     State state = State::Idle;
     float loadSecondsLeft = 0.0f;
 
+    bool IsLoaded() const { return state == State::Loaded; }
     void StartLoading() {
         state = State::Loading;
         loadSecondsLeft = OfflineAdvertisingService::LOAD_SECONDS;
@@ -43,9 +42,12 @@ struct AdCycle {
         loadSecondsLeft -= seconds;
         if (loadSecondsLeft <= 0.0f) state = State::Loaded;
     }
+    // Puts a loaded advertisement's card up; `finished` runs when the card goes.
+    void Show(OfflineAdvertisingService& service, CardKind kind, std::function<void(bool ranOut)> finished) {
+        if (!IsLoaded()) return;
+        if (service.ShowCard(kind, std::move(finished))) state = State::Showing;
+    }
 };
-
-}  // namespace
 
 // Loading, loaded, shown: each object serves one showing.
 class OfflineInterstitialAd final : public InterstitialAd, public std::enable_shared_from_this<OfflineInterstitialAd> {
@@ -55,16 +57,14 @@ public:
     void LoadAd(const AdRequest&) override {
         if (cycle.state == AdCycle::State::Idle) cycle.StartLoading();
     }
-    bool IsLoaded() const override { return cycle.state == AdCycle::State::Loaded; }
+    bool IsLoaded() const override { return cycle.IsLoaded(); }
     void Show() override {
-        if (!IsLoaded()) return;
         std::weak_ptr<OfflineInterstitialAd> self = weak_from_this();
-        const bool shown = service.ShowCard(OfflineAdvertisingService::CardKind::Interstitial, [this, self](bool) {
+        cycle.Show(service, OfflineAdvertisingService::CardKind::Interstitial, [this, self](bool) {
             service.Post([self] {
                 if (auto ad = self.lock()) ad->OnAdClosed.Invoke();
             });
         });
-        if (shown) cycle.state = AdCycle::State::Showing;
     }
     void Destroy() override { cycle.state = AdCycle::State::Destroyed; }
     const std::string& AdUnitId() const override { return adUnitId; }
@@ -76,6 +76,7 @@ public:
 private:
     OfflineAdvertisingService& service;
     std::string adUnitId;
+    using AdCycle = OfflineAdvertisingService::AdCycle;
     AdCycle cycle;
 };
 
@@ -89,15 +90,13 @@ public:
         adUnitId = std::string(unit);
         cycle.StartLoading();
     }
-    bool IsLoaded() const override { return cycle.state == AdCycle::State::Loaded; }
+    bool IsLoaded() const override { return cycle.IsLoaded(); }
     void Show() override {
-        if (!IsLoaded()) return;
-        const bool shown = service.ShowCard(OfflineAdvertisingService::CardKind::RewardedVideo, [this](bool ranOut) {
+        cycle.Show(service, OfflineAdvertisingService::CardKind::RewardedVideo, [this](bool ranOut) {
             cycle.state = AdCycle::State::Idle;
             if (ranOut) service.Post([this] { OnAdRewarded.Invoke(); });
             service.Post([this] { OnAdClosed.Invoke(); });
         });
-        if (shown) cycle.state = AdCycle::State::Showing;
     }
     const std::string& AdUnitId() const override { return adUnitId; }
     void Advance(float seconds) { cycle.Advance(seconds); }
@@ -105,6 +104,7 @@ public:
 private:
     OfflineAdvertisingService& service;
     std::string adUnitId;
+    using AdCycle = OfflineAdvertisingService::AdCycle;
     AdCycle cycle;
 };
 

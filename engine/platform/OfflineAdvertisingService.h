@@ -60,6 +60,8 @@ private:
     friend class OfflineRewardedVideo;
 
     enum class CardKind { Interstitial, RewardedVideo };
+    // Where one advertisement is in its load and show cycle (both kinds go through the same one).
+    struct AdCycle;
     struct Card {
         bool active = false;
         CardKind kind = CardKind::Interstitial;

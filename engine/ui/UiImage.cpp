@@ -93,26 +93,23 @@ void UiImage::Populate(OverlayBatch& batch, const GraphicDrawContext& context) c
         const float amount = std::isnan(fillAmount) ? 0.0f : Clamp01(fillAmount);
         if (amount <= 0.0f) return;
         const bool fromFarEnd = fillOrigin == 1;
+        // One axis of the rectangle and of the sprite's texture coordinates cut to the amount,
+        // kept at the near end or at the far one.
+        const auto fillAlong = [&](float& start, float& length, float& uvStart, float& uvEnd) {
+            const float filled = length * amount;
+            const float uvFilled = (uvEnd - uvStart) * amount;
+            if (fromFarEnd) {
+                start += length - filled;
+                uvStart = uvEnd - uvFilled;
+            } else {
+                uvEnd = uvStart + uvFilled;
+            }
+            length = filled;
+        };
         if (fillMethod == FillMethod::Horizontal) {
-            const float width = rect.Width * amount;
-            const float uvWidth = (uvMax.x - uvMin.x) * amount;
-            if (fromFarEnd) {
-                rect.X += rect.Width - width;
-                uvMin.x = uvMax.x - uvWidth;
-            } else {
-                uvMax.x = uvMin.x + uvWidth;
-            }
-            rect.Width = width;
+            fillAlong(rect.X, rect.Width, uvMin.x, uvMax.x);
         } else {
-            const float height = rect.Height * amount;
-            const float uvHeight = (uvMax.y - uvMin.y) * amount;
-            if (fromFarEnd) {
-                rect.Y += rect.Height - height;
-                uvMin.y = uvMax.y - uvHeight;
-            } else {
-                uvMax.y = uvMin.y + uvHeight;
-            }
-            rect.Height = height;
+            fillAlong(rect.Y, rect.Height, uvMin.y, uvMax.y);
         }
     }
     // The layout ignores the Transform, but a turned or scaled image (a spinning save icon, a

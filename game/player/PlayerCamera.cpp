@@ -26,34 +26,19 @@ void PlayerCamera::OnCreated() {
 }
 
 void PlayerCamera::FadeOut(std::function<void()> onFinish) {
-    StartSequence("FadeOutCoroutine", FadeOutCoroutine(std::move(onFinish)));
+    StartSequence("FadeOutCoroutine", Fade(1.0f, 0.0f, std::move(onFinish), true));
 }
 
 void PlayerCamera::FadeIn(std::function<void()> onFinish) {
-    StartSequence("FadeInCoroutine", FadeInCoroutine(std::move(onFinish)));
+    StartSequence("FadeInCoroutine", Fade(0.0f, 1.0f, std::move(onFinish), false));
 }
 
 // Both fades keep the image's red, green and blue and change only its alpha.
-engine::Sequence PlayerCamera::FadeOutCoroutine(std::function<void()> onFinish) {
+engine::Sequence PlayerCamera::Fade(float fromAlpha, float toAlpha, std::function<void()> onFinish, bool hideWhenDone) {
     if (FadeImage) FadeImage->Object().SetActive(true);
     const engine::Color color = FadeImage ? FadeImage->color : engine::Color::Black();
-    const engine::Color startColor = WithAlpha(color, 1.0f);
-    const engine::Color endColor = WithAlpha(color, 0.0f);
-    float currentTime = 0.0f;
-    while (currentTime < FadeTime) {
-        currentTime += engine::Time::DeltaTime();
-        if (FadeImage) FadeImage->color = engine::Color::Lerp(startColor, endColor, engine::Clamp01(currentTime / FadeTime));
-        co_await engine::NextFrame();
-    }
-    if (onFinish) onFinish();
-    if (FadeImage) FadeImage->Object().SetActive(false);
-}
-
-engine::Sequence PlayerCamera::FadeInCoroutine(std::function<void()> onFinish) {
-    if (FadeImage) FadeImage->Object().SetActive(true);
-    const engine::Color color = FadeImage ? FadeImage->color : engine::Color::Black();
-    const engine::Color startColor = WithAlpha(color, 0.0f);
-    const engine::Color endColor = WithAlpha(color, 1.0f);
+    const engine::Color startColor = WithAlpha(color, fromAlpha);
+    const engine::Color endColor = WithAlpha(color, toAlpha);
     if (FadeImage) FadeImage->color = startColor;
     float currentTime = 0.0f;
     while (currentTime < FadeTime) {
@@ -62,6 +47,7 @@ engine::Sequence PlayerCamera::FadeInCoroutine(std::function<void()> onFinish) {
         co_await engine::NextFrame();
     }
     if (onFinish) onFinish();
+    if (hideWhenDone && FadeImage) FadeImage->Object().SetActive(false);
 }
 
 }  // namespace game

@@ -24,8 +24,8 @@ protected:
     void OnCreated() override;
 
 private:
-    engine::Sequence FadeOutCoroutine(std::function<void()> onFinish);
-    engine::Sequence FadeInCoroutine(std::function<void()> onFinish);
+    // From one alpha of the fade image to another over FadeTime; a fade out hides the image at the end.
+    engine::Sequence Fade(float fromAlpha, float toAlpha, std::function<void()> onFinish, bool hideWhenDone);
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Fnv1a.h"
 #include "tools/audio/EffectRecipes.h"
 #include "tools/audio/MusicRecipes.h"
 #include "tools/audio/OggVorbisReader.h"
@@ -15,14 +16,6 @@
 #include "tools/common/GeneratorRun.h"
 
 namespace {
-
-std::uint32_t SerialFor(const std::string& path) {
-    std::uint32_t h = 2166136261u;
-    for (char c : path) {
-        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    }
-    return h;
-}
 
 bool Finite(const tools::Signal& s) {
     for (int ch = 0; ch < s.Channels(); ++ch) {
@@ -75,7 +68,7 @@ int main(int argc, char** argv) {
         std::string error;
         bool ok = false;
         for (int attempt = 0; attempt < 4; ++attempt) {
-            if (!tools::OggVorbisWriter::Write(file.string(), signal, e.quality, SerialFor(e.path), error)) {
+            if (!tools::OggVorbisWriter::Write(file.string(), signal, e.quality, engine::Fnv1a32::Of(e.path), error)) {
                 break;
             }
             const float decoded = tools::OggVorbisReader::Read(file.string(), error).Peak();

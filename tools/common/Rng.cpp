@@ -1,18 +1,22 @@
 #include "tools/common/Rng.h"
 
+#include "engine/core/Fnv1a.h"
+
 namespace tools {
 
 Rng::Rng(std::uint64_t seed) : state(seed ? seed : 0x9E3779B97F4A7C15ull) {}
 
-Rng Rng::FromName(std::string_view name) {
-    // FNV-1a: stable across runs and machines, unlike std::hash.
-    std::uint64_t h = 1469598103934665603ull;
-    for (char c : name) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
-    }
-    return Rng(h);
-}
+namespace {
+
+// FNV-1a from an offset basis one digit short of the published one: every clip and picture was
+// first made from these seeds, and keeping it keeps them as they are.
+using NameHash = engine::BasicFnv1a<std::uint64_t, 1469598103934665603ull, 1099511628211ull>;
+
+}  // namespace
+
+Rng Rng::FromName(std::string_view name) { return Rng(SeedFromName(name)); }
+
+std::uint64_t Rng::SeedFromName(std::string_view name) { return NameHash::Of(name); }
 
 std::uint64_t Rng::Next() {
     state ^= state >> 12;

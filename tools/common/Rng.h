@@ -11,6 +11,8 @@ class Rng {
 public:
     explicit Rng(std::uint64_t seed);
     static Rng FromName(std::string_view name);
+    // The seed a name gives: what FromName starts from, for the generators that take a seed.
+    static std::uint64_t SeedFromName(std::string_view name);
 
     std::uint64_t Next();
     // Uniform in [0, 1).

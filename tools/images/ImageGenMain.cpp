@@ -10,20 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/common/GeneratorRun.h"
+#include "tools/common/Rng.h"
 #include "tools/images/InterfaceArt.h"
 #include "tools/images/NoteArt.h"
 #include "tools/images/SlideArt.h"
 #include "tools/images/SurfaceArt.h"
 
 namespace {
-
-std::uint64_t SeedFor(const std::string& path) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (char c : path) {
-        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    }
-    return h;
-}
 
 // Reads the note texts; a damaged file gives no notes and a line saying why.
 void AddNotes(const std::string& file, std::vector<tools::ImageEntry>& entries, bool& broken) {
@@ -62,7 +55,7 @@ void AddNotes(const std::string& file, std::vector<tools::ImageEntry>& entries, 
             const std::string text = note[lang].get<std::string>();
             entries.push_back({path, "notes", tools::NoteArt::Width, tools::NoteArt::Height, false,
                                [text, spacedCode, path](tools::Canvas& c) {
-                                   tools::NoteArt::Draw(text, spacedCode, SeedFor(path), c);
+                                   tools::NoteArt::Draw(text, spacedCode, tools::Rng::SeedFromName(path), c);
                                    return true;
                                }});
         }
