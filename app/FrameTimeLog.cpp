@@ -8,7 +8,7 @@ using namespace engine;
 
 namespace app {
 
-FrameTimeLog::FrameTimeLog(const std::string& path) : path(path) {
+FrameTimeLog::FrameTimeLog(const std::string& target) : path(target) {
     if (path.empty()) return;
     file.reset(std::fopen(path.c_str(), "w"));
     if (!file) Log::Error("nightward: cannot write the frame times to \"" + path + "\"");

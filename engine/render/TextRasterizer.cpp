@@ -47,7 +47,7 @@ _TTF_Font* TextRasterizer::Font(int size, bool bold) {
     return font;
 }
 
-TextRasterizer::FontFile::FontFile(std::string path) : path(std::move(path)) {}
+TextRasterizer::FontFile::FontFile(std::string file) : path(std::move(file)) {}
 
 // Through the game's own reader, like every other file: a FIFO or a device in place of a font
 // must not block the game before its menu, and a huge file is refused before it is read. The
