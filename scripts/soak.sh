@@ -8,7 +8,8 @@
 #   scripts/soak.sh MINUTES [SEED]
 # Environment: SOAK_PRESET=asan (default; sanitizers on) or default (the memory a player's build
 # takes), SOAK_PLATFORM=desktop or mobile (default desktop). Uses the sounds and pictures of the
-# default build when it has made them. The memory samples stay in build/soak/memory-SEED.txt.
+# default build when its own preset has not made them. The memory samples stay in
+# build/soak/memory-SEED.txt.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 minutes="${1:?usage: scripts/soak.sh MINUTES [SEED]}"
@@ -26,8 +27,12 @@ program="$here/build/$preset/app/nightward"
 work="$(mktemp -d "${TMPDIR:-/tmp}/nightward-soak-XXXXXX")"
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-assets=()
-[ -d "$here/build/default/generated-assets" ] && assets=(--assets "$here/build/default/generated-assets")
+# The game finds its data beside itself (build/PRESET/share/games/nightward); a preset that has
+# not made its own sounds and pictures borrows the default build's.
+if [ "$preset" != default ] && [ ! -e "$here/build/$preset/generated-assets" ] &&
+   [ -d "$here/build/default/generated-assets" ]; then
+    ln -s "$here/build/default/generated-assets" "$here/build/$preset/generated-assets"
+fi
 export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp"
@@ -40,7 +45,7 @@ frames_file="$work/frames.txt"
 echo "# seconds frames rss_kb" > "$memory"
 # No frame limit: the run lasts until it is stopped at the deadline.
 "$program" --headless --monkey --seed "$seed" --platform "$platform" --frame-times "$frames_file" \
-    --data-dir "$work/data" "${assets[@]}" > "$log" 2>&1 &
+    --data-dir "$work/data" > "$log" 2>&1 &
 pid=$!
 started=$(date +%s)
 deadline=$((started + minutes * 60))
