@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/player/KeyBindings.h"
 #include "game/player/Player.h"
+#include "game/presentation/ControlsHint.h"
 #include "game/presentation/UICanvas.h"
 
 using namespace engine;
@@ -67,7 +68,8 @@ protected:
 
 private:
     // Each canvas is told the keys once, and again when the player binds others or takes up the
-    // other device (a controller's A uses, its B closes); a new level brings a new canvas. The
+    // other device (a controller's A uses, its B closes; the controls card names the sticks); a
+    // new level brings a new canvas. The
     // pause key closes the padlock's view, where the use key turns the rings.
     void MarkButtons(game::UICanvas& canvas) {
         const bool pad = MenuNavigation::PadInUse();
@@ -76,6 +78,7 @@ private:
         if (marked == &canvas && markedKey == key && markedCloseKey == closeKey) return;
         canvas.SetContextKeyMark(game::KeyBindings::MarkOf(key));
         canvas.SetCloseKeyMark(game::KeyBindings::MarkOf(closeKey));
+        if (auto* hint = canvas.GetComponent<game::ControlsHint>()) hint->SetControllerInUse(pad);
         marked = &canvas;
         markedKey = key;
         markedCloseKey = closeKey;

@@ -60,8 +60,9 @@ std::string WithBoundKeys(std::string text) {
 void ControlsHint::RefreshTexts() {
     if (Title) Title->text = LocalizatonManager::Text("controls_title");
     if (Body) {
-        Body->text = engine::Application::IsMobilePlatform() ? LocalizatonManager::Text("controls_body_phone")
-                                                             : WithBoundKeys(LocalizatonManager::Text("controls_body_desktop"));
+        if (engine::Application::IsMobilePlatform()) Body->text = LocalizatonManager::Text("controls_body_phone");
+        else if (controllerInUse) Body->text = LocalizatonManager::Text("controls_body_pad");
+        else Body->text = WithBoundKeys(LocalizatonManager::Text("controls_body_desktop"));
     }
     if (ButtonCaption) ButtonCaption->text = LocalizatonManager::Text("controls");
 }
@@ -88,6 +89,12 @@ void ControlsHint::Toggle() {
     }
     Show();
     overPausePanel = true;
+}
+
+void ControlsHint::SetControllerInUse(bool inUse) {
+    if (controllerInUse == inUse) return;
+    controllerInUse = inUse;
+    RefreshTexts();
 }
 
 void ControlsHint::Show() {

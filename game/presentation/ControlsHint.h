@@ -7,9 +7,9 @@
 
 namespace game {
 
-// A card that lists the controls, in the player's language and for the kind of machine (keys
-// and mouse, or the touch controls); the desktop's text names the keys bound now ("{use}" in the
-// text stands for the use key's mark). On the very first level start it shows for a while as the
+// A card that lists the controls, in the player's language and for what the player plays with
+// (keys and mouse, a controller, or the touch controls); the desktop's text names the keys bound
+// now ("{use}" in the text stands for the use key's mark). On the very first level start it shows for a while as the
 // player begins to walk; it never blocks the screen (nothing on it takes a press) and goes when
 // the game pauses. From the pause panel its button shows and hides it over the panel; leaving
 // the panel (resuming, the settings) puts it away.
@@ -25,6 +25,9 @@ public:
 
     // The pause panel's button.
     void Toggle();
+    // The player has taken up a controller (true) or the keys and mouse again (false): the card
+    // names that device's controls, at once if it is up.
+    void SetControllerInUse(bool inUse);
     bool IsShown() const { return Card && Card->ActiveSelf(); }
 
     // Set once the card has been shown on a first start, so it shows on the first only.
@@ -46,6 +49,7 @@ private:
 
     // Shown by the pause panel's button: it lives only while that panel is open.
     bool overPausePanel = false;
+    bool controllerInUse = false;
 };
 
 }  // namespace game

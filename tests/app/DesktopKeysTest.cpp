@@ -14,6 +14,8 @@
 #include "game/menus/SettingsTabs.h"
 #include "game/player/KeyBindings.h"
 #include "game/player/PlayerCaster.h"
+#include "game/presentation/ControlsHint.h"
+#include "game/presentation/LocalizatonManager.h"
 #include "tests/game/player/InteractionLevel.h"
 
 namespace {
@@ -155,17 +157,26 @@ TEST_F(DesktopKeysTest, AControllerUsesPausesAndPressesPanelButtons) {
 
 // The marks name what the player holds: the controller's A after its input, the key after keys
 // or the mouse.
+// The context marks and the controls card name the controller's buttons once it is in use, and
+// the keys again after a key or the mouse.
 TEST_F(DesktopKeysTest, TheMarksFollowTheDeviceInUse) {
     LoadLevel(std::string(KEYS) + ",\n" + EXIT_DOOR);
     app::StartMenuNavigation();
     FaceTheLockedExitWithItsKey();
+    auto* hint = canvas->GetComponent<game::ControlsHint>();
+    ASSERT_TRUE(hint && hint->Body);
+    const std::string padText = game::LocalizatonManager::Text("controls_body_pad");
+    ASSERT_NE(padText, "");
     EXPECT_EQ(canvas->ContextKeyMarks.front()->text, "F");
+    EXPECT_NE(hint->Body->text, padText);
     Tap("pad x");
     Frames(1);
     EXPECT_EQ(canvas->ContextKeyMarks.front()->text, "A");
+    EXPECT_EQ(hint->Body->text, padText) << "the card follows at once, shown or not";
     Tap("h");
     Frames(1);
     EXPECT_EQ(canvas->ContextKeyMarks.front()->text, "F");
+    EXPECT_NE(hint->Body->text.find("W A S D"), std::string::npos) << hint->Body->text;
     Tap("pad y");
     Frames(1);
     engine::ScriptedInput::MoveMouse({10.0f, 10.0f});

@@ -266,6 +266,10 @@ TEST_F(TextFit, EveryPanelFitsEveryScreenInBothLanguages) {
                 hint->Toggle();
                 Frames(1);
                 CheckShownTexts(at + " controls card");
+                hint->SetControllerInUse(true);
+                Frames(1);
+                CheckShownTexts(at + " controls card, a controller in use");
+                hint->SetControllerInUse(false);
                 hint->Toggle();
                 canvas.ToSettings->Press();
                 Frames(1);
