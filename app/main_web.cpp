@@ -3,10 +3,10 @@
 // slices of the frames, see LoaderThread). The page (packaging/web) passes the address's flags.
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/DesktopPlatform.h"
@@ -32,22 +32,29 @@ std::unique_ptr<app::GameLoop> loop;
 bool fastForward = false;
 
 // The game thread's own time in the frames (the browser's compositing and GL work are elsewhere),
-// printed at the end so a run in the page can be set beside a native one.
-double frameMilliseconds = 0;
-long long framesRun = 0;
+// drawn and undrawn apart, printed at the end so a run in the page can be set beside a native one.
+struct FrameClock {
+    double milliseconds = 0;
+    long long frames = 0;
+    double Each() const { return frames ? milliseconds / static_cast<double>(frames) : 0.0; }
+};
+FrameClock drawnFrames, undrawnFrames;
+
+bool TimedFrame(bool draw) {
+    const double began = emscripten_get_now();
+    const bool goesOn = loop->Frame(draw);
+    FrameClock& clock = draw ? drawnFrames : undrawnFrames;
+    clock.milliseconds += emscripten_get_now() - began;
+    ++clock.frames;
+    return goesOn;
+}
 
 bool RunFrames() {
     const double began = emscripten_get_now();
-    if (fastForward) {
-        while (emscripten_get_now() - began < FAST_FORWARD_BUDGET) {
-            ++framesRun;
-            if (!loop->Frame(false)) return false;
-        }
+    while (fastForward && emscripten_get_now() - began < FAST_FORWARD_BUDGET) {
+        if (!TimedFrame(false)) return false;
     }
-    ++framesRun;
-    const bool goesOn = loop->Frame();
-    frameMilliseconds += emscripten_get_now() - began;
-    return goesOn;
+    return TimedFrame(true);
 }
 
 void Tick() {
@@ -55,8 +62,8 @@ void Tick() {
     emscripten_cancel_main_loop();
     const int status = loop->Finish();
     // The page and its tests read the end of a run from the console (the page's standard output).
-    std::printf("nightward: %lld frames, %.3f ms of the game thread a frame\n", framesRun,
-                frameMilliseconds / static_cast<double>(std::max(1LL, framesRun)));
+    std::printf("nightward: game thread %.3f ms a drawn frame (%lld), %.3f ms an undrawn one (%lld)\n",
+                drawnFrames.Each(), drawnFrames.frames, undrawnFrames.Each(), undrawnFrames.frames);
     std::printf("nightward: run ended with status %d\n", status);
     std::fflush(stdout);
 }
@@ -76,9 +83,10 @@ int main(int argc, char** argv) {
     }
     if (const std::optional<int> status = app::PrepareRun(static_cast<int>(arguments.size()), arguments.data(), options, session))
         return *status;
-    platform = app::DesktopPlatform::Open(options);
+    std::string why;
+    platform = app::DesktopPlatform::Open(options, why);
     if (!platform) {
-        engine::Log::Error("nightward: the page's canvas gave no WebGL 2 context");
+        engine::Log::Error("nightward: the page's canvas gave no WebGL 2 picture: " + why);
         return 1;
     }
     // A route repeats exactly, as the native headless run does, when its frames are fixed 60ths.
