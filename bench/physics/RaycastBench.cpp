@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/physics/LayerMask.h"
+#include "engine/core/LayerMask.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/data/JsonText.h"
+#include "engine/data/Layers.h"
 #include "engine/data/Resources.h"
 #include "engine/data/TypeRegistry.h"
 
@@ -222,7 +222,7 @@ public:
             const json& layer = entry["layer"];
             int number = -1;
             if (layer.is_number_integer()) number = layer.get<int>();
-            if (layer.is_string()) number = Layers::NameToLayer(layer.get<std::string>());
+            if (layer.is_string()) number = Layers::FindLayer(layer.get<std::string>());
             if (number < 0 || number >= Layers::COUNT) return Fail(file + ": object '" + id + "': field 'layer': unknown layer " + layer.dump());
             object.SetLayer(number);
         }

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/LayerMask.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Resources.h"
@@ -238,6 +239,17 @@ struct FieldCodec<int> {
         const auto wide = v.get<long long>();
         if (wide < INT32_MIN || wide > INT32_MAX) return c.Fail("number out of range");
         out = static_cast<int>(wide);
+        return true;
+    }
+};
+
+// A layer mask is written as its number, bit n for layer n.
+template <>
+struct FieldCodec<LayerMask> {
+    static bool Read(const nlohmann::json& v, LayerMask& out, FieldContext& c) {
+        int value = 0;
+        if (!FieldCodec<int>::Read(v, value, c)) return false;
+        out = LayerMask(value);
         return true;
     }
 };

@@ -1,5 +1,8 @@
 #include "engine/input/KeyNames.h"
 
+#include <SDL2/SDL_gamecontroller.h>
+#include <SDL2/SDL_keycode.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -80,13 +83,13 @@ bool KeyNames::IsKnown(std::string_view name) {
                        [&](const NamedButton& b) { return b.name == lower; });
 }
 
-std::string KeyNames::FromSdlControllerButton(SDL_GameControllerButton button) {
+std::string KeyNames::FromSdlControllerButton(int button) {
     for (const NamedButton& named : CONTROLLER_BUTTONS)
         if (named.button == button) return std::string(named.name);
     return {};
 }
 
-std::string KeyNames::FromSdl(SDL_Keycode key) {
+std::string KeyNames::FromSdl(std::int32_t key) {
     if ((key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9)) return std::string(1, static_cast<char>(key));
     if (key > 0 && key < 128 && PUNCTUATION.find(static_cast<char>(key)) != std::string_view::npos)
         return std::string(1, static_cast<char>(key));

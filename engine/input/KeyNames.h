@@ -1,8 +1,6 @@
 #pragma once
 
-#include <SDL2/SDL_gamecontroller.h>
-#include <SDL2/SDL_keycode.h>
-
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,10 +15,11 @@ namespace engine {
 class KeyNames {
 public:
     static bool IsKnown(std::string_view name);
-    // The name of an SDL key; empty for a key the game has no name for.
-    static std::string FromSdl(SDL_Keycode key);
-    // The name of a controller button; empty for one the game has no name for.
-    static std::string FromSdlControllerButton(SDL_GameControllerButton button);
+    // The name of an SDL key code; empty for a key the game has no name for. (Plain numbers here,
+    // so code that names keys never sees the window library.)
+    static std::string FromSdl(std::int32_t key);
+    // The name of an SDL controller button; empty for one the game has no name for.
+    static std::string FromSdlControllerButton(int button);
     // Names are matched without regard to case: "W" is "w".
     static std::string Normalize(std::string_view name);
 };

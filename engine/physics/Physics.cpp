@@ -4,7 +4,7 @@
 
 namespace engine {
 
-bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask) {
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, LayerMask layerMask) {
     PhysicsRayHit found;
     if (!PhysicsSystem::Instance().World().Raycast(origin, direction, maxDistance, layerMask, found)) return false;
     hit.Collider = static_cast<engine::Collider*>(found.Owner);
@@ -14,7 +14,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
     return true;
 }
 
-bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask) {
+bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask) {
     PhysicsRayHit found;
     return PhysicsSystem::Instance().World().Raycast(origin, direction, maxDistance, layerMask, found);
 }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/LayerMask.h"
 #include "engine/math/Vector3.h"
-#include "engine/physics/LayerMask.h"
 #include "engine/physics/RaycastHit.h"
 
 namespace engine {
@@ -14,9 +14,9 @@ namespace engine {
 class Physics {
 public:
     static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = INFINITY,
-                        int layerMask = LayerMask::DEFAULT_RAYCAST_LAYERS);
+                        LayerMask layerMask = LayerMask::DEFAULT_RAYCAST_LAYERS);
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = INFINITY,
-                        int layerMask = LayerMask::DEFAULT_RAYCAST_LAYERS);
+                        LayerMask layerMask = LayerMask::DEFAULT_RAYCAST_LAYERS);
     static void SyncTransforms();
 };
 

@@ -791,7 +791,8 @@ int PhysicsWorld::Layer(PhysicsObjectId id) const {
     return object ? object->Desc.Layer : -1;
 }
 
-bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, PhysicsRayHit& hit) const {
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask,
+                           PhysicsRayHit& hit) const {
     if (!Finite(origin) || !Finite(direction) || !(maxDistance > 0.0f)) return false;
     const float length = direction.Magnitude();
     if (length < 1e-6f) return false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/LayerMask.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/PhysicsShape.h"
@@ -100,7 +101,7 @@ public:
 
     // The first solid collider on the ray from origin along direction within maxDistance whose
     // layer is in layerMask. Trigger volumes and colliders that contain the origin are passed.
-    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, PhysicsRayHit& hit) const;
+    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask, PhysicsRayHit& hit) const;
 
     // Moves a body from where it is towards target over one physics step of `step` seconds:
     // swept against solid colliders so it slides along walls and never passes through one,

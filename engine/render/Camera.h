@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/LayerMask.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector2.h"
@@ -30,10 +31,10 @@ public:
     float Depth = 0.0f;
     CameraClearFlags ClearFlags = CameraClearFlags::SolidColor;
     Color BackgroundColor = Color::Black();
-    LayerBits CullingMask = EVERY_LAYER;
+    LayerMask CullingMask = LayerMask::ALL_LAYERS;
     ViewportRect Viewport;
 
-    bool DrawsLayer(int layer) const { return layer >= 0 && layer < 32 && (CullingMask >> layer) & 1u; }
+    bool DrawsLayer(int layer) const { return CullingMask.Contains(layer); }
 
     // Screen points are pixels from the bottom-left of a window of `screenSize` pixels.
     float Aspect(Vector2 screenSize) const;

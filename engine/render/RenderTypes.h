@@ -13,7 +13,5 @@ enum class FogMode { Linear, Exponential, ExponentialSquared };
 enum class CameraClearFlags { SolidColor, DepthOnly, Nothing };
 
 // Layers 0..31 as bits; every layer by default.
-using LayerBits = std::uint32_t;
-inline constexpr LayerBits EVERY_LAYER = 0xFFFFFFFFu;
 
 }  // namespace engine

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "engine/core/Layers.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/data/Layers.h"
 #include "engine/data/Resources.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"

@@ -1,7 +1,7 @@
 #include "game/doors/DoorUnlockTrigger.h"
 
-#include "engine/core/Layers.h"
 #include "engine/core/SceneManager.h"
+#include "engine/data/Layers.h"
 #include "engine/physics/Collider.h"
 #include "game/doors/BaseDoor.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/LayerMask.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -17,7 +18,7 @@ public:
     // Metres.
     int rayLength = 10;
     // Layers the ray can hit (bit n = layer n).
-    int layerMaskInteract = 0;
+    engine::LayerMask layerMaskInteract;
     engine::Ref<engine::SceneObject> cHNormal;
     engine::Ref<engine::SceneObject> cHHighlight;
 

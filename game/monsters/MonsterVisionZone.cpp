@@ -1,13 +1,13 @@
 #include "game/monsters/MonsterVisionZone.h"
 
+#include "engine/data/Layers.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/LayerMask.h"
 #include "game/core/EventsExtensions.h"
 
 namespace game {
 
 bool IsPlayerBody(const engine::Collider& collider) {
-    return collider.Object().Layer() == engine::LayerMask::NameToLayer("Player");
+    return collider.Object().Layer() == engine::Layers::NameToLayer("Player");
 }
 
 void MonsterVisionZone::OnCreated() { isPlayerInVisionZone = false; }

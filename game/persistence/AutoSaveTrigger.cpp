@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/data/Layers.h"
 #include "engine/physics/Collider.h"
 #include "game/core/EventManager.h"
 #include "game/doors/BaseDoor.h"

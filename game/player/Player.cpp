@@ -9,13 +9,13 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/data/Layers.h"
 #include "engine/data/Preferences.h"
 #include "engine/data/Resources.h"
 #include "engine/math/MathUtil.h"
 #include "engine/math/Quaternion.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
 #include "game/core/EventManager.h"
 #include "game/core/EventsExtensions.h"
 #include "game/doors/BaseDoor.h"
@@ -251,11 +251,11 @@ void Player::OnFailedToOpenLockedDoor(const std::vector<std::string>& lockedMess
 
 void Player::OnTriggerEntered(engine::Collider& other) {
     const int layer = other.Object().Layer();
-    if (layer == engine::LayerMask::NameToLayer("FinalRoomCorridor")) {
+    if (layer == engine::Layers::NameToLayer("FinalRoomCorridor")) {
         EventManager::RaisePlayerEnteredFinalRoomCorridor();
         return;
     }
-    if (layer == engine::LayerMask::NameToLayer("FloorRenderersTrigger")) {
+    if (layer == engine::Layers::NameToLayer("FloorRenderersTrigger")) {
         FloorRenderersTrigger* floorTrigger = other.GetComponent<FloorRenderersTrigger>();
         if (floorTrigger == nullptr) {
             engine::Log::Error("Null here: volume '" + other.Object().Name() +
@@ -265,7 +265,7 @@ void Player::OnTriggerEntered(engine::Collider& other) {
         if (floorTrigger->Enabled()) floorTrigger->Activate();
         return;
     }
-    if (layer == engine::LayerMask::NameToLayer("LinearMonsterTrigger")) {
+    if (layer == engine::Layers::NameToLayer("LinearMonsterTrigger")) {
         // The scripted scares stay away while the chasing monster is out; the volume is kept.
         if (MonsterSpawner::isStandartMonsterEnabled) return;
         LinearMonsterTrigger* monsterTrigger = other.GetComponent<LinearMonsterTrigger>();
@@ -286,7 +286,7 @@ game::UICanvas* Player::CanvasFor(const char* purpose) const {
 
 // --- Door and padlock aiming ---
 
-engine::Collider* Player::AimedAt(float length, int mask) const {
+engine::Collider* Player::AimedAt(float length, engine::LayerMask mask) const {
     const engine::Transform* eye = Camera.Get();
     if (eye == nullptr) return nullptr;
     engine::RaycastHit hit;

@@ -8,9 +8,10 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/LayerMask.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Sequence.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Sequence.h"
 #include "engine/core/Transform.h"
 #include "game/presentation/UICanvas.h"
 
@@ -29,8 +30,8 @@ public:
     using ClipPointer = std::shared_ptr<const engine::AudioClip>;
 
     // Layers hit by the door ray and by the padlock-preview ray (bit n = layer n).
-    int DoorMask = 0;
-    int LockPreviewLayerMask = 0;
+    engine::LayerMask DoorMask;
+    engine::LayerMask LockPreviewLayerMask;
     // Current health, never below 0. The canvas reads it when a blow lands.
     std::int32_t healthPoints = 0;
     // Raised once, when health reaches 0.
@@ -104,7 +105,7 @@ private:
     void OnLockPreviewClick();
     void OnLockHided();
     // The first collider the camera's ray meets within `length` on the layers of `mask`.
-    engine::Collider* AimedAt(float length, int mask) const;
+    engine::Collider* AimedAt(float length, engine::LayerMask mask) const;
 
     // Scripted moments.
     void FirstAutoSaveCutScene(std::int32_t autoSaveIndex);

@@ -1,6 +1,6 @@
 #include "game/triggers/AbstractActionTrigger.h"
 
-#include "engine/core/Layers.h"
+#include "engine/data/Layers.h"
 #include "engine/physics/Collider.h"
 
 namespace game {

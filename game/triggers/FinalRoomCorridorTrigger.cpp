@@ -1,8 +1,8 @@
 #include "game/triggers/FinalRoomCorridorTrigger.h"
 
-#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/data/Layers.h"
 #include "engine/physics/Collider.h"
 #include "game/doors/BaseDoor.h"
 

@@ -1,6 +1,6 @@
 #include "game/triggers/MonsterCallTrigger.h"
 
-#include "engine/core/Layers.h"
+#include "engine/data/Layers.h"
 #include "engine/physics/Collider.h"
 #include "game/core/EventManager.h"
 #include "game/monsters/MonsterSpawner.h"

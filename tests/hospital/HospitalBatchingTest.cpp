@@ -3,7 +3,7 @@
 // switched, and nothing the game moves, animates or switches on its own is merged.
 #include <set>
 
-#include "engine/core/Layers.h"
+#include "engine/data/Layers.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraMath.h"
 #include "engine/render/MeshRenderer.h"

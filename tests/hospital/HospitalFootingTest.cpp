@@ -9,11 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/Layers.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/physics/CapsuleCollider.h"
-#include "engine/render/Camera.h"
 #include "engine/math/Quaternion.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "game/player/Player.h"
 #include "tests/hospital/HospitalTest.h"
 #include "tools/level/LevelProps.h"
@@ -211,7 +212,7 @@ TEST_F(HospitalFooting, PressingIntoWallsCornersAndDoorsKeepsTheViewOutOfThem) {
         WalkFrom(press.from, press.yaw, 2.5f);
         Physics::SyncTransforms();
         RaycastHit hit;
-        const int solid = LayerMask::GetMask({"Default", "Doors"});
+        const int solid = Layers::GetMask({"Default", "Doors"});
         ASSERT_TRUE(Physics::Raycast(eye.Position(), eye.Forward(), hit, 3.0f, solid)) << "walked into nothing";
         EXPECT_GT(hit.Distance, radius - 0.05f) << "the eye came up to " << hit.Distance << " m from it";
     }

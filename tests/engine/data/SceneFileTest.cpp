@@ -62,7 +62,8 @@ protected:
     void SetUp() override {
         Engine::ResetForTests();
         Resources::ResetForTests();
-        Resources::SetRoots({std::string(NIGHTWARD_TEST_FIXTURES) + "/data"});
+        // The game's assets after the fixtures, for the game's table of layer names.
+        Resources::SetRoots({std::string(NIGHTWARD_TEST_FIXTURES) + "/data", NIGHTWARD_ASSETS_DIR});
         SceneFile::ClearCache();
         SceneFile::RegisterAll();
     }

@@ -8,9 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/data/Layers.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/Rigidbody.h"
@@ -62,7 +62,7 @@ protected:
 
     SceneObject& AddPlayer(Vector3 feet, Vector3 perStep = {}) {
         SceneObject& player = SceneManager::CreateObject("player");
-        player.SetLayer(LayerMask::NameToLayer("Player"));
+        player.SetLayer(Layers::NameToLayer("Player"));
         player.GetTransform().SetPosition(feet);
         auto& capsule = player.AddComponent<CapsuleCollider>();
         capsule.SetRadius(0.4f);
@@ -163,7 +163,7 @@ TEST_F(PhysicsComponentsTest, RaysFindCollidersAndTheirComponents) {
     SceneObject& door = SceneManager::CreateObject("door");
     door.AddComponent<DoorMarker>();
     SceneObject& leaf = SceneManager::CreateObject("leaf", &door.GetTransform());
-    leaf.SetLayer(LayerMask::NameToLayer("Doors"));
+    leaf.SetLayer(Layers::NameToLayer("Doors"));
     leaf.GetTransform().SetLocalPosition({0, 1.1f, 2.0f});
     leaf.AddComponent<BoxCollider>().SetSize({1, 2.2f, 0.1f});
     AddBox("helper", {0, 1.1f, 1.0f}, {1, 1, 0.1f}, LayerMask::IGNORE_RAYCAST_LAYER);
@@ -177,9 +177,9 @@ TEST_F(PhysicsComponentsTest, RaysFindCollidersAndTheirComponents) {
     EXPECT_EQ(&hit.Collider->Object(), &leaf);
     EXPECT_NEAR(hit.Distance, 1.95f, 1e-3f);
     EXPECT_EQ(hit.Collider->Object().GetComponentInParent<DoorMarker>(), door.GetComponent<DoorMarker>());
-    EXPECT_TRUE(Physics::Raycast({0, 1.7f, 0}, {0, 0, 1}, 2.5f, LayerMask::GetMask("Doors")));
-    EXPECT_FALSE(Physics::Raycast({0, 1.7f, 0}, {0, 0, 1}, 2.5f, LayerMask::GetMask("LockPreview")));
-    EXPECT_FALSE(Physics::Raycast({0, 1.7f, 0}, {0, 0, 1}, 1.9f, LayerMask::GetMask("Doors")));
+    EXPECT_TRUE(Physics::Raycast({0, 1.7f, 0}, {0, 0, 1}, 2.5f, Layers::GetMask("Doors")));
+    EXPECT_FALSE(Physics::Raycast({0, 1.7f, 0}, {0, 0, 1}, 2.5f, Layers::GetMask("LockPreview")));
+    EXPECT_FALSE(Physics::Raycast({0, 1.7f, 0}, {0, 0, 1}, 1.9f, Layers::GetMask("Doors")));
 }
 
 TEST_F(PhysicsComponentsTest, CollidersFollowTheirTransformsAtTheNextStep) {
@@ -197,10 +197,10 @@ TEST_F(PhysicsComponentsTest, CollidersFollowTheirTransformsAtTheNextStep) {
     EXPECT_NEAR(hit.Distance, 4.9f, 1e-3f);
 
     // A layer change is seen too.
-    door.SetLayer(LayerMask::NameToLayer("Doors"));
+    door.SetLayer(Layers::NameToLayer("Doors"));
     RunFrames(1);
-    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 10.0f, LayerMask::GetMask("Default")));
-    EXPECT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 10.0f, LayerMask::GetMask("Doors")));
+    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 10.0f, Layers::GetMask("Default")));
+    EXPECT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 10.0f, Layers::GetMask("Doors")));
 }
 
 TEST_F(PhysicsComponentsTest, PlayerStopsAtAClosedDoorAndWalksThroughOnceItOpens) {
@@ -210,7 +210,7 @@ TEST_F(PhysicsComponentsTest, PlayerStopsAtAClosedDoorAndWalksThroughOnceItOpens
     AddBox("wall left", {-3.5f, 1.5f, 2.05f}, {6, 3, 0.1f});
     AddBox("wall right", {3.5f, 1.5f, 2.05f}, {6, 3, 0.1f});
     SceneObject& leaf = SceneManager::CreateObject("leaf", &hinge.GetTransform());
-    leaf.SetLayer(LayerMask::NameToLayer("Doors"));
+    leaf.SetLayer(Layers::NameToLayer("Doors"));
     leaf.GetTransform().SetLocalPosition({0.5f, 1.1f, 0.05f});
     leaf.AddComponent<BoxCollider>().SetSize({1, 2.2f, 0.1f});
     SceneObject& player = AddPlayer({0, 0, 0}, {0, 0, 0.2f});

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "engine/core/Log.h"
-#include "engine/physics/LayerMask.h"
+#include "engine/data/Layers.h"
 
 namespace engine {
 namespace {
@@ -119,8 +119,8 @@ TEST_F(PhysicsWorldTest, RayHonoursLayerMasksAndPassesVolumes) {
     const Case cases[] = {
         {"default set skips Ignore Raycast", LayerMask::DEFAULT_RAYCAST_LAYERS, door},
         {"every layer reaches the helper", LayerMask::ALL_LAYERS, helper},
-        {"doors only", LayerMask::GetMask("Doors"), door},
-        {"default layer only passes the door", LayerMask::GetMask("Default"), wall},
+        {"doors only", Layers::GetMask("Doors"), door},
+        {"default layer only passes the door", Layers::GetMask("Default"), wall},
         {"no layer", 0, PhysicsObjectId{}},
     };
     for (const Case& c : cases) {
@@ -136,7 +136,7 @@ TEST_F(PhysicsWorldTest, RayHonoursLayerMasksAndPassesVolumes) {
     // A layer change takes effect for the next ray.
     world.SetLayer(door, 0);
     PhysicsRayHit hit;
-    ASSERT_TRUE(world.Raycast({0, 1, 0}, {0, 0, 1}, 10.0f, LayerMask::GetMask("Default"), hit));
+    ASSERT_TRUE(world.Raycast({0, 1, 0}, {0, 0, 1}, 10.0f, Layers::GetMask("Default"), hit));
     EXPECT_EQ(hit.Object, door);
 }
 

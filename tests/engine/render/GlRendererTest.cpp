@@ -174,7 +174,7 @@ TEST_F(GlRenderer, CountsDrawCallsAndTriangles) {
 
 TEST_F(GlRenderer, OverlayCameraDrawsOverTheMainViewInDepthOrder) {
     Camera& main = BuildCorridor();
-    main.CullingMask = EVERY_LAYER & ~(1u << 5);
+    main.CullingMask = LayerMask::ALL_LAYERS & ~(1 << 5);
     // The note camera: far away from the corridor, clears depth only, sees layer 5 only.
     Camera& note = AddCamera("note camera", {100, 0, 0}, 1);
     note.ClearFlags = CameraClearFlags::DepthOnly;

@@ -42,7 +42,7 @@ using Names = std::vector<std::string>;
 
 TEST_F(HeadlessRenderer, DrawsOnlyLiveRenderersOnLayersTheCameraSeesAndInItsView) {
     Camera& camera = AddCamera("Main", {0, 0, 0});
-    camera.CullingMask = EVERY_LAYER & ~(1u << 12);
+    camera.CullingMask = LayerMask::ALL_LAYERS & ~(1 << 12);
     AddMesh("visible", cube, {0, 0, 5});
     AddMesh("on an unseen layer", cube, {1, 0, 5}, nullptr, 12);
     MeshRenderer& disabled = AddMesh("disabled", cube, {-1, 0, 5});
@@ -63,7 +63,7 @@ TEST_F(HeadlessRenderer, DrawsOnlyLiveRenderersOnLayersTheCameraSeesAndInItsView
 
     // Switching back on is seen on the next frame, as the floor controller needs.
     disabled.SetEnabled(true);
-    camera.CullingMask = EVERY_LAYER;
+    camera.CullingMask = LayerMask::ALL_LAYERS;
     parent.SetActive(true);
     const FrameStats& second = renderer->Render(640, 360);
     EXPECT_EQ(VisibleNames(second.Cameras[0]),
@@ -119,7 +119,7 @@ TEST_F(HeadlessRenderer, WhatIsDrawnFollowsMovesOfParentsAndMeshesAndKeepsCreati
 // draws must be what a test of every live renderer against the view would pick.
 TEST_F(HeadlessRenderer, DrawsWhatIsInViewHoweverRenderersMoveSwitchOrChange) {
     Camera& camera = AddCamera("camera", {0, 1, 0});
-    camera.CullingMask = EVERY_LAYER & ~(1u << 3);
+    camera.CullingMask = LayerMask::ALL_LAYERS & ~(1 << 3);
     SceneObject& floor = SceneManager::CreateObject("floor");
     const auto wide = MeshBuilder::Box({30, 1, 1});  // built before it is handed to a filter
     std::vector<MeshRenderer*> props;
@@ -195,7 +195,7 @@ TEST_F(HeadlessRenderer, CamerasDrawInDepthOrderAndDisabledCamerasNotAtAll) {
 
 TEST_F(HeadlessRenderer, EachCameraCullsWithItsOwnMask) {
     Camera& main = AddCamera("main", {0, 0, 0});
-    main.CullingMask = EVERY_LAYER & ~(1u << 5);
+    main.CullingMask = LayerMask::ALL_LAYERS & ~(1 << 5);
     Camera& note = AddCamera("note", {0, 0, 0}, 1);
     note.CullingMask = 1u << 5;
     note.ClearFlags = CameraClearFlags::DepthOnly;

@@ -2,18 +2,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/TestWard.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/data/Layers.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneFile.h"
-#include "game/doors/DoorUnlockTrigger.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "game/doors/CommodeDoor.h"
+#include "game/doors/DoorUnlockTrigger.h"
 #include "game/doors/DoubleDoor.h"
 #include "game/doors/SingleDoor.h"
+#include "tests/TestWard.h"
 #include "tests/game/doors/DoorTest.h"
 
 namespace test {

@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Layers.h"
 #include "engine/core/SceneManager.h"
+#include "engine/data/Layers.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"

@@ -9,10 +9,10 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioService.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/data/Layers.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneFile.h"
 #include "game/monsters/LinearMonster.h"
@@ -85,7 +85,8 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         assets.Write("Audio/Sounds/dark_whispers.wav", SilentWav(8000));
-        engine::Resources::SetRoots({assets.Path()});
+        // The game's assets after the case's own, for the game's table of layer names.
+        engine::Resources::SetRoots({assets.Path(), NIGHTWARD_ASSETS_DIR});
         stepClip = engine::AudioClip::Create("step", std::vector<std::int16_t>(800, 0), 1, 8000);
 
         creature = &SceneManager::CreateObject("creature");

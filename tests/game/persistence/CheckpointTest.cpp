@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneManager.h"
+#include "engine/data/Layers.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"

@@ -1,10 +1,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Layers.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/data/Layers.h"
 #include "engine/data/SceneFile.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/CapsuleCollider.h"

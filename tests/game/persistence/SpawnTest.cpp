@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/data/Layers.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/core/EventManager.h"

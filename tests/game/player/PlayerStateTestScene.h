@@ -45,7 +45,8 @@ public:
         WriteClip("Audio/Sounds/Door_sounds/sound_door_key_unlock");
         WriteClip("Audio/Sounds/heartbeat");
         WriteClip("Audio/Sounds/Interaction_sounds/sound_pickup");
-        engine::Resources::SetRoots({root});
+        // The game's assets after the case's own, for the game's table of layer names.
+        engine::Resources::SetRoots({root, NIGHTWARD_ASSETS_DIR});
         engine::Application::SetPersistentDataPath(root / "data");
     }
     ~PlayerStateAssets() {

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <initializer_list>
-#include <string>
-#include <string_view>
-
 namespace engine {
 
-// The 32 collision layers (0 to 31) and masks over them: bit n of a mask stands for layer n.
-// Layer names are fixed by the game's level data; unnamed layers have an empty name.
+// A set of the 32 layers (0 to 31): bit n stands for layer n. Ray casts, trigger filters and
+// cameras all take one; Layers::GetMask makes one from layer names.
 class LayerMask {
 public:
     static constexpr int LAYER_COUNT = 32;
+    // The layer ray casts pass through unless asked for it by its bit: layer 2 in every level.
     static constexpr int IGNORE_RAYCAST_LAYER = 2;
     // Every layer: a ray cast with this mask tests everything but trigger volumes.
     static constexpr int ALL_LAYERS = ~0;
@@ -24,17 +21,6 @@ public:
     // True when the mask holds the layer; layers outside 0..31 are in no mask.
     constexpr bool Contains(int layer) const {
         return layer >= 0 && layer < LAYER_COUNT && (static_cast<unsigned>(Value) >> layer) & 1u;
-    }
-
-    // The layer's number, or -1 for a name no layer has.
-    static int NameToLayer(std::string_view name);
-    // The layer's name; empty for an unnamed layer or a number outside 0..31.
-    static std::string LayerToName(int layer);
-    // The mask of the named layers. An unknown name is logged and left out.
-    static int GetMask(std::initializer_list<std::string_view> names);
-    template <class... Names>
-    static int GetMask(Names... names) {
-        return GetMask({std::string_view(names)...});
     }
 
     int Value = 0;
