@@ -179,12 +179,13 @@ const PHONE = { play: [320, 210], newGame: [320, 310], skip: [1150, 57], use: [1
 
 // Play, New game, skip the intro, Use at the first door, then (when `walk`) walk with the joystick
 // while a second finger turns on the right half, then pause and resume. Returns the end state.
-async function playByTouch(context, log, walk) {
+// Play, New game and skip the intro by touch; the page prints the milestones (as a recording
+// does) and, given `seconds`, ends the run then with where the player stands.
+async function newGameByTouch(context, log, seconds) {
   const page = await context.newPage({ viewport: { width: 1280, height: 720 }, hasTouch: true });
   const played = new Played(page);
   log(played);
-  // The run ends by itself after 40 s of game time and prints where the player stands.
-  await page.goto(`${origin}/?platform=mobile&lang=en&record=/tmp/touches.txt&seconds=40`);
+  await page.goto(`${origin}/?platform=mobile&lang=en&record=/tmp/touches.txt${seconds ? '&seconds=' + seconds : ''}`);
   const fingers = new Fingers(context, page);
   await played.waitFor(/^milestone.*main menu shown/, 60);
   await fingers.tap(...PHONE.play);
@@ -195,6 +196,12 @@ async function playByTouch(context, log, walk) {
   await fingers.tap(...PHONE.skip);
   await played.waitFor(/^milestone.*start floor 3/, 60);
   await page.waitForTimeout(1500);
+  return { page, played, fingers };
+}
+
+async function playByTouch(context, log, walk) {
+  // The run ends by itself after 40 s of game time and prints where the player stands.
+  const { page, played, fingers } = await newGameByTouch(context, log, 40);
   await fingers.tap(...PHONE.use);
   await played.waitFor(/^milestone.*door door_306 opened/, 30);
   if (walk) {
@@ -237,6 +244,19 @@ test('touch', async (context, log) => {
   if (moved < 0.5) throw new Error(`the joystick drag moved the player ${moved.toFixed(2)} m (from ${still.position} to ${walked.position})`);
   if (turned < 0.2) throw new Error(`the second finger turned the player ${turned.toFixed(2)} radians`);
   return `walked ${moved.toFixed(2)} m, turned ${turned.toFixed(2)} radians`;
+});
+
+// A page put away (another tab, the phone locked) pauses the level as a window that loses the
+// focus does.
+test('hidden-page-pauses', async (context, log) => {
+  const { page, played } = await newGameByTouch(context, log, 0);
+  if (played.lines.some((line) => /game paused/.test(line))) throw new Error('the level was paused before the page was hidden');
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await played.waitFor(/^milestone.*game paused/, 30);
 });
 
 // The same moment drawn by the desktop build (a window on a virtual display) and by the page,
