@@ -71,7 +71,7 @@ private:
     void RouteToNearestSearched(Vector3 goal, Corridor& corridor) const;
 
     struct QueryDeleter {
-        void operator()(dtNavMeshQuery* query) const { dtFreeNavMeshQuery(query); }
+        void operator()(dtNavMeshQuery* freed) const { dtFreeNavMeshQuery(freed); }
     };
 
     DetourMeshPointer mesh;
