@@ -30,14 +30,25 @@ bool Frames(std::string_view flag, std::string_view text, int lowest, int& out, 
     return true;
 }
 
+// A flag whose word alone switches this on.
+template <bool Options::*field>
+bool SwitchOn(Options& options, std::string_view, std::string&) {
+    options.*field = true;
+    return true;
+}
+
+// A flag whose value, as written, is this text.
+template <std::string Options::*field>
+bool TakeText(Options& options, std::string_view value, std::string&) {
+    options.*field = std::string(value);
+    return true;
+}
+
 constexpr OptionSpec kOptions[] = {
     {"--headless", "", false,
      "no window and no sound device: the null backends and a fixed frame time of a 60th of a second; a run "
      "that nothing else ends stops after 600 frames",
-     [](Options& o, std::string_view, std::string&) {
-         o.headless = true;
-         return true;
-     }},
+     SwitchOn<&Options::headless>},
     {"--frames", "N", false, "stop after N frames",
      [](Options& o, std::string_view v, std::string& e) {
          int n = 0;
@@ -57,32 +68,20 @@ constexpr OptionSpec kOptions[] = {
     {"--screenshot", "FILE", false,
      "write a PNG of the frame --at-frame names, frames stepping a fixed 60th of a second; the run stops "
      "there unless --frames, --seconds, --autoplay or --replay say otherwise",
-     [](Options& o, std::string_view v, std::string&) {
-         o.screenshot = v;
-         return true;
-     }},
+     TakeText<&Options::screenshot>},
     // Frames count from 1, so a screenshot of frame 0 would never be taken.
     {"--at-frame", "N", false, "the frame --screenshot takes, counted from 1 (default 60)",
      [](Options& o, std::string_view v, std::string& e) { return Frames("--at-frame", v, 1, o.atFrame, e); }},
     {"--scene", "NAME", false,
      "the scene to start in: boot (the default: it loads the game and opens the menu), main-menu, "
      "hospital (the level itself) or demo (the engine's test corridor)",
-     [](Options& o, std::string_view v, std::string&) {
-         o.scene = v;
-         return true;
-     }},
+     TakeText<&Options::scene>},
     {"--assets", "DIR", false, "another assets folder, searched before the game's own",
-     [](Options& o, std::string_view v, std::string&) {
-         o.assets = v;
-         return true;
-     }},
+     TakeText<&Options::assets>},
     {"--data-dir", "DIR", false,
      "where the save file goes (default: $NIGHTWARD_DATA_DIR, else $XDG_DATA_HOME/nightward, else "
      "~/.local/share/nightward)",
-     [](Options& o, std::string_view v, std::string&) {
-         o.dataDir = v;
-         return true;
-     }},
+     TakeText<&Options::dataDir>},
     {"--lang", "en|ru", false,
      "the language of the texts for this run, over the one chosen in the settings, which it does not replace "
      "(default: the chosen one, else the system's, English for any other)",
@@ -112,22 +111,13 @@ constexpr OptionSpec kOptions[] = {
          return true;
      }},
     {"--fullscreen", "", false, "start in full screen (F11 switches back and forth)",
-     [](Options& o, std::string_view, std::string&) {
-         o.fullscreen = true;
-         return true;
-     }},
+     SwitchOn<&Options::fullscreen>},
     {"--fps", "", false, "show the frame rate in the top left corner",
-     [](Options& o, std::string_view, std::string&) {
-         o.fps = true;
-         return true;
-     }},
+     SwitchOn<&Options::fps>},
     {"--frame-times", "FILE", false,
      "write one line a frame: its wall time in milliseconds, where the first camera stands and looks, "
      "draw calls, triangles and the render scale",
-     [](Options& o, std::string_view v, std::string&) {
-         o.frameTimes = v;
-         return true;
-     }},
+     TakeText<&Options::frameTimes>},
     {"--render-scale", "S", false,
      "draw the 3D picture at S (0.25 to 1) of the window's width and height for this run, scaled up; the "
      "interface stays sharp (default: the render scale setting, made smaller by adaptive resolution "
@@ -147,21 +137,12 @@ constexpr OptionSpec kOptions[] = {
          return true;
      }},
     {"--record", "FILE", false, "write every input event with its frame, the seed and each frame's time to FILE",
-     [](Options& o, std::string_view v, std::string&) {
-         o.record = v;
-         return true;
-     }},
+     TakeText<&Options::record>},
     {"--replay", "FILE", false,
      "play a recording back (its scene, platform and language too) and stop at its end",
-     [](Options& o, std::string_view v, std::string&) {
-         o.replay = v;
-         return true;
-     }},
+     TakeText<&Options::replay>},
     {"--monkey", "", false, "a careless player: random keys, clicks, drags and pauses from --seed (soak runs)",
-     [](Options& o, std::string_view, std::string&) {
-         o.monkey = true;
-         return true;
-     }},
+     SwitchOn<&Options::monkey>},
     {"--autoplay", "ROUTE", true,
      "the walkthrough bot plays ROUTE with input events and exits 0 when it ends where it should; without "
      "a name, lists the routes and which can run",
@@ -171,15 +152,9 @@ constexpr OptionSpec kOptions[] = {
          return true;
      }},
     {"--version", "", false, "print the version and stop",
-     [](Options& o, std::string_view, std::string&) {
-         o.version = true;
-         return true;
-     }},
+     SwitchOn<&Options::version>},
     {"--help", "", false, "print this help and stop (also -h)",
-     [](Options& o, std::string_view, std::string&) {
-         o.help = true;
-         return true;
-     }},
+     SwitchOn<&Options::help>},
 };
 
 const OptionSpec* Find(std::string_view name) {
