@@ -73,8 +73,8 @@ constexpr OptionSpec kOptions[] = {
     {"--at-frame", "N", false, "the frame --screenshot takes, counted from 1 (default 60)",
      [](Options& o, std::string_view v, std::string& e) { return Frames("--at-frame", v, 1, o.atFrame, e); }},
     {"--scene", "NAME", false,
-     "the scene to start in: boot (the default: it loads the game and opens the menu), main-menu, "
-     "hospital (the level itself) or demo (the engine's test corridor)",
+     "the scene to start in: boot (the default: it loads the game and opens the menu), main-menu or "
+     "hospital (the level itself)",
      TakeText<&Options::scene>},
     {"--assets", "DIR", false, "another assets folder, searched before the game's own",
      TakeText<&Options::assets>},

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/DemoScene.h"
 #include "app/DesktopKeys.h"
 #include "app/InstallLayout.h"
 #include "app/LogFile.h"
@@ -52,7 +51,6 @@ void RegisterGame() {
     game::RegisterGameTypes();
     RegisterDesktopKeys();
     SceneFile::RegisterAll();
-    RegisterDemoScene();
 }
 
 std::optional<int> PrepareRun(int argc, const char* const* argv, Options& options, PlaySession& session) {

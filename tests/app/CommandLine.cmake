@@ -11,11 +11,11 @@ set(cases
     "--lang,de|2|^nightward: --lang takes en or ru, not 'de'<semicolon> try --help\n$|1"
     "--headless=yes|2|^nightward: --headless takes no value, not 'yes'<semicolon> try --help\n$|1"
     "--record|2|^nightward: --record needs a value \\(FILE\\)<semicolon> try --help\n$|1"
-    "--headless,--frames=3,--scene=demo|0|nightward: 3 frames, .* scene 'demo'|0"
-    "--headless,--seconds,0.5,--scene,demo|0|frames, 0\\.5[0-9] s of game time, scene 'demo'|0"
+    "--headless,--frames=3,--scene=main-menu|0|nightward: 3 frames, .* scene 'main-menu'|0"
+    "--headless,--seconds,0.5,--scene,main-menu|0|frames, 0\\.5[0-9] s of game time, scene 'main-menu'|0"
     "--help|0|--frames N  +stop after N frames\n.*--autoplay \\[ROUTE\\]|0"
     # SDL's dummy video driver has no OpenGL: the one line says so and the run stops there.
-    "--frames=3,--scene=demo|1|error: nightward: no window could be opened: cannot create the window .*<semicolon> --headless runs without a window\\)\n$|1"
+    "--frames=3,--scene=main-menu|1|error: nightward: no window could be opened: cannot create the window .*<semicolon> --headless runs without a window\\)\n$|1"
 )
 set(ENV{SDL_VIDEODRIVER} dummy)
 unset(ENV{DISPLAY})
