@@ -15,9 +15,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneFile.h"
-#include "engine/input/InputSystem.h"
-#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Application.h"
+#include "engine/types/EngineSystems.h"
 #include "game/GameTypes.h"
 #include "game/player/PlayerSettings.h"
 
@@ -46,8 +45,7 @@ void ApplyOptions(const Options& options) {
 }
 
 void RegisterGame() {
-    InputSystem::Instance();
-    PhysicsSystem::Instance();
+    StartEngineSystems();
     game::RegisterGameTypes();
     RegisterDesktopKeys();
     SceneFile::RegisterAll();

@@ -11,7 +11,8 @@ namespace app {
 // walkthrough benchmark so both start the game the same way.
 // The machine settings of the command line: headless, data folder, platform, language, assets.
 void ApplyOptions(const Options& options);
-// The engine's systems in their order, then every type, template and scene the game knows.
+// The engine's systems (their table, engine/types/EngineSystems.cpp), then every type, template
+// and scene the game knows.
 void RegisterGame();
 
 class PlaySession;

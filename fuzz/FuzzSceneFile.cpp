@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneFile.h"
+#include "engine/types/EngineSystems.h"
 #include "engine/types/EngineTypes.h"
 #include "fuzz/FuzzTarget.h"
 #include "game/GameTypes.h"
@@ -26,6 +27,7 @@ std::filesystem::path& TemplateRoot() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::SetEcho(false);
+    engine::StartEngineSystems();
     engine::RegisterEngineTypes();
     game::RegisterGameTypes();
     // Our own root first, holding the template under test, then the game's assets.

@@ -4,7 +4,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/OpenAlAudioBackend.h"
 #include "engine/audio/SilentAudioBackend.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -25,15 +24,9 @@ AudioService& AudioService::Instance() {
 
 AudioService* AudioService::Existing() { return living; }
 
-AudioService::AudioService() : backend(std::make_unique<SilentAudioBackend>()) {
-    living = this;
-    Engine::AddSystem(this);
-}
+AudioService::AudioService() : backend(std::make_unique<SilentAudioBackend>()) { living = this; }
 
-AudioService::~AudioService() {
-    Engine::RemoveSystem(this);
-    living = nullptr;
-}
+AudioService::~AudioService() { living = nullptr; }
 
 void AudioService::SetBackend(std::unique_ptr<AudioBackend> replacement) {
     if (!replacement) replacement = std::make_unique<SilentAudioBackend>();

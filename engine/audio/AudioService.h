@@ -20,8 +20,8 @@ enum class AudioGroup { Effects, Music };
 
 // The game's sound: owns the backend, drives every audio source at the end of each frame, places
 // the listener, keeps the global listener volume and a record of every sound started, so tests
-// hear what a player would hear. Created on first use with the silent backend and registered with
-// the engine's frame loop.
+// hear what a player would hear. Made with the silent backend when the engine's systems start;
+// the desktop platform gives it the sound device.
 class AudioService final : public EngineSystem {
 public:
     enum class SoundKind { Play, OneShot, AtPoint };

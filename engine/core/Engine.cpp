@@ -16,7 +16,7 @@ namespace engine {
 namespace {
 
 struct EngineState {
-    std::vector<EngineSystem*> systems;
+    std::vector<Engine::RunningSystem> systems;
     bool inFrame = false;
 };
 
@@ -25,26 +25,31 @@ EngineState& State() {
     return state;
 }
 
-// Systems may register or leave while we call them; walk a copy.
+// The systems whose row names the moment `takesPart`, in the table's order.
 template <class F>
-void ForEachSystem(F&& call) {
-    const std::vector<EngineSystem*> systems = State().systems;
-    for (EngineSystem* system : systems) call(*system);
+void ForEachSystem(bool EngineSystemEntry::*takesPart, F&& call) {
+    for (const Engine::RunningSystem& running : State().systems) {
+        if (running.entry.*takesPart) call(*running.system);
+    }
 }
 
 }  // namespace
 
 bool Engine::InFrame() { return State().inFrame; }
 
-void Engine::AddSystem(EngineSystem* system) {
-    auto& systems = State().systems;
-    if (std::find(systems.begin(), systems.end(), system) == systems.end()) systems.push_back(system);
+void Engine::StartSystems(std::span<const EngineSystemEntry> table) {
+    // The frame walks the list; changing it under that walk would skip or repeat a system.
+    if (State().inFrame) {
+        Log::Error("Engine: the systems were to be started inside a frame; they stay as they are");
+        return;
+    }
+    std::vector<RunningSystem> started;
+    started.reserve(table.size());
+    for (const EngineSystemEntry& entry : table) started.push_back({entry, &entry.system()});
+    State().systems = std::move(started);
 }
 
-void Engine::RemoveSystem(EngineSystem* system) {
-    auto& systems = State().systems;
-    systems.erase(std::remove(systems.begin(), systems.end(), system), systems.end());
-}
+const std::vector<Engine::RunningSystem>& Engine::Systems() { return State().systems; }
 
 void Engine::RunFrame(float unscaledDelta) {
     EngineState& state = State();
@@ -56,7 +61,7 @@ void Engine::RunFrame(float unscaledDelta) {
     Time::unscaledTime += frameDelta;
     Time::deltaTime = frameDelta * Time::timeScale;
     Time::scaledTime += Time::deltaTime;
-    ForEachSystem([frameDelta](EngineSystem& system) { system.OnFrameStart(frameDelta); });
+    ForEachSystem(&EngineSystemEntry::frameStart, [frameDelta](EngineSystem& system) { system.OnFrameStart(frameDelta); });
 
     // 1. Physics steps, at a fixed interval of scaled time.
     Time::physicsAccumulator += Time::deltaTime;
@@ -65,7 +70,7 @@ void Engine::RunFrame(float unscaledDelta) {
     while (Time::physicsAccumulator + 1e-7 >= step && steps < Time::MAX_PHYSICS_STEPS_PER_FRAME) {
         Time::inPhysicsStep = true;
         ComponentLifecycle::RunPhysicsStep();
-        ForEachSystem([](EngineSystem& system) { system.OnPhysicsSolve(Time::fixedDeltaTime); });
+        ForEachSystem(&EngineSystemEntry::physicsSolve, [](EngineSystem& system) { system.OnPhysicsSolve(Time::fixedDeltaTime); });
         Time::inPhysicsStep = false;
         Time::physicsAccumulator -= step;
         ++steps;
@@ -92,7 +97,7 @@ void Engine::RunFrame(float unscaledDelta) {
     Time::phase = 7;
     SceneManager::EndOfFrame();
     state.inFrame = false;
-    ForEachSystem([frameDelta](EngineSystem& system) { system.OnFrameEnd(frameDelta); });
+    ForEachSystem(&EngineSystemEntry::frameEnd, [frameDelta](EngineSystem& system) { system.OnFrameEnd(frameDelta); });
 }
 
 void Engine::Shutdown() {
@@ -100,7 +105,7 @@ void Engine::Shutdown() {
     SequenceScheduler::Clear();
     SceneManager::Reset();
     SequenceScheduler::Clear();
-    ForEachSystem([](EngineSystem& system) { system.OnReset(); });
+    for (const RunningSystem& running : State().systems) running.system->OnReset();
 }
 
 void Engine::ResetForTests() {

@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
-#include "engine/input/InputSystem.h"
 #include "engine/input/KeyNames.h"
 #include "engine/math/MathUtil.h"
 
@@ -301,8 +300,6 @@ void Input::Reset() {
 }
 
 void Input::Post(InputEvent event) {
-    // A source exists from now on, so the frame loop must fold its events in.
-    InputSystem::Instance();
     if (const PostObserver& observer = Observer()) observer(event);
     State().queue.push_back(std::move(event));
 }

@@ -5,7 +5,6 @@
 namespace engine {
 
 // Hooks Input into the frame loop: NewFrame at the start of every frame, Reset with the engine.
-// Made and registered the first time a source posts an event.
 class InputSystem final : public EngineSystem {
 public:
     static InputSystem& Instance();
@@ -13,12 +12,11 @@ public:
     void OnFrameStart(float unscaledDelta) override;
     void OnReset() override;
 
-    ~InputSystem() override;
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
 
 private:
-    InputSystem();
+    InputSystem() = default;
 };
 
 }  // namespace engine

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/data/Resources.h"
@@ -15,9 +14,6 @@
 #include "engine/platform/FileSystem.h"
 
 namespace engine {
-
-NavigationWorld::NavigationWorld() { Engine::AddSystem(this); }
-NavigationWorld::~NavigationWorld() { Engine::RemoveSystem(this); }
 
 NavigationWorld& NavigationWorld::Instance() {
     static NavigationWorld world;

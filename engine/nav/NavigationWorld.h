@@ -58,10 +58,11 @@ public:
     // (the two leaves of a double door share the polygon of their doorway).
     static void GateSwitched(const NavMeshGate& gate);
 
-private:
-    NavigationWorld();
-    ~NavigationWorld() override;
+    // The one world, for the run's table of systems.
     static NavigationWorld& Instance();
+
+private:
+    NavigationWorld() = default;
 
     void OnFrameStart(float unscaledDelta) override;
     void OnReset() override;

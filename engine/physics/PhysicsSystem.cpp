@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "engine/core/ComponentLifecycle.h"
-#include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -19,11 +18,7 @@ constexpr int OPTIMIZE_AFTER_ADDS = 32;
 
 PhysicsSystem& PhysicsSystem::Instance() {
     // Never destroyed: colliders of static scenes may still leave the world at program exit.
-    static PhysicsSystem* instance = [] {
-        auto* system = new PhysicsSystem();
-        Engine::AddSystem(system);
-        return system;
-    }();
+    static auto* instance = new PhysicsSystem();
     return *instance;
 }
 

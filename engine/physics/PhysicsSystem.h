@@ -17,7 +17,7 @@ class Transform;
 // transforms, moves the bodies, then delivers trigger entries and exits.
 class PhysicsSystem : public EngineSystem {
 public:
-    // The one instance, registered with the engine on first use.
+    // The one instance.
     static PhysicsSystem& Instance();
 
     PhysicsWorld& World() { return world; }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/EngineSystem.h"
 #include "engine/core/Event.h"
 
 namespace engine {
@@ -61,15 +62,17 @@ public:
 // game goes into one queue (Post, safe from any thread) and reaches the game's handlers only
 // in DeliverEvents, which the implementation runs at the start of each frame on the game thread,
 // after input and before any component's work. So a handler may use the preferences, the
-// interface and the scene like any other game code.
-class AdvertisingService {
+// interface and the scene like any other game code. The installed service is the advertising
+// row of the run's table of systems.
+class AdvertisingService : public EngineSystem {
 public:
     virtual ~AdvertisingService() = default;
 
-    // The installed service; nullptr when none is (the engine's type registration installs the
+    // The installed service; nullptr when none is (starting the engine's systems installs the
     // offline one unless another was installed first).
     static AdvertisingService* Instance();
-    // Installs `service` in place of the current one (nullptr removes it).
+    // Installs `service` in place of the current one (nullptr removes it). Before the engine's
+    // systems start: the frame keeps calling the service it found then.
     static void Install(std::unique_ptr<AdvertisingService> service);
 
     // Called once, before any load, with the publisher's application identifier.

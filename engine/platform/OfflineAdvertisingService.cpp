@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -108,11 +107,9 @@ private:
     AdCycle cycle;
 };
 
-OfflineAdvertisingService::OfflineAdvertisingService() : rewardedVideo(std::make_unique<OfflineRewardedVideo>(*this)) {
-    Engine::AddSystem(this);
-}
+OfflineAdvertisingService::OfflineAdvertisingService() : rewardedVideo(std::make_unique<OfflineRewardedVideo>(*this)) {}
 
-OfflineAdvertisingService::~OfflineAdvertisingService() { Engine::RemoveSystem(this); }
+OfflineAdvertisingService::~OfflineAdvertisingService() = default;
 
 void OfflineAdvertisingService::Initialize(std::string_view id) { MarkInitialized(id); }
 

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/EngineSystem.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/AdvertisingService.h"
@@ -28,7 +27,7 @@ class OfflineRewardedVideo;
 // itself HEADLESS_CLOSE_SECONDS after offering its close button, so unattended runs never stop
 // on a card and a bot still has the moment to close it. Timers count real (unscaled) time,
 // since the card stops the game's.
-class OfflineAdvertisingService final : public AdvertisingService, public EngineSystem {
+class OfflineAdvertisingService final : public AdvertisingService {
 public:
     static constexpr float LOAD_SECONDS = 1.0f;
     static constexpr float INTERSTITIAL_SECONDS = 5.0f;

@@ -30,8 +30,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/types/EngineSystems.h"
 #include "engine/ui/UiTypes.h"
-#include "engine/platform/OfflineAdvertisingService.h"
 
 namespace engine {
 
@@ -201,8 +201,6 @@ void RegisterEngineTypes() {
     RegisterNavigation();
     AnimationTypes::Register();
     RegisterUiTypes();
-    // Advertising works offline unless a network's service was installed first.
-    if (!AdvertisingService::Instance()) AdvertisingService::Install(std::make_unique<OfflineAdvertisingService>());
 }
 
 void ResetEngineForTests() {
@@ -213,6 +211,7 @@ void ResetEngineForTests() {
     Application::SetHeadless(true);
     Input::Reset();
     RegisterEngineTypes();
+    StartEngineSystems();
 }
 
 }  // namespace engine

@@ -6,8 +6,9 @@ namespace engine {
 // fields, and teaches Resources to load clips and pictures. Safe to call more than once.
 void RegisterEngineTypes();
 
-// Everything a test of game code starts from: a clean engine, empty preferences held in
-// memory, default resource roots, a headless platform, silent audio and no input.
+// Everything a test of game code starts from: a clean engine with the run's systems, empty
+// preferences held in memory, default resource roots, a headless platform, silent audio and no
+// input.
 void ResetEngineForTests();
 
 }  // namespace engine

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -54,14 +52,6 @@ CanvasSystem& CanvasSystem::Instance() {
     static CanvasSystem system;
     return system;
 }
-
-CanvasSystem::CanvasSystem() {
-    // Pointer routing reads this frame's input, so the input system must run first.
-    InputSystem::Instance();
-    Engine::AddSystem(this);
-}
-
-CanvasSystem::~CanvasSystem() { Engine::RemoveSystem(this); }
 
 void CanvasSystem::OnFrameStart(float /*unscaledDelta*/) { RoutePointers(); }
 

@@ -18,16 +18,14 @@ class Graphic;
 
 // Drives the canvases in the frame loop:
 //  - at the start of the frame, after Input has taken in the frame's events (the input system
-//    is registered before this one), it turns the mouse's left button and every touch into
-//    pointer down, drag, up and click events for the elements under them, so components see
-//    this frame's presses in their every-frame work;
+//    stands above this one in the table of systems), it turns the mouse's left button and every
+//    touch into pointer down, drag, up and click events for the elements under them, so
+//    components see this frame's presses in their every-frame work;
 //  - at the end of the frame it replaces the contents of the overlay target (the renderer's
 //    overlay batch, set by the app) with every canvas drawn in order.
-// Made and registered with the engine on first use (a canvas becoming enabled uses it).
 class CanvasSystem final : public EngineSystem {
 public:
     static CanvasSystem& Instance();
-    ~CanvasSystem() override;
     CanvasSystem(const CanvasSystem&) = delete;
     CanvasSystem& operator=(const CanvasSystem&) = delete;
 
@@ -56,7 +54,7 @@ public:
     static std::vector<Canvas*> CanvasesInOrder();
 
 private:
-    CanvasSystem();
+    CanvasSystem() = default;
 
     struct PointerState {
         Vector2 pressPosition;

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/types/EngineSystems.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ class AudioSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::ResetForTests();
+        StartEngineSystems();
         auto silent = std::make_unique<SilentAudioBackend>();
         backend = silent.get();
         AudioService::Instance().SetBackend(std::move(silent));

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/types/EngineSystems.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,7 @@ TEST_F(AudioStreamTest, OnlyOggFilesStreamAndAnUnreadableOneIsRefusedAtLoad) {
 // Headless: a streamed clip and the same clip decoded whole give the same state, frame by frame.
 TEST_F(AudioStreamTest, TheSilentBackendPlaysAStreamedClipAsItPlaysTheWholeOne) {
     Engine::ResetForTests();
+    StartEngineSystems();
     AudioService::Instance().SetBackend(std::make_unique<SilentAudioBackend>());
     auto& fromFile = SceneManager::CreateObject("streamed").AddComponent<AudioSource>();
     auto& inMemory = SceneManager::CreateObject("whole").AddComponent<AudioSource>();

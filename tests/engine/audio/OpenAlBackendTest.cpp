@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/math/MathUtil.h"
+#include "engine/types/EngineSystems.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,7 @@ TEST_F(OpenAlBackendTest, VoiceEndsWithItsClipAndPitchShortensIt) {
 
 TEST_F(OpenAlBackendTest, ComponentsDriveTheMixer) {
     Engine::ResetForTests();
+    StartEngineSystems();
     OpenAlAudioBackend& mixer = *backend;
     AudioService::Instance().SetBackend(std::move(backend));
     SceneObject& camera = SceneManager::CreateObject("camera");

@@ -91,6 +91,58 @@ TEST_F(Lifecycle, FrameRunsItsPhasesInOrder) {
     EXPECT_NEAR(static_cast<double>(std::count(journal.begin(), journal.end(), "p:physics")), 150.0, 1.0);
 }
 
+namespace {
+
+// Systems for a table of their own: each notes the calls it receives, as "name:moment".
+Journal* systemJournal = nullptr;
+class SystemProbe : public EngineSystem {
+public:
+    explicit SystemProbe(const char* probeName) : name(probeName) {}
+    void OnFrameStart(float) override { Note("start"); }
+    void OnPhysicsSolve(float) override { Note("solve"); }
+    void OnFrameEnd(float) override { Note("end"); }
+    void OnReset() override { Note("reset"); }
+
+private:
+    void Note(const char* moment) const {
+        if (systemJournal) systemJournal->push_back(std::string(name) + ":" + moment);
+    }
+    const char* name;
+};
+SystemProbe events("events"), solver("solver"), canvas("canvas");
+constexpr EngineSystemEntry PROBE_TABLE[] = {
+    {.name = "events", .system = []() -> EngineSystem& { return events; }, .frameStart = true},
+    {.name = "solver", .system = []() -> EngineSystem& { return solver; }, .physicsSolve = true},
+    {.name = "canvas", .system = []() -> EngineSystem& { return canvas; }, .frameStart = true, .frameEnd = true},
+};
+
+}  // namespace
+
+// Every system is called only at the moments its row names, in the table's order, around the
+// components' work: the frame's start before the physics step, the solver after the
+// components' physics work, the end after the deferred destroys.
+TEST_F(Lifecycle, SystemsRunAtTheirTableMomentsInTheTablesOrder) {
+    systemJournal = &journal;
+    Engine::StartSystems(PROBE_TABLE);
+    Engine::StartSystems(PROBE_TABLE);  // a second start changes nothing
+    SceneManager::CreateObject("probe").AddComponent<Probe>(journal, "p");
+    SceneObject& gone = SceneManager::CreateObject("gone");
+    Engine::RunFrame(0.02f);
+    gone.AddComponent<Probe>(journal, "gone");
+    SceneManager::Destroy(&gone);
+    journal.clear();
+
+    Engine::RunFrame(0.02f);
+    EXPECT_EQ(journal, (Journal{"events:start", "canvas:start", "p:physics", "solver:solve", "p:frame", "p:after",
+                                "gone:disabled", "gone:destroyed", "canvas:end"}));
+    journal.clear();
+    Engine::ResetForTests();
+    EXPECT_EQ(journal, (Journal{"p:disabled", "p:destroyed", "events:reset", "solver:reset", "canvas:reset"}));
+
+    Engine::StartSystems({});
+    systemJournal = nullptr;
+}
+
 TEST_F(Lifecycle, DestroyRunsAtTheEndOfTheFrameOrAfterADelay) {
     SceneObject& parent = SceneManager::CreateObject("parent");
     parent.AddComponent<Probe>(journal, "parent");

@@ -8,6 +8,7 @@
 #include "engine/input/InputReplayer.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Application.h"
+#include "engine/types/EngineSystems.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -125,6 +126,7 @@ class InputReplay : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::ResetForTests();
+        StartEngineSystems();
         Application::ResetForTests();
         path = std::filesystem::temp_directory_path() / ("nightward-input-" + std::to_string(::getpid()) + ".txt");
     }

@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/types/EngineSystems.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,7 @@ TEST_F(InputTest, AFramesMouseMotionIsBoundedAndNeverNaN) {
 
 TEST_F(InputTest, EngineFrameFoldsEventsAndResetForgetsThem) {
     Engine::ResetForTests();
+    StartEngineSystems();
     ScriptedInput::Press("escape");
     Engine::RunFrame(FRAME);
     EXPECT_TRUE(Input::GetKeyDown("escape"));

@@ -10,6 +10,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavigationWorld.h"
+#include "engine/types/EngineSystems.h"
 #include "tests/engine/nav/TestBuilding.h"
 
 using engine::Engine;
@@ -22,6 +23,7 @@ using engine::NavPathStatus;
 using engine::Quaternion;
 using engine::SceneManager;
 using engine::SceneObject;
+using engine::StartEngineSystems;
 using engine::Time;
 using engine::Vector3;
 using nightward_test::TestBuilding;
@@ -34,6 +36,7 @@ class NavMeshAgentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::ResetForTests();
+        StartEngineSystems();
         Log::StartCapture();
         ASSERT_TRUE(NavigationWorld::Build(TestBuilding::Make(), NavMeshBuildSettings{}));
     }
@@ -293,6 +296,7 @@ class NavigationWorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::ResetForTests();
+        StartEngineSystems();
         Log::StartCapture();
     }
     void TearDown() override {

@@ -23,6 +23,7 @@
 #include "engine/nav/NavMeshGate.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavigationWorld.h"
+#include "engine/types/EngineSystems.h"
 #include "tests/engine/nav/TestBuilding.h"
 
 namespace {
@@ -47,6 +48,7 @@ protected:
 
     void SetUp() override {
         engine::Engine::ResetForTests();
+        engine::StartEngineSystems();
         Log::StartCapture();
         root = fs::temp_directory_path() / ("nightward-navbake-test-" + std::to_string(::getpid()));
         fs::create_directories(root / "Scenes");

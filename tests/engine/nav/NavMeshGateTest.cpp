@@ -6,6 +6,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshGate.h"
 #include "engine/nav/NavigationWorld.h"
+#include "engine/types/EngineSystems.h"
 #include "tests/engine/nav/TestBuilding.h"
 
 namespace {
@@ -24,6 +25,7 @@ protected:
 
     void SetUp() override {
         engine::Engine::ResetForTests();
+        engine::StartEngineSystems();
         engine::Log::StartCapture();
         engine::SceneObject& door = engine::SceneManager::CreateObject("door");
         door.GetTransform().SetPosition({10, 0, 5});
@@ -82,6 +84,7 @@ namespace {
 // is shut only while both are.
 TEST(NavMeshDoubleGate, TheDoorwayStaysOpenWhileEitherLeafIs) {
     engine::Engine::ResetForTests();
+    engine::StartEngineSystems();
     engine::Log::StartCapture();
     NavMeshGate* leaves[2] = {};
     for (int side = 0; side < 2; ++side) {

@@ -14,6 +14,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/types/EngineSystems.h"
 
 namespace engine {
 namespace {
@@ -54,6 +55,7 @@ class PhysicsComponentsTest : public ::testing::Test {
 protected:
     PhysicsComponentsTest() {
         Engine::ResetForTests();
+        StartEngineSystems();
         SceneObject& floor = SceneManager::CreateObject("floor");
         floor.GetTransform().SetPosition({0, -0.5f, 0});
         floor.AddComponent<BoxCollider>().SetSize({60, 1, 60});

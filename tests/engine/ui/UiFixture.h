@@ -9,6 +9,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/types/EngineSystems.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -21,6 +22,7 @@ class UiFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::ResetForTests();
+        StartEngineSystems();
         Log::StartCapture();
         canvasObject = &SceneManager::CreateObject("Canvas");
         canvasObject->AddComponent<RectTransform>();
