@@ -57,10 +57,20 @@ bool RunFrames() {
     return TimedFrame(true);
 }
 
+// The page puts its words over the canvas: the run's last picture would otherwise stay there,
+// answering nothing, with no sign that the game has gone.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"  // EM_ASM names its arguments $0...
+void TellPageEnded(int status, const char* why) {
+    EM_ASM({ if (Module.nightwardEnded) Module.nightwardEnded($0, UTF8ToString($1)); }, status, why);
+}
+#pragma clang diagnostic pop
+
 void Tick() {
     if (RunFrames()) return;
     emscripten_cancel_main_loop();
     const int status = loop->Finish();
+    TellPageEnded(status, status == 0 ? "" : "the run ended with an error");
     // The page and its tests read the end of a run from the console (the page's standard output).
     std::printf("nightward: game thread %.3f ms a drawn frame (%lld), %.3f ms an undrawn one (%lld)\n",
                 drawnFrames.Each(), drawnFrames.frames, undrawnFrames.Each(), undrawnFrames.frames);
@@ -81,12 +91,15 @@ int main(int argc, char** argv) {
             arguments.push_back(argv[i]);
         }
     }
-    if (const std::optional<int> status = app::PrepareRun(static_cast<int>(arguments.size()), arguments.data(), options, session))
+    if (const std::optional<int> status = app::PrepareRun(static_cast<int>(arguments.size()), arguments.data(), options, session)) {
+        TellPageEnded(*status, "the run could not start; the lines above say why");
         return *status;
+    }
     std::string why;
     platform = app::DesktopPlatform::Open(options, why);
     if (!platform) {
         engine::Log::Error("nightward: the page's canvas gave no WebGL 2 picture: " + why);
+        TellPageEnded(1, "no-webgl2");
         return 1;
     }
     // A route repeats exactly, as the native headless run does, when its frames are fixed 60ths.

@@ -4,9 +4,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -45,6 +42,18 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 // A rename that fails instead of replacing an existing target.
 bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to, int& error) {
+#ifdef __EMSCRIPTEN__
+    // The browser's in-memory files have no hard links, and only this thread ever touches them,
+    // so nothing can take the name between the look and the rename.
+    struct stat taken {};
+    if (::lstat(to.c_str(), &taken) == 0) {
+        error = EEXIST;
+        return false;
+    }
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    error = errno;
+    return false;
+#else
 #ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     error = errno;
@@ -57,6 +66,7 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
     }
     error = errno;
     return false;
+#endif
 }
 
 }  // namespace
@@ -176,18 +186,6 @@ Attempt ReplaceOnce(const std::filesystem::path& file, const std::filesystem::pa
     return {};
 }
 
-// A replaced file is the game's to keep. In the browser the files live in memory under a folder
-// that mirrors the page's IndexedDB; the page copies it over (asynchronously, the whole folder)
-// when told, so a checkpoint or a setting survives closing the tab.
-bool KeepWritten() {
-#ifdef __EMSCRIPTEN__
-    EM_ASM({
-        if (Module.nightwardPersist) Module.nightwardPersist();
-    });
-#endif
-    return true;
-}
-
 }  // namespace
 
 bool FileSystem::WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* failure,
@@ -210,9 +208,9 @@ bool FileSystem::WriteFileAtomically(const std::filesystem::path& file, std::str
     // A passing fault (a temporary file removed under us by a second copy of the game cleaning
     // up, a full disk that a moment later is not) should not cost the player a checkpoint.
     const Attempt first = ReplaceOnce(file, folder, bytes);
-    if (first.what.empty()) return KeepWritten();
+    if (first.what.empty()) return true;
     const Attempt second = ReplaceOnce(file, folder, bytes);
-    if (second.what.empty()) return KeepWritten();
+    if (second.what.empty()) return true;
     return report(second.what == first.what ? second.what + " (also on a second try)"
                                             : first.what + "; on a second try: " + second.what,
                   second.error);

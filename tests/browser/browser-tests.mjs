@@ -42,10 +42,10 @@ const server = http.createServer((request, response) => {
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const origin = `http://127.0.0.1:${server.address().port}`;
 
+const BROWSER_ARGUMENTS = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'];
 const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
-         '--autoplay-policy=no-user-gesture-required'],
+  args: [...BROWSER_ARGUMENTS, '--autoplay-policy=no-user-gesture-required'],
 });
 
 // ---- a page and what it printed --------------------------------------------------------------
@@ -97,10 +97,15 @@ async function open(context, query, viewport = { width: 1280, height: 720 }) {
 
 // A native run as a first start of the game: its own empty data and settings folders, as the
 // page's fresh browser profile has (a language kept from an earlier run would change the run).
-function runNative(args, extraEnvironment = {}) {
+// `files` are put in that home first (a path under it and the bytes).
+function runNative(args, extraEnvironment = {}, files = {}) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'nightward-native-'));
   const env = { ...process.env, XDG_CONFIG_HOME: path.join(home, 'config'), XDG_DATA_HOME: path.join(home, 'data'),
                 HOME: home, ...extraEnvironment };
+  for (const [name, bytes] of Object.entries(files)) {
+    fs.mkdirSync(path.dirname(path.join(home, name)), { recursive: true });
+    fs.writeFileSync(path.join(home, name), bytes);
+  }
   try {
     return spawnSync(args[0], args.slice(1), { encoding: 'utf8', env });
   } finally {
@@ -154,6 +159,117 @@ test('checkpoint-kept-across-reload', async (context, log) => {
   log(resumed);
   await resumed.waitFor(/^milestone.*scene hospital loaded/, 300);
   await resumed.waitFor(/^milestone.*start floor 1$/, 120);
+});
+
+// A save and a preferences file damaged in the browser's storage: the page says of them what
+// the desktop says of the same files, word for word, keeps each beside its place as the desktop
+// does, and the kept copies outlive the page (the next visit finds nothing more to set aside).
+test('damaged-stored-files', async (context, log) => {
+  const DAMAGED = { save: 'not a save at all, only these words', preferences: '{"language": "Ru", "musicVolume' };
+  const inBrowser = { save: '/home/web_user/.local/share/nightward/saveddata.data',
+                      preferences: '/home/web_user/.config/nightward/preferences.json' };
+  const told = (lines) => lines.filter((line) => /^(error|warning): (Preferences|Save) file/.test(line));
+  const desktop = runNative([native, '--headless', '--frames', '30'], {},
+                           { 'data/nightward/saveddata.data': DAMAGED.save, 'config/nightward/preferences.json': DAMAGED.preferences });
+  const expected = told((desktop.stderr + desktop.stdout).split('\n')).map((line) => line.replace(/\/tmp\/nightward-native-[^/]+\/(config|data)/g, '<$1>'));
+  if (expected.length !== 2) throw new Error(`the desktop said of the damaged files:\n${desktop.stderr}`);
+  const menu = async () => {
+    const played = await open(context, '?lang=en&record=/tmp/touches.txt');
+    log(played);
+    await played.waitFor(/^milestone.*main menu shown/, 60);
+    return played;
+  };
+  const first = await menu();
+  await first.page.evaluate(([paths, bytes]) => new Promise((resolve, reject) => {
+    for (const what of Object.keys(paths)) {
+      FS.mkdirTree(paths[what].replace(/\/[^/]+$/, ''));
+      FS.writeFile(paths[what], bytes[what]);
+    }
+    FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
+  }), [inBrowser, DAMAGED]);
+  await first.page.close();
+
+  const second = await menu();
+  await second.page.waitForFunction(() => window.nightwardPersisting === 0);
+  const said = told(second.lines).map((line) => line.replace(/\/home\/web_user\/\.(config|local\/share)/g,
+                                                            (_, where) => (where === 'config' ? '<config>' : '<data>')));
+  sameLines(expected, said, 'the lines of the desktop and the page about the damaged files');
+  await second.page.close();
+
+  const third = await menu();
+  if (told(third.lines).length) throw new Error('the damaged files were found again on the next visit:\n' + told(third.lines).join('\n'));
+  const kept = await third.page.evaluate((paths) => [FS.readFile(paths.save + '.damaged-1', { encoding: 'utf8' }),
+                                                     FS.readFile(paths.preferences + '.damaged', { encoding: 'utf8' })], inBrowser);
+  if (kept[0] !== DAMAGED.save || kept[1] !== DAMAGED.preferences) throw new Error('the kept copies do not hold the damaged files: ' + JSON.stringify(kept));
+});
+
+// A browser without WebGL 2 gets the page's words in its language instead of a black canvas:
+// found by the page before the download, or by the game when its canvas refuses.
+test('no-webgl2', async (context, log) => {
+  const cases = [
+    { locale: 'en-US', refuses: 'every canvas', says: /^This browser cannot show Nightward: the game draws with WebGL 2/ },
+    { locale: 'ru-RU', refuses: 'every canvas', says: /^Этот браузер не может показать Nightward: игра рисует через WebGL 2/ },
+    { locale: 'en-US', refuses: "the game's canvas", says: /^This browser cannot show Nightward: the game draws with WebGL 2/ },
+  ];
+  for (const { locale, refuses, says } of cases) {
+    const asked = await context.browser().newContext({ locale });
+    try {
+      const page = await asked.newPage({ viewport: { width: 1280, height: 720 } });
+      await page.addInitScript((onlyTheGame) => {
+        const getContext = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+          if (/webgl2/.test(type) && (!onlyTheGame || this.id === 'canvas')) return null;
+          return getContext.call(this, type, ...rest);
+        };
+      }, refuses !== 'every canvas');
+      const played = new Played(page);
+      log(played);
+      await page.goto(`${origin}/`);
+      await page.waitForFunction(() => document.getElementById('cover').classList.contains('failed'), null, { timeout: 60000 });
+      const shown = await page.evaluate(() => getComputedStyle(document.getElementById('cover')).display !== 'none' &&
+                                              document.getElementById('status').textContent);
+      if (!shown || !says.test(shown)) throw new Error(`with WebGL 2 refused to ${refuses} (${locale}) the page shows ${JSON.stringify(shown)}`);
+      const broken = played.lines.find((line) => line.startsWith('page error:'));
+      if (broken) throw new Error(`with WebGL 2 refused to ${refuses}: ${broken}`);
+    } finally {
+      await asked.close();
+    }
+  }
+});
+
+// Where the desktop layout puts its pause panel's Resume in a 1280x720 page.
+const DESKTOP = { resume: [640, 195] };
+
+// Desktop controls: a click in the level takes the pointer, the mouse's motion then turns the
+// view, and Escape lets the pointer go and pauses, as on the desktop.
+test('pointer-lock', async (context, log) => {
+  const still = runNative([native, '--headless', '--scene', 'hospital', '--seconds', '12', '--lang', 'en', '--record', '/dev/null']);
+  const facing = (line) => /facing \((-?[\d.]+), (-?[\d.]+)\)/.exec(line).slice(1).map(Number);
+  const unturned = facing(still.stdout.split('\n').find((line) => line.startsWith('nightward: end state:')));
+  const played = await open(context, '?platform=desktop&lang=en&scene=hospital&record=/tmp/touches.txt&seconds=12');
+  log(played);
+  const page = played.page;
+  await played.waitFor(/^milestone.*start floor 3/, 60);
+  // The mouse comes over the canvas before it clicks there, as a player's does.
+  await page.mouse.move(600, 360);
+  await page.waitForTimeout(1000);
+  await page.mouse.click(640, 360);
+  await page.waitForFunction(() => document.pointerLockElement !== null, null, { timeout: 5000 })
+    .catch(() => { throw new Error('a click in the level did not take the pointer'); });
+  for (let step = 1; step <= 20; ++step) {
+    await page.mouse.move(640 + step * 10, 360);
+    await page.waitForTimeout(30);
+  }
+  await page.keyboard.press('Escape');
+  await played.waitFor(/^milestone.*game paused/, 10);
+  await page.waitForFunction(() => document.pointerLockElement === null, null, { timeout: 5000 })
+    .catch(() => { throw new Error('the pause kept the pointer'); });
+  await page.mouse.click(...DESKTOP.resume);
+  await played.waitFor(/^milestone.*game resumed/, 10);
+  const turned = facing(await played.waitFor(/^nightward: end state:/, 60));
+  const angle = Math.acos(Math.max(-1, Math.min(1, turned[0] * unturned[0] + turned[1] * unturned[1])));
+  if (angle < 0.2) throw new Error(`the mouse's motion turned the view ${angle.toFixed(2)} radians`);
+  return `turned ${angle.toFixed(2)} radians`;
 });
 
 // Real touches, as a phone's browser sends them (CDP touch events, several fingers at once).
@@ -257,6 +373,56 @@ test('hidden-page-pauses', async (context, log) => {
     document.dispatchEvent(new Event('visibilitychange'));
   });
   await played.waitFor(/^milestone.*game paused/, 30);
+});
+
+// The first tap on a phone starts the sound (held by the browser until a gesture) and asks for
+// full screen in landscape; the orientation lock that a browser refuses (headless Chromium
+// always does) is no error of the game's, which goes on answering.
+test('first-tap', async (context, log) => {
+  // A browser of its own: the others start sound without a gesture.
+  const strict = await chromium.launch({ executablePath: '/usr/bin/chromium', args: BROWSER_ARGUMENTS });
+  try {
+    const phone = await strict.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
+    const page = await phone.newPage();
+    await page.addInitScript(() => {
+      window.orientationAsked = [];
+      const lock = ScreenOrientation.prototype.lock;
+      ScreenOrientation.prototype.lock = function (orientation) {
+        window.orientationAsked.push(orientation);
+        return lock.call(this, orientation);
+      };
+      window.soundsMade = [];
+      const Made = window.AudioContext;
+      window.AudioContext = class extends Made {
+        constructor(...options) {
+          super(...options);
+          window.soundsMade.push(this);
+        }
+      };
+    });
+    const played = new Played(page);
+    log(played);
+    await page.goto(`${origin}/?platform=mobile&lang=en&record=/tmp/touches.txt`);
+    await played.waitFor(/^milestone.*main menu shown/, 60);
+    const sound = () => page.evaluate(() => window.soundsMade.map((made) => made.state).join(', '));
+    const before = await sound();
+    if (!/^suspended(, suspended)*$/.test(before)) throw new Error(`before a gesture the sound is ${before || 'not made'}`);
+    const fingers = new Fingers(phone, page);
+    await fingers.tap(...PHONE.play);
+    await page.waitForFunction(() => window.soundsMade.every((made) => made.state === 'running'), null, { timeout: 5000 })
+      .catch(async () => { throw new Error(`after the first tap the sound is ${await sound()}`); });
+    if (!(await page.evaluate(() => document.fullscreenElement === document.documentElement))) throw new Error('the first tap did not bring full screen');
+    const orientation = await page.evaluate(() => window.orientationAsked.join(', '));
+    if (orientation !== 'landscape') throw new Error(`the first tap asked for the orientation "${orientation}"`);
+    await page.waitForTimeout(600);
+    await fingers.tap(...PHONE.newGame);
+    await played.waitFor(/^milestone.*slide show begun/, 30);
+    const complaint = played.lines.find((line) => /^(error|page error)\b|^nightward page:/.test(line));
+    if (complaint) throw new Error('the first tap left a complaint: ' + complaint);
+    return `sound ${before} before the tap, running after`;
+  } finally {
+    await strict.close();
+  }
 });
 
 // The same moment drawn by the desktop build (a window on a virtual display) and by the page,
