@@ -18,9 +18,15 @@ Transform::~Transform() {
 }
 
 void Transform::MarkMoved() {
+    if (markedUnseen) return;
     version = ++movedCounter;
     if (watchedBy) NoteMoved();
     for (Transform* child : children) child->MarkMoved();
+    markedUnseen = true;
+}
+
+void Transform::ClearMarkedUnseen() const {
+    for (const Transform* walk = this; walk && walk->markedUnseen; walk = walk->parent) walk->markedUnseen = false;
 }
 
 void Transform::NoteMoved() {
@@ -42,6 +48,7 @@ void Transform::WatchMoves(MoveWatcher watcher, bool watch) {
     }
     const auto bit = static_cast<std::uint8_t>(1u << index);
     watchedBy = count ? (watchedBy | bit) : (watchedBy & ~bit);
+    Seen();  // a new watcher hears of the next move
 }
 
 void Transform::TakeMoved(MoveWatcher watcher, std::vector<Transform*>& moved) {
@@ -49,7 +56,10 @@ void Transform::TakeMoved(MoveWatcher watcher, std::vector<Transform*>& moved) {
     moved.clear();
     moved.swap(movedWatched[index]);
     const auto bit = static_cast<std::uint8_t>(1u << index);
-    for (Transform* transform : moved) transform->movesNoted &= ~bit;
+    for (Transform* transform : moved) {
+        transform->movesNoted &= ~bit;
+        transform->Seen();
+    }
 }
 
 void Transform::SetLocalPosition(Vector3 position) {
@@ -81,6 +91,7 @@ Vector3 Transform::InverseTransformPoint(Vector3 worldPoint) const {
 
 Vector3 Transform::Position() const {
     if (worldPositionVersion != version) {
+        Seen();
         worldPosition = parent ? parent->TransformPoint(localPosition) : localPosition;
         worldPositionVersion = version;
     }
@@ -93,6 +104,7 @@ void Transform::SetPosition(Vector3 position) {
 
 Quaternion Transform::Rotation() const {
     if (worldRotationVersion != version) {
+        Seen();
         worldRotation = parent ? parent->Rotation() * localRotation : localRotation;
         worldRotationVersion = version;
     }
@@ -111,6 +123,7 @@ void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
 
 Vector3 Transform::LossyScale() const {
     if (worldScaleVersion != version) {
+        Seen();
         worldScale = parent ? Vector3::Scale(parent->LossyScale(), localScale) : localScale;
         worldScaleVersion = version;
     }
@@ -119,6 +132,7 @@ Vector3 Transform::LossyScale() const {
 
 const Matrix4x4& Transform::LocalToWorldMatrix() const {
     if (worldMatrixVersion == version) return worldMatrix;
+    Seen();
     const Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
     worldMatrix = parent ? parent->LocalToWorldMatrix() * local : local;
     worldMatrixVersion = version;

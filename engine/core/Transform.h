@@ -89,7 +89,10 @@ public:
     void ForEachInHierarchy(const std::function<void(Transform&)>& visit);
 
     // Bumped whenever this transform or one of its ancestors moves; caches compare it.
-    std::uint64_t Version() const { return version; }
+    std::uint64_t Version() const {
+        Seen();
+        return version;
+    }
 
     // For a system that keeps a copy of this transform's pose (physics, the renderers' spatial
     // index): while watched, every move, and every change of its object's layer, puts it once
@@ -105,6 +108,12 @@ private:
     void MarkMoved();
     void DetachFromParent();
     void NoteMoved();
+    // Whatever is worked out from the version from here on holds it: the next move must be
+    // marked through this transform's subtree again.
+    void Seen() const {
+        if (markedUnseen) ClearMarkedUnseen();
+    }
+    void ClearMarkedUnseen() const;
 
     SceneObject* object;
     Transform* parent = nullptr;
@@ -117,6 +126,12 @@ private:
     std::uint16_t moveWatchers[MOVE_WATCHERS] = {};
     std::uint8_t watchedBy = 0;   // bit per watcher with a count above zero
     std::uint8_t movesNoted = 0;  // bit per watcher's moved list it is on
+    // Marked moved, with its whole subtree, and nothing of the subtree asked for its version
+    // or handed to a watcher since: no cache holds any of their versions and every watcher
+    // has them on its list, so a further move (a player stepping twice, a bone under a walking
+    // body) need not walk the subtree again. A transform marked so has every descendant
+    // marked so too, so a look clears the mark up the parents until one is already clear.
+    mutable bool markedUnseen = false;
     static inline std::vector<Transform*> movedWatched[MOVE_WATCHERS];
     mutable Matrix4x4 worldMatrix;
     mutable std::uint64_t worldMatrixVersion = ~std::uint64_t{0};  // the version it was made at

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 
@@ -92,4 +94,48 @@ TEST_F(Transforms, ReparentingMomentsSeeTheKeptWorldPlace) {
     ExpectNear(recorder.seen[0], {1, 2, 3});
     ExpectNear(recorder.seen[1], {1, 2, 3});
     ExpectNear(item.GetTransform().Position(), {1, 2, 3});
+}
+
+// A move marks the subtree once and later moves skip it until something looks: what looks
+// after any number of unseen moves must see the last one, and a watcher must hear of every
+// move after it last took its list.
+TEST_F(Transforms, MovesNobodyLookedAtStillReachEveryCacheAndWatcher) {
+    Transform& body = SceneManager::CreateObject("body").GetTransform();
+    Transform& arm = SceneManager::CreateObject("arm", &body).GetTransform();
+    Transform& hand = SceneManager::CreateObject("hand", &arm).GetTransform();
+    hand.WatchMoves(MoveWatcher::Renderers, true);
+    hand.SetLocalPosition({0, 0, 1});
+    std::vector<Transform*> moved;
+    const auto handHandedOver = [&] {
+        Transform::TakeMoved(MoveWatcher::Renderers, moved);
+        return std::count(moved.begin(), moved.end(), &hand);
+    };
+    EXPECT_EQ(handHandedOver(), 1);
+
+    // Three moves with no look between: one entry on the list, the last place everywhere.
+    body.SetPosition({1, 0, 0});
+    arm.SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    body.SetPosition({2, 0, 0});
+    EXPECT_EQ(handHandedOver(), 1);
+    ExpectNear(hand.Position(), {3, 0, 0});
+    ExpectNear(hand.LocalToWorldMatrix().MultiplyPoint3x4({0, 0, 0}), {3, 0, 0});
+
+    // A cache keyed on the version alone (as renderers keep their boxes) sees the next move.
+    const std::uint64_t seen = hand.Version();
+    body.SetPosition({5, 0, 0});
+    EXPECT_NE(hand.Version(), seen);
+    EXPECT_EQ(handHandedOver(), 1);
+    EXPECT_EQ(handHandedOver(), 0);  // nothing moved since
+
+    // Moved unseen, then a watch begins on a child and a new child joins: both hear the next move.
+    body.SetPosition({6, 0, 0});
+    Transform& thumb = SceneManager::CreateObject("thumb", &hand).GetTransform();
+    arm.WatchMoves(MoveWatcher::Physics, true);
+    body.SetPosition({7, 0, 0});
+    Transform::TakeMoved(MoveWatcher::Physics, moved);
+    EXPECT_EQ(std::count(moved.begin(), moved.end(), &arm), 1);
+    ExpectNear(thumb.Position(), {8, 0, 0});
+    ExpectNear(hand.Rotation() * Vector3::Forward(), Vector3::Right());
+    arm.WatchMoves(MoveWatcher::Physics, false);
+    hand.WatchMoves(MoveWatcher::Renderers, false);
 }
