@@ -39,16 +39,19 @@ Frustum::Frustum(const Matrix4x4& m) {
         const int row = i / 2;
         const float sign = (i % 2 == 0) ? 1.0f : -1.0f;
         for (int c = 0; c < 4; ++c) planes[i][c] = m.At(3, c) + sign * m.At(row, c);
+        for (int axis = 0; axis < 3; ++axis) furthest[i][axis] = static_cast<std::uint8_t>(planes[i][axis] >= 0 ? 3 + axis : axis);
     }
 }
 
 bool Frustum::Intersects(const Bounds& box) const {
     if (box.IsEmpty()) return false;
-    for (const auto& plane : planes) {
+    const float coordinates[6] = {box.Min.x, box.Min.y, box.Min.z, box.Max.x, box.Max.y, box.Max.z};
+    for (int i = 0; i < 6; ++i) {
         // The corner furthest along the plane's normal.
-        const float x = plane[0] >= 0 ? box.Max.x : box.Min.x;
-        const float y = plane[1] >= 0 ? box.Max.y : box.Min.y;
-        const float z = plane[2] >= 0 ? box.Max.z : box.Min.z;
+        const float* plane = planes[i];
+        const float x = coordinates[furthest[i][0]];
+        const float y = coordinates[furthest[i][1]];
+        const float z = coordinates[furthest[i][2]];
         if (plane[0] * x + plane[1] * y + plane[2] * z + plane[3] < 0) return false;
     }
     return true;

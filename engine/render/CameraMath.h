@@ -37,6 +37,9 @@ public:
 
 private:
     float planes[6][4];
+    // Per plane, which of a box's six coordinates (Min x, y, z, then Max x, y, z) make the
+    // corner furthest along its normal: chosen once here, not for every box tested.
+    std::uint8_t furthest[6][3];
 };
 
 }  // namespace engine
