@@ -106,6 +106,7 @@ std::vector<Canvas*> CanvasSystem::CanvasesInOrder() {
 void CanvasSystem::Fill(OverlayBatch& batch) {
     const float screenHeight = Canvas::ScreenSize().y;
     CanvasSystem& system = Instance();
+    const RectTransform::LayoutPass pass;  // siblings share their parents' rectangles
     system.ContentsInOrder(system.fillOrder);
     for (const CanvasContents* entry : system.fillOrder) {
         const Canvas* canvas = entry->canvas;

@@ -13,7 +13,24 @@ constexpr int MAX_DEPTH = 256;
 
 }  // namespace
 
+RectTransform::LayoutPass::LayoutPass() : outermost(openPass == 0) {
+    if (outermost) openPass = ++passesOpened;
+}
+
+RectTransform::LayoutPass::~LayoutPass() {
+    if (outermost) openPass = 0;
+}
+
 UiRect RectTransform::CanvasRectAt(int depth) const {
+    if (openPass == 0) return LaidOutAt(depth);
+    if (passRectPass != openPass) {
+        passRect = LaidOutAt(depth);
+        passRectPass = openPass;
+    }
+    return passRect;
+}
+
+UiRect RectTransform::LaidOutAt(int depth) const {
     if (const Canvas* own = Linked().ownCanvas) {
         const Vector2 size = own->CanvasSize();
         return {0, 0, size.x, size.y};

@@ -44,6 +44,21 @@ public:
     // Anchors, pivot and offsets so the element fills its parent.
     void Stretch();
 
+    // While one is open (a canvas fill, where the canvases are only read), each element's
+    // canvas rectangle is worked out once and shared by its children and every question asked
+    // of it. Outside one every question walks the parents again: the layout's fields are
+    // plain members that anything may set between two questions.
+    class LayoutPass {
+    public:
+        LayoutPass();
+        ~LayoutPass();
+        LayoutPass(const LayoutPass&) = delete;
+        LayoutPass& operator=(const LayoutPass&) = delete;
+
+    private:
+        bool outermost;
+    };
+
 private:
     // Who this element's layout hangs on; found again only after the hierarchy has changed, so
     // laying out a canvas every frame costs no component searches.
@@ -56,9 +71,14 @@ private:
     const Links& Linked() const;
     // The layout walks up at most `depth` parents.
     UiRect CanvasRectAt(int depth) const;
+    UiRect LaidOutAt(int depth) const;
     UiRect ParentRectAt(int depth) const;
 
     mutable Links links;
+    mutable UiRect passRect;               // the canvas rectangle worked out in pass...
+    mutable std::uint64_t passRectPass = 0;  // ...this one (0: none)
+    static inline std::uint64_t openPass = 0;
+    static inline std::uint64_t passesOpened = 0;
 };
 
 }  // namespace engine
