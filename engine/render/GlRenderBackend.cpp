@@ -14,12 +14,17 @@ namespace engine {
 
 namespace {
 
-// The lit shaders are compiled once per combination a draw needs (see LitKey): the light counts,
-// the fog mode, unlit, whether brightness differs from 1 and whether there is a picture to sample
-// are compile-time constants. A software rasterizer runs every branch and every loop to its bound
-// for all pixels of a block, so a loop over "up to eight" lights costs eight lights even where
-// none reach; fixed counts unroll to the work needed. A texture fetch is the dearest single step
-// of the fragment shader there, so surfaces without a picture skip it.
+// The lit shaders are compiled once per combination a draw needs (see LitKey): the per-pixel
+// light count, the fog mode, unlit, whether brightness differs from 1 and whether there is a
+// picture to sample are compile-time constants. A software rasterizer runs both sides of every
+// branch for all pixels of a block, so what a fragment may skip is compiled out; a texture fetch
+// is the dearest single step there, so surfaces without a picture skip it. The per-vertex lights
+// are a loop to a uniform count instead: a loop ends when no vertex of the batch goes on, so it
+// costs the lights there are. Software GL compiles each vertex stage for each vertex layout, and
+// each fragment stage for each pipeline state, at its first draw, a tenth of a second apiece on a
+// new install: so every lit mesh has one layout and, where GL has pipelines (gl::
+// HasSeparateStages), every fragment variant shares the one vertex stage of its fog (varyings at
+// fixed locations, VARYING).
 // Lighting is split the way a software renderer can afford it: the steady lamps of the level
 // come baked into its meshes (Mesh::BakedLight: worked out with their shadows when the level is
 // built, read here as one attribute a vertex), spot lights (the flashlight's hard-edged cone) per
@@ -56,19 +61,21 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogParams; // start, end, density
 uniform float uTwoSided; // 1: a surface seen from both sides takes light on both
-#if VERTEX_LIGHTS > 0
-uniform vec4 uVertexLightPosition[VERTEX_LIGHTS];
-uniform vec4 uVertexLightDirection[VERTEX_LIGHTS];
-uniform vec4 uVertexLightColor[VERTEX_LIGHTS];
-uniform float uVertexLightInnerCos[VERTEX_LIGHTS];
+uniform int uVertexLightCount;
+uniform vec4 uVertexLightPosition[MAX_VERTEX_LIGHTS];
+uniform vec4 uVertexLightDirection[MAX_VERTEX_LIGHTS];
+uniform vec4 uVertexLightColor[MAX_VERTEX_LIGHTS];
+uniform float uVertexLightInnerCos[MAX_VERTEX_LIGHTS];
+#ifdef SEPARATE_STAGES
+out gl_PerVertex { vec4 gl_Position; };
 #endif
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec3 vLight;
-out float vShade; // what the baked shade leaves of the lights added here (Mesh::SHADE_ON_LIGHTS)
+VARYING(0) out vec3 vWorld;
+VARYING(1) out vec3 vNormal;
+VARYING(2) out vec2 vUv;
+VARYING(3) out vec3 vLight;
+VARYING(4) out float vShade; // what the baked shade leaves of the lights added here (Mesh::SHADE_ON_LIGHTS)
 #if FOG_MODE >= 0
-out float vFog;
+VARYING(5) out float vFog;
 #endif
 void main() {
     vec4 world = uModel * vec4(inPosition, 1.0);
@@ -77,10 +84,9 @@ void main() {
     vUv = inUv * uTilingOffset.xy + uTilingOffset.zw;
     vLight = uAmbient * inBaked.a + inBaked.rgb;
     vShade = 1.0 - SHADE_ON_LIGHTS * (1.0 - inBaked.a);
-#if VERTEX_LIGHTS > 0
     vec3 normal = normalize(vNormal);
     vec3 added = vec3(0.0);
-    for (int i = 0; i < VERTEX_LIGHTS; ++i) {
+    for (int i = 0; i < uVertexLightCount; ++i) {
         vec3 toLight;
         vec3 arriving = Arriving(uVertexLightPosition[i], uVertexLightDirection[i], uVertexLightColor[i],
                                  uVertexLightInnerCos[i], vWorld, toLight);
@@ -88,7 +94,6 @@ void main() {
         added += arriving * (max(facing, 0.0) + uTwoSided * max(-facing, 0.0));
     }
     vLight += added * vShade;
-#endif
 #if FOG_MODE >= 0
     // What the fog needs, as far as it is linear in the distance to the eye: the linear fog's
     // visible share, the exponent of the others. Between vertices a distance is nearly linear
@@ -106,13 +111,13 @@ void main() {
 )";
 
 const char* const LIT_FRAGMENT = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec3 vLight;
-in float vShade;
+VARYING(0) in vec3 vWorld;
+VARYING(1) in vec3 vNormal;
+VARYING(2) in vec2 vUv;
+VARYING(3) in vec3 vLight;
+VARYING(4) in float vShade;
 #if FOG_MODE >= 0
-in float vFog;
+VARYING(5) in float vFog;
 #endif
 uniform vec4 uBaseColor;
 uniform vec3 uEmission;
@@ -246,20 +251,23 @@ GLuint CompileShader(GLenum kind, const char* source, const char* label) {
     return shader;
 }
 
-GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, const char* label) {
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource, label);
-    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource, label);
-    if (!vertex || !fragment) {
+// The stages whose source is given; a separable program is one stage of a pipeline.
+GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, const char* label, bool separable = false) {
+    const GLuint vertex = vertexSource ? CompileShader(GL_VERTEX_SHADER, vertexSource, label) : 0;
+    const GLuint fragment = fragmentSource ? CompileShader(GL_FRAGMENT_SHADER, fragmentSource, label) : 0;
+    if ((vertexSource && !vertex) || (fragmentSource && !fragment)) {
         if (vertex) glDeleteShader(vertex);
         if (fragment) glDeleteShader(fragment);
         return 0;
     }
     const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
+    if (separable) gl::MarkSeparable(program);
+    for (const GLuint shader : {vertex, fragment}) {
+        if (shader) glAttachShader(program, shader);
+    }
     glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+    if (vertex) glDeleteShader(vertex);
+    if (fragment) glDeleteShader(fragment);
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
@@ -336,13 +344,13 @@ bool IsMirrored(const Matrix4x4& m) {
 
 constexpr std::uint64_t FRAMES_BEFORE_EVICTION = 300;
 constexpr GLuint BAKED_LIGHT_ATTRIBUTE = 3;  // inBaked of the lit vertex shader
+constexpr Color NO_BAKED_LIGHT{0.0f, 0.0f, 0.0f, 1.0f};  // no light, all the ambient
 constexpr float PIXEL_SPOT_REACH = 6.0f;    // metres, see DrawItemGl
 
 }  // namespace
 
 // What a lit draw compiles in; see the lit shaders.
 struct GlRenderBackend::LitKey {
-    int vertexLights = 0;  // 0, 4 or MAX_LIGHTS_PER_DRAW: few variants, the spare ones dark
     int pixelLights = 0;   // 0 to MAX_PIXEL_LIGHTS
     int fogMode = -1;      // -1 none, else the FogMode
     bool unlit = false;
@@ -350,54 +358,73 @@ struct GlRenderBackend::LitKey {
     bool textured = true;     // false: no picture, so no texture fetch (white would change nothing)
 
     int Packed() const {
-        int packed = vertexLights;
-        packed = packed * (MAX_PIXEL_LIGHTS + 1) + pixelLights;
+        int packed = pixelLights;
         packed = packed * 4 + (fogMode + 1);
         packed = (packed * 2 + (unlit ? 1 : 0)) * 2 + (brightness ? 1 : 0);
         return packed * 2 + (textured ? 1 : 0);
     }
-    std::string Defines() const {
-        return "#define VERTEX_LIGHTS " + std::to_string(vertexLights) + "\n#define PIXEL_LIGHTS " +
-               std::to_string(pixelLights) + "\n#define FOG_MODE " + std::to_string(fogMode) + "\n#define UNLIT " +
-               (unlit ? "1" : "0") + "\n#define BRIGHTNESS " + (brightness ? "1" : "0") + "\n#define TEXTURED " +
-               (textured ? "1" : "0") + "\n#define SHADE_ON_LIGHTS " + std::to_string(Mesh::SHADE_ON_LIGHTS) + "\n";
+    // The vertex stage tells the linear fog from the others and no fog; nothing else of the key.
+    int VertexFog() const { return std::min(fogMode, 1); }
+    std::string VertexDefines() const {
+        return "#define MAX_VERTEX_LIGHTS " + std::to_string(MAX_LIGHTS_PER_DRAW) + "\n#define FOG_MODE " +
+               std::to_string(VertexFog()) + "\n#define SHADE_ON_LIGHTS " + std::to_string(Mesh::SHADE_ON_LIGHTS) + "\n";
+    }
+    std::string FragmentDefines() const {
+        return "#define PIXEL_LIGHTS " + std::to_string(pixelLights) + "\n#define FOG_MODE " + std::to_string(fogMode) +
+               "\n#define UNLIT " + (unlit ? "1" : "0") + "\n#define BRIGHTNESS " + (brightness ? "1" : "0") +
+               "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
     }
 };
 
+// A lit variant: one linked program, or a fragment program joined by a pipeline to the shared
+// vertex program of its fog (which the backend owns).
 struct GlRenderBackend::LitProgram {
     // One light array in the shader: per vertex or per pixel.
     struct Lights {
         GLint position, direction, color, innerCos;
     };
-    GLuint program = 0;
-    GLint model, normalMatrix, viewProjection, tilingOffset, baseColor, emission, texture, ambient, cameraPosition,
-        twoSided, fogParams, fogColor, brightness;
+    GLuint vertexProgram = 0, fragmentProgram = 0;  // the same program when linked
+    GLuint pipeline = 0;
+    GLint model, normalMatrix, viewProjection, tilingOffset, ambient, cameraPosition, twoSided, fogParams,
+        vertexLightCount;
+    GLint baseColor, emission, texture, fogColor, brightness;
     Lights perVertex{}, perPixel{};
     std::uint64_t passUploaded = 0;  // the pass whose camera, fog and brightness it holds
 
-    explicit LitProgram(GLuint linked) : program(linked) {
-        const auto at = [this](const std::string& name) { return glGetUniformLocation(program, name.c_str()); };
-        model = at("uModel");
-        normalMatrix = at("uNormalMatrix");
-        viewProjection = at("uViewProjection");
-        tilingOffset = at("uTilingOffset");
-        baseColor = at("uBaseColor");
-        emission = at("uEmission");
-        texture = at("uTexture");
-        ambient = at("uAmbient");
-        cameraPosition = at("uCameraPosition");
-        twoSided = at("uTwoSided");
-        fogParams = at("uFogParams");
-        fogColor = at("uFogColor");
-        brightness = at("uBrightness");
-        const auto lights = [&](const std::string& kind) {
-            return Lights{at("u" + kind + "LightPosition"), at("u" + kind + "LightDirection"), at("u" + kind + "LightColor"),
-                          at("u" + kind + "LightInnerCos")};
-        };
-        perVertex = lights("Vertex");
-        perPixel = lights("Pixel");
+    LitProgram(GLuint vertex, GLuint fragment)
+        : vertexProgram(vertex), fragmentProgram(fragment), pipeline(vertex == fragment ? 0 : gl::CreatePipeline(vertex, fragment)) {
+        const auto inVertex = [this](const std::string& name) { return glGetUniformLocation(vertexProgram, name.c_str()); };
+        const auto inFragment = [this](const std::string& name) { return glGetUniformLocation(fragmentProgram, name.c_str()); };
+        model = inVertex("uModel");
+        normalMatrix = inVertex("uNormalMatrix");
+        viewProjection = inVertex("uViewProjection");
+        tilingOffset = inVertex("uTilingOffset");
+        ambient = inVertex("uAmbient");
+        cameraPosition = inVertex("uCameraPosition");
+        twoSided = inVertex("uTwoSided");
+        fogParams = inVertex("uFogParams");
+        vertexLightCount = inVertex("uVertexLightCount");
+        baseColor = inFragment("uBaseColor");
+        emission = inFragment("uEmission");
+        texture = inFragment("uTexture");
+        fogColor = inFragment("uFogColor");
+        brightness = inFragment("uBrightness");
+        perVertex = Lights{inVertex("uVertexLightPosition"), inVertex("uVertexLightDirection"), inVertex("uVertexLightColor"),
+                           inVertex("uVertexLightInnerCos")};
+        perPixel = Lights{inFragment("uPixelLightPosition"), inFragment("uPixelLightDirection"), inFragment("uPixelLightColor"),
+                          inFragment("uPixelLightInnerCos")};
     }
-    ~LitProgram() { glDeleteProgram(program); }
+    ~LitProgram() {
+        if (pipeline) gl::DeletePipeline(pipeline);
+        glDeleteProgram(fragmentProgram);
+    }
+    // The glUniform calls that follow set the vertex stage's uniforms, or the fragment stage's.
+    void TargetVertex() const {
+        if (pipeline) gl::TargetStage(pipeline, vertexProgram);
+    }
+    void TargetFragment() const {
+        if (pipeline) gl::TargetStage(pipeline, fragmentProgram);
+    }
 };
 
 struct GlRenderBackend::OverlayProgram {
@@ -410,7 +437,8 @@ struct GlRenderBackend::OverlayProgram {
     ~OverlayProgram() { glDeleteProgram(program); }
 };
 
-GlRenderBackend::GlRenderBackend() {
+GlRenderBackend::GlRenderBackend(Stages stages)
+    : separateStages(stages == Stages::SharedWhereAvailable && gl::HasSeparateStages()) {
     const GLuint overlayLinked = LinkProgram(OVERLAY_VERTEX, OVERLAY_FRAGMENT, "overlay");
     if (overlayLinked) overlayProgram = std::make_unique<OverlayProgram>(overlayLinked);
     copyProgram = LinkProgram(COPY_VERTEX, COPY_FRAGMENT, "copy");
@@ -443,8 +471,6 @@ GlRenderBackend::GlRenderBackend() {
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthKind);
     windowHasDepth = depthKind != GL_NONE;
 
-    glVertexAttrib4f(BAKED_LIGHT_ATTRIBUTE, 0.0f, 0.0f, 0.0f, 1.0f);
-
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture);
     glBindTexture(GL_TEXTURE_2D, whiteTexture);
@@ -476,18 +502,33 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteSamplers(4, pictureSamplers);
     if (copyProgram) glDeleteProgram(copyProgram);
     if (pictureProgram) glDeleteProgram(pictureProgram);
+    litPrograms.clear();
+    for (const auto& [fog, program] : vertexPrograms) {
+        if (program) glDeleteProgram(program);
+    }
 }
 
 GlRenderBackend::LitProgram* GlRenderBackend::LitFor(const LitKey& key) {
     const int packed = key.Packed();
     if (auto found = litPrograms.find(packed); found != litPrograms.end()) return found->second.get();
-    const std::string defines = key.Defines();
-    const std::string vertex = defines + LIGHT_FUNCTIONS + LIT_VERTEX;
-    const std::string fragment = defines + LIGHT_FUNCTIONS + LIT_FRAGMENT;
-    const GLuint linked = LinkProgram(vertex.c_str(), fragment.c_str(), "lit");
+    // The extension comes before anything else but the version line.
+    const std::string stages = separateStages ? "#extension GL_ARB_separate_shader_objects : enable\n"
+                                                "#define SEPARATE_STAGES 1\n#define VARYING(n) layout(location = n)\n"
+                                              : "#define VARYING(n)\n";
+    const std::string vertex = stages + key.VertexDefines() + LIGHT_FUNCTIONS + LIT_VERTEX;
+    const std::string fragment = stages + key.FragmentDefines() + LIGHT_FUNCTIONS + LIT_FRAGMENT;
     // A variant that does not build stays null (logged once); its draws are skipped.
     std::unique_ptr<LitProgram>& slot = litPrograms[packed];
-    if (linked) slot = std::make_unique<LitProgram>(linked);
+    if (!separateStages) {
+        if (const GLuint linked = LinkProgram(vertex.c_str(), fragment.c_str(), "lit")) {
+            slot = std::make_unique<LitProgram>(linked, linked);
+        }
+        return slot.get();
+    }
+    const auto [shared, made] = vertexPrograms.try_emplace(key.VertexFog(), 0);
+    if (made) shared->second = LinkProgram(vertex.c_str(), nullptr, "lit vertex", true);
+    const GLuint fragmentStage = shared->second ? LinkProgram(nullptr, fragment.c_str(), "lit fragment", true) : 0;
+    if (fragmentStage) slot = std::make_unique<LitProgram>(shared->second, fragmentStage);
     return slot.get();
 }
 
@@ -535,19 +576,18 @@ const GlRenderBackend::GpuMesh* GlRenderBackend::MeshFor(const Mesh& mesh) {
         glGenBuffers(1, &gpu.indexBuffer);
     }
     const std::vector<Vector3> normals = mesh.DrawnNormals();
+    // A mesh without baked light carries its stand-in in every vertex: a second layout would be a
+    // second compile of every program it is drawn with.
     const bool baked = mesh.HasBakedLight() && mesh.BakedLight.size() == mesh.Vertices.size();
-    const std::size_t floatsPerVertex = baked ? 12 : 8;
+    constexpr std::size_t floatsPerVertex = 12;
     std::vector<float> interleaved;
     interleaved.reserve(mesh.Vertices.size() * floatsPerVertex);
     for (std::size_t i = 0; i < mesh.Vertices.size(); ++i) {
         const Vector3& p = mesh.Vertices[i];
         const Vector3& n = normals[i];
         const Vector2 uv = i < mesh.Uv.size() ? mesh.Uv[i] : Vector2::Zero();
-        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
-        if (baked) {
-            const Color& light = mesh.BakedLight[i];
-            interleaved.insert(interleaved.end(), {light.r, light.g, light.b, light.a});
-        }
+        const Color& light = baked ? mesh.BakedLight[i] : NO_BAKED_LIGHT;
+        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, light.r, light.g, light.b, light.a});
     }
     glBindVertexArray(gpu.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
@@ -563,13 +603,8 @@ const GlRenderBackend::GpuMesh* GlRenderBackend::MeshFor(const Mesh& mesh) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-    // Without baked light the attribute reads its constant (no light, all the ambient), set once.
-    if (baked) {
-        glEnableVertexAttribArray(BAKED_LIGHT_ATTRIBUTE);
-        glVertexAttribPointer(BAKED_LIGHT_ATTRIBUTE, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
-    } else {
-        glDisableVertexAttribArray(BAKED_LIGHT_ATTRIBUTE);
-    }
+    glEnableVertexAttribArray(BAKED_LIGHT_ATTRIBUTE);
+    glVertexAttribPointer(BAKED_LIGHT_ATTRIBUTE, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
     glBindVertexArray(0);
     gpu.indexCount = static_cast<int>(mesh.Triangles.size());
     gpu.version = mesh.Version();
@@ -785,7 +820,6 @@ void GlRenderBackend::DrawItemGl(const CameraPass& pass, const DrawItem& item, C
         }
     }
     LitKey key;
-    key.vertexLights = perVertex.count == 0 ? 0 : perVertex.count <= 4 ? 4 : MAX_LIGHTS_PER_DRAW;
     key.pixelLights = perPixel.count;
     key.fogMode = pass.Fog.Enabled ? static_cast<int>(pass.Fog.Mode) : -1;
     key.unlit = material.Unlit;
@@ -797,6 +831,7 @@ void GlRenderBackend::DrawItemGl(const CameraPass& pass, const DrawItem& item, C
     UsePassProgram(*lit, pass);
 
     glBindTexture(GL_TEXTURE_2D, texture);
+    lit->TargetVertex();
     glUniformMatrix4fv(lit->model, 1, GL_FALSE, item.LocalToWorld.m);
     const Matrix4x4 inverseTranspose = item.LocalToWorld.Inverse().Transposed();
     const float normalMatrix[9] = {inverseTranspose.At(0, 0), inverseTranspose.At(1, 0), inverseTranspose.At(2, 0),
@@ -804,13 +839,14 @@ void GlRenderBackend::DrawItemGl(const CameraPass& pass, const DrawItem& item, C
                                    inverseTranspose.At(0, 2), inverseTranspose.At(1, 2), inverseTranspose.At(2, 2)};
     glUniformMatrix3fv(lit->normalMatrix, 1, GL_FALSE, normalMatrix);
     glUniform4f(lit->tilingOffset, material.Tiling.x, material.Tiling.y, material.Offset.x, material.Offset.y);
+    glUniform1f(lit->twoSided, material.DoubleSided ? 1.0f : 0.0f);
+    glUniform1i(lit->vertexLightCount, perVertex.count);
+    perVertex.Upload(lit->perVertex.position, lit->perVertex.direction, lit->perVertex.color, lit->perVertex.innerCos,
+                     perVertex.count);
+    lit->TargetFragment();
     glUniform4f(lit->baseColor, material.BaseColor.r * item.Tint.r, material.BaseColor.g * item.Tint.g,
                 material.BaseColor.b * item.Tint.b, material.BaseColor.a * item.Tint.a);
     glUniform3f(lit->emission, material.Emission.r, material.Emission.g, material.Emission.b);
-    glUniform1f(lit->twoSided, material.DoubleSided ? 1.0f : 0.0f);
-    // Spare vertex slots stay dark (zero colour): the arrays are uploaded whole.
-    perVertex.Upload(lit->perVertex.position, lit->perVertex.direction, lit->perVertex.color, lit->perVertex.innerCos,
-                     key.vertexLights);
     perPixel.Upload(lit->perPixel.position, lit->perPixel.direction, lit->perPixel.color, lit->perPixel.innerCos,
                     key.pixelLights);
 
@@ -867,17 +903,23 @@ void GlRenderBackend::LightUniforms::Upload(int position, int direction, int col
 
 void GlRenderBackend::UsePassProgram(LitProgram& lit, const CameraPass& pass) {
     if (currentProgram != &lit) {
-        glUseProgram(lit.program);
+        if (lit.pipeline) {
+            gl::BindPipeline(lit.pipeline);
+        } else {
+            glUseProgram(lit.vertexProgram);
+        }
         currentProgram = &lit;
     }
     if (lit.passUploaded == passNumber) return;
     lit.passUploaded = passNumber;
     const Matrix4x4 viewProjection = pass.Projection * pass.View;
+    lit.TargetVertex();
     glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, viewProjection.m);
     glUniform3f(lit.cameraPosition, pass.Position.x, pass.Position.y, pass.Position.z);
     glUniform3f(lit.ambient, pass.Ambient.r, pass.Ambient.g, pass.Ambient.b);
-    glUniform1i(lit.texture, 0);
     glUniform3f(lit.fogParams, pass.Fog.Start, std::max(pass.Fog.End, pass.Fog.Start + 1e-3f), pass.Fog.Density);
+    lit.TargetFragment();
+    glUniform1i(lit.texture, 0);
     glUniform3f(lit.fogColor, pass.Fog.Tint.r, pass.Fog.Tint.g, pass.Fog.Tint.b);
     glUniform1f(lit.brightness, pass.Brightness);
 }

@@ -20,7 +20,11 @@ public:
     static constexpr int MAX_LIGHTS_PER_DRAW = 8;
     static constexpr int MAX_PIXEL_LIGHTS = 2;  // of them, spot lights shaded per pixel
 
-    GlRenderBackend();
+    // How the lit variants are built: sharing one vertex program through pipelines where GL has
+    // them, or each linked whole (the browser's way, and GL without pipelines).
+    enum class Stages { SharedWhereAvailable, Linked };
+
+    explicit GlRenderBackend(Stages stages = Stages::SharedWhereAvailable);
     ~GlRenderBackend() override;
     GlRenderBackend(const GlRenderBackend&) = delete;
     GlRenderBackend& operator=(const GlRenderBackend&) = delete;
@@ -93,6 +97,7 @@ private:
     void ReleaseSceneTarget();
 
     bool ready = false;
+    bool separateStages = false;  // lit variants share a vertex program (gl::HasSeparateStages)
     bool windowHasDepth = false;  // the window can take the 3D itself at full size
     int width = 0;
     int height = 0;
@@ -108,6 +113,7 @@ private:
     unsigned pictureSamplers[4] = {};  // point or bilinear, repeat or clamp; the largest level only
     std::uint64_t frameNumber = 0;
     std::unordered_map<int, std::unique_ptr<LitProgram>> litPrograms;
+    std::unordered_map<int, unsigned> vertexPrograms;  // by LitKey::VertexFog, shared by the lit variants
     LitProgram* currentProgram = nullptr;
     std::uint64_t passNumber = 0;
     std::unique_ptr<OverlayProgram> overlayProgram;

@@ -309,6 +309,57 @@ TEST_F(GlRenderer, EveryLightOfADrawLightsItsOwnPatchOfFloor) {
     }
 }
 
+// The lit variants sharing one vertex program through pipelines draw the very pixels of the same
+// variants linked whole, as the browser builds them: a textured wall and a plain floor with baked
+// light, a box without, lamps per vertex and the flashlight per pixel, in linear fog.
+TEST_F(GlRenderer, VariantsSharingAVertexStageDrawAsTheyDoLinkedWhole) {
+    const auto scene = [] {
+        Engine::ResetForTests();
+        Image picture;
+        picture.Width = 2;
+        picture.Height = 2;
+        picture.Pixels = {200, 60, 60, 255, 60, 200, 60, 255, 60, 60, 200, 255, 200, 200, 60, 255};
+        auto tiles = std::make_shared<Material>();
+        tiles->MainTexture = std::make_shared<Texture>(picture);
+        auto wall = MeshBuilder::Plane(6, 3, 12, 6);
+        auto floor = MeshBuilder::Plane(6, 12, 12, 24);
+        for (auto* baked : {wall.get(), floor.get()}) {
+            for (std::size_t i = 0; i < baked->Vertices.size(); ++i) {
+                baked->BakedLight.push_back({0.1f + 0.05f * static_cast<float>(i % 5), 0.1f, 0.08f, 0.6f});
+            }
+        }
+        AddMesh("floor", floor, {0, 0, 6}, Flat({0.7f, 0.7f, 0.7f, 1}));
+        MeshRenderer& back = AddMesh("back wall", wall, {0, 1.5f, 10}, tiles);
+        back.GetTransform().SetEulerAngles({-90, 0, 0});
+        AddMesh("box", MeshBuilder::Box({1, 1, 1}), {1, 0.5f, 4}, Flat({0.5f, 0.6f, 0.9f, 1}));
+        auto& settings = SceneManager::CreateObject("lighting").AddComponent<RenderSettings>();
+        settings.AmbientLight = {0.05f, 0.05f, 0.06f, 1};
+        settings.Fog = true;
+        settings.FogStartDistance = 2;
+        settings.FogEndDistance = 14;
+        for (float x : {-2.0f, 2.0f}) {
+            SceneObject& lamp = SceneManager::CreateObject("lamp");
+            lamp.GetTransform().SetPosition({x, 2.5f, 6});
+            Light& light = lamp.AddComponent<Light>();
+            light.Range = 5;
+            light.Intensity = 1.5f;
+        }
+        Camera& camera = AddCamera("player camera", {0, 1.6f, 0});
+        camera.GetTransform().SetEulerAngles({10, 0, 0});
+        AddPlayersFlashlight(camera, 2.0f);
+    };
+    scene();
+    const Image shared = Frame();
+    renderer = std::make_unique<Renderer>(std::make_unique<GlRenderBackend>(GlRenderBackend::Stages::Linked));
+    scene();
+    const Image linked = Frame();
+    ASSERT_EQ(shared.Pixels.size(), linked.Pixels.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < shared.Pixels.size(); ++i) differing += shared.Pixels[i] != linked.Pixels[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(MeanLuminance(shared, 0, 0, WIDTH, HEIGHT), 0.02f) << "a scene to compare, not a black frame";
+}
+
 // A mesh that carries baked light draws as its colour times that light, plus its share of the
 // scene's ambient light; a baked lamp is not added to it again, while a lamp that is not baked
 // (a flickering one) still lights it, and a mesh without baked light still takes the baked lamp.
