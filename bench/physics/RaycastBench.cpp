@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/LayerMask.h"
+#include "engine/physics/BulletAccess.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace {
@@ -72,7 +73,7 @@ void OurRaycast(benchmark::State& state) {
 
 void BulletRayTest(benchmark::State& state) {
     Level& level = TheLevel();
-    btCollisionWorld& world = level.World.BulletWorld();
+    btCollisionWorld& world = engine::BulletAccess::World(level.World);
     std::size_t next = 0;
     int hits = 0;
     for (auto _ : state) {

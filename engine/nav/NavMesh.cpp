@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshAreas.h"
+#include "engine/nav/NavMeshDetour.h"
 
 namespace engine {
 
@@ -23,33 +24,38 @@ Vector3 FromRaw(const float* v) { return {v[0], v[1], v[2]}; }
 
 }  // namespace
 
-NavMesh::NavMesh(DetourMeshPointer built) : mesh(std::move(built)), query(dtAllocNavMeshQuery()) {
-    assert(mesh != nullptr && "a NavMesh is made from a built mesh");
-    if (!query || dtStatusFailed(query->init(mesh.get(), QUERY_NODES))) {
+NavMesh::NavMesh(DetourMeshPointer built) : detour(std::make_unique<Detour>()) {
+    Detour& library = *detour;
+    library.mesh = std::move(built);
+    library.query.reset(dtAllocNavMeshQuery());
+    assert(library.mesh != nullptr && "a NavMesh is made from a built mesh");
+    if (!library.query || dtStatusFailed(library.query->init(library.mesh.get(), QUERY_NODES))) {
         Log::Error("Navigation mesh: the path query could not be set up");
-        query.reset();
+        library.query.reset();
     }
-    filter.setIncludeFlags(NAV_POLYGON_WALKABLE);
-    filter.setExcludeFlags(0);
+    library.filter.setIncludeFlags(NAV_POLYGON_WALKABLE);
+    library.filter.setExcludeFlags(0);
 }
 
+NavMesh::~NavMesh() = default;
+
 int NavMesh::PolygonCount() const {
-    const dtNavMesh& detour = *mesh;
+    const dtNavMesh& tiles = *detour->mesh;
     int count = 0;
-    for (int i = 0; i < detour.getMaxTiles(); ++i) {
-        const dtMeshTile* tile = detour.getTile(i);
+    for (int i = 0; i < tiles.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = tiles.getTile(i);
         if (tile != nullptr && tile->header != nullptr) count += tile->header->polyCount;
     }
     return count;
 }
 
-std::vector<dtPolyRef> NavMesh::GatePolygons(const NavGateVolume& gate) const {
-    std::vector<dtPolyRef> found;
-    const dtNavMesh& detour = *mesh;
-    for (int i = 0; i < detour.getMaxTiles(); ++i) {
-        const dtMeshTile* tile = detour.getTile(i);
+std::vector<NavPolygonRef> NavMesh::GatePolygons(const NavGateVolume& gate) const {
+    std::vector<NavPolygonRef> found;
+    const dtNavMesh& tiles = *detour->mesh;
+    for (int i = 0; i < tiles.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = tiles.getTile(i);
         if (tile == nullptr || tile->header == nullptr) continue;
-        const dtPolyRef base = detour.getPolyRefBase(tile);
+        const NavPolygonRef base = tiles.getPolyRefBase(tile);
         for (int p = 0; p < tile->header->polyCount; ++p) {
             const dtPoly& poly = tile->polys[p];
             if (poly.getArea() != NAV_AREA_GATE || poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
@@ -64,34 +70,35 @@ std::vector<dtPolyRef> NavMesh::GatePolygons(const NavGateVolume& gate) const {
                 const Vector3 corner = FromRaw(&tile->verts[poly.verts[v] * 3]);
                 inside = gate.Contains(centre + (corner - centre) * 0.9f);
             }
-            if (inside) found.push_back(base | static_cast<dtPolyRef>(p));
+            if (inside) found.push_back(base | static_cast<NavPolygonRef>(p));
         }
     }
     return found;
 }
 
-void NavMesh::SetPolygonsWalkable(const std::vector<dtPolyRef>& polygons, bool walkable) {
-    for (dtPolyRef polygon : polygons) mesh->setPolyFlags(polygon, walkable ? NAV_POLYGON_WALKABLE : 0);
+void NavMesh::SetPolygonsWalkable(const std::vector<NavPolygonRef>& polygons, bool walkable) {
+    for (NavPolygonRef polygon : polygons) detour->mesh->setPolyFlags(polygon, walkable ? NAV_POLYGON_WALKABLE : 0);
 }
 
-bool NavMesh::Locate(Vector3 point, dtPolyRef& polygon, Vector3& onMesh) const {
+bool NavMesh::Locate(Vector3 point, NavPolygonRef& polygon, Vector3& onMesh) const {
     polygon = 0;
-    if (!query || !(std::fabs(point.x) <= WORLD_LIMIT && std::fabs(point.y) <= WORLD_LIMIT &&
-                    std::fabs(point.z) <= WORLD_LIMIT)) {
+    if (!detour->query || !(std::fabs(point.x) <= WORLD_LIMIT && std::fabs(point.y) <= WORLD_LIMIT &&
+                            std::fabs(point.z) <= WORLD_LIMIT)) {
         return false;
     }
     float nearest[3];
-    const dtStatus status = query->findNearestPoly(Raw(point), Raw(SearchExtents), &filter, &polygon, nearest);
+    const dtStatus status =
+        detour->query->findNearestPoly(Raw(point), Raw(SearchExtents), &detour->filter, &polygon, nearest);
     if (dtStatusFailed(status) || polygon == 0) return false;
     onMesh = FromRaw(nearest);
     SurfaceHeight(polygon, onMesh, onMesh.y);
     return true;
 }
 
-bool NavMesh::SurfaceHeight(dtPolyRef polygon, Vector3 point, float& height) const {
+bool NavMesh::SurfaceHeight(NavPolygonRef polygon, Vector3 point, float& height) const {
     const dtMeshTile* tile = nullptr;
     const dtPoly* poly = nullptr;
-    if (dtStatusFailed(mesh->getTileAndPolyByRef(polygon, &tile, &poly)) ||
+    if (dtStatusFailed(detour->mesh->getTileAndPolyByRef(polygon, &tile, &poly)) ||
         poly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION) {
         return false;
     }
@@ -125,21 +132,22 @@ bool NavMesh::SurfaceHeight(dtPolyRef polygon, Vector3 point, float& height) con
 }
 
 bool NavMesh::ClosestPoint(Vector3 point, Vector3& onMesh) const {
-    dtPolyRef polygon = 0;
+    NavPolygonRef polygon = 0;
     return Locate(point, polygon, onMesh);
 }
 
-NavMesh::Corridor NavMesh::PlanCorridor(dtPolyRef startPolygon, Vector3 start, Vector3 goal) const {
+NavMesh::Corridor NavMesh::PlanCorridor(NavPolygonRef startPolygon, Vector3 start, Vector3 goal) const {
     Corridor corridor;
-    if (!query || startPolygon == 0) return corridor;
-    dtPolyRef goalPolygon = 0;
+    if (!detour->query || startPolygon == 0) return corridor;
+    NavPolygonRef goalPolygon = 0;
     Vector3 goalOnMesh;
     if (!Locate(goal, goalPolygon, goalOnMesh)) return corridor;
 
     corridor.Polygons.resize(MAX_PATH_POLYGONS);
     int count = 0;
-    const dtStatus status = query->findPath(startPolygon, goalPolygon, Raw(start), Raw(goalOnMesh), &filter,
-                                            corridor.Polygons.data(), &count, MAX_PATH_POLYGONS);
+    const dtStatus status = detour->query->findPath(startPolygon, goalPolygon, Raw(start), Raw(goalOnMesh),
+                                                    &detour->filter, corridor.Polygons.data(), &count,
+                                                    MAX_PATH_POLYGONS);
     if (dtStatusFailed(status) || count == 0) {
         corridor.Polygons.clear();
         return corridor;
@@ -160,7 +168,7 @@ void NavMesh::RouteToNearestSearched(Vector3 goal, Corridor& corridor) const {
     // can be metres from the polygon's own nearest point (a wide room entered from the far side).
     // The search has by then flooded every polygon it could reach, so the best of those is the
     // nearest point the agent can get to.
-    const dtNodePool& pool = *query->getNodePool();
+    const dtNodePool& pool = *detour->query->getNodePool();
     const dtNode* best = nullptr;
     float bestDistance = 0.0f;
     Vector3 bestPoint;
@@ -168,7 +176,7 @@ void NavMesh::RouteToNearestSearched(Vector3 goal, Corridor& corridor) const {
         const dtNode* node = pool.getNodeAtIdx(static_cast<unsigned int>(i));
         if (node == nullptr || node->id == 0) continue;
         float closest[3];
-        if (dtStatusFailed(query->closestPointOnPoly(node->id, Raw(goal), closest, nullptr))) continue;
+        if (dtStatusFailed(detour->query->closestPointOnPoly(node->id, Raw(goal), closest, nullptr))) continue;
         const float distance = (FromRaw(closest) - goal).SqrMagnitude();
         if (best == nullptr || distance < bestDistance) {
             best = node;
@@ -179,14 +187,14 @@ void NavMesh::RouteToNearestSearched(Vector3 goal, Corridor& corridor) const {
     if (best == nullptr) {
         // Keep Detour's own answer, ending at its last polygon's nearest point.
         float closest[3];
-        if (dtStatusSucceed(query->closestPointOnPoly(corridor.Polygons.back(), Raw(goal), closest, nullptr))) {
+        if (dtStatusSucceed(detour->query->closestPointOnPoly(corridor.Polygons.back(), Raw(goal), closest, nullptr))) {
             corridor.End = FromRaw(closest);
         } else {
             corridor = {};
         }
         return;
     }
-    std::vector<dtPolyRef> reversed;
+    std::vector<NavPolygonRef> reversed;
     for (const dtNode* node = best; node != nullptr; node = pool.getNodeAtIdx(node->pidx)) {
         reversed.push_back(node->id);
         if (node->pidx == 0) break;
@@ -198,7 +206,7 @@ void NavMesh::RouteToNearestSearched(Vector3 goal, Corridor& corridor) const {
 
 NavPath NavMesh::FindPath(Vector3 from, Vector3 to) const {
     NavPath path;
-    dtPolyRef startPolygon = 0;
+    NavPolygonRef startPolygon = 0;
     Vector3 start;
     if (!Locate(from, startPolygon, start)) return path;
     const Corridor corridor = PlanCorridor(startPolygon, start, to);
@@ -206,9 +214,9 @@ NavPath NavMesh::FindPath(Vector3 from, Vector3 to) const {
 
     std::vector<float> corners(static_cast<size_t>(MAX_CORNERS) * 3);
     int cornerCount = 0;
-    if (dtStatusFailed(query->findStraightPath(Raw(start), Raw(corridor.End), corridor.Polygons.data(),
-                                               static_cast<int>(corridor.Polygons.size()), corners.data(), nullptr,
-                                               nullptr, &cornerCount, MAX_CORNERS))) {
+    if (dtStatusFailed(detour->query->findStraightPath(Raw(start), Raw(corridor.End), corridor.Polygons.data(),
+                                                       static_cast<int>(corridor.Polygons.size()), corners.data(),
+                                                       nullptr, nullptr, &cornerCount, MAX_CORNERS))) {
         return path;
     }
     path.Corners.reserve(static_cast<size_t>(cornerCount));
@@ -218,7 +226,7 @@ NavPath NavMesh::FindPath(Vector3 from, Vector3 to) const {
 }
 
 bool NavMesh::Raycast(Vector3 from, Vector3 to, Vector3* stop) const {
-    dtPolyRef startPolygon = 0;
+    NavPolygonRef startPolygon = 0;
     Vector3 start;
     if (!Locate(from, startPolygon, start)) {
         if (stop != nullptr) *stop = from;
@@ -226,11 +234,11 @@ bool NavMesh::Raycast(Vector3 from, Vector3 to, Vector3* stop) const {
     }
     float hitFraction = 0.0f;
     float normal[3];
-    std::vector<dtPolyRef> visited(MAX_PATH_POLYGONS);
+    std::vector<NavPolygonRef> visited(MAX_PATH_POLYGONS);
     int visitedCount = 0;
     const Vector3 end{to.x, start.y, to.z};
-    if (dtStatusFailed(query->raycast(startPolygon, Raw(start), Raw(end), &filter, &hitFraction, normal,
-                                      visited.data(), &visitedCount, MAX_PATH_POLYGONS))) {
+    if (dtStatusFailed(detour->query->raycast(startPolygon, Raw(start), Raw(end), &detour->filter, &hitFraction,
+                                              normal, visited.data(), &visitedCount, MAX_PATH_POLYGONS))) {
         if (stop != nullptr) *stop = start;
         return true;
     }
@@ -241,8 +249,8 @@ bool NavMesh::Raycast(Vector3 from, Vector3 to, Vector3* stop) const {
         *stop = reached;
         if (visitedCount > 0) {
             float height = reached.y;
-            if (dtStatusSucceed(query->getPolyHeight(visited[static_cast<size_t>(visitedCount) - 1], Raw(reached),
-                                                     &height))) {
+            if (dtStatusSucceed(detour->query->getPolyHeight(visited[static_cast<size_t>(visitedCount) - 1],
+                                                             Raw(reached), &height))) {
                 stop->y = height;
             }
         }

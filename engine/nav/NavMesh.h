@@ -1,8 +1,6 @@
 #pragma once
 
-#include <DetourNavMesh.h>
-#include <DetourNavMeshQuery.h>
-
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,11 +10,15 @@
 
 namespace engine {
 
+// One polygon of a navigation mesh (Detour's reference: salt, tile and index packed); 0 is none.
+using NavPolygonRef = std::uint32_t;
+
 // A built navigation mesh with the queries the game asks of it. Points are world space; a point
 // counts as on the mesh when a polygon lies within SearchExtents of it (half sizes of a box).
 class NavMesh {
 public:
     explicit NavMesh(DetourMeshPointer mesh);
+    ~NavMesh();
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
 
@@ -38,25 +40,26 @@ public:
     // nearest to it.
     struct Corridor {
         NavPathStatus Status = NavPathStatus::Invalid;
-        std::vector<dtPolyRef> Polygons;
+        std::vector<NavPolygonRef> Polygons;
         Vector3 End;
     };
-    Corridor PlanCorridor(dtPolyRef startPolygon, Vector3 start, Vector3 goal) const;
+    Corridor PlanCorridor(NavPolygonRef startPolygon, Vector3 start, Vector3 goal) const;
 
     // The nearest polygon to a point and the point on it; false when none is in range.
-    bool Locate(Vector3 point, dtPolyRef& polygon, Vector3& onMesh) const;
+    bool Locate(Vector3 point, NavPolygonRef& polygon, Vector3& onMesh) const;
     // The height of a polygon's surface under a point. Unlike Detour's own lookup it also
     // answers for a point on or a hair outside the polygon's edge (where an agent hugging a
     // corner walks), from the nearest of its surface triangles. False for a bad polygon.
-    bool SurfaceHeight(dtPolyRef polygon, Vector3 point, float& height) const;
+    bool SurfaceHeight(NavPolygonRef polygon, Vector3 point, float& height) const;
     // The doorway polygons (area NAV_AREA_GATE) that reach into the gate's volume.
-    std::vector<dtPolyRef> GatePolygons(const NavGateVolume& gate) const;
+    std::vector<NavPolygonRef> GatePolygons(const NavGateVolume& gate) const;
     // Lets agents through the polygons (walkable) or keeps them out.
-    void SetPolygonsWalkable(const std::vector<dtPolyRef>& polygons, bool walkable);
-    const dtNavMesh& Detour() const { return *mesh; }
-    dtNavMeshQuery& Query() const { return *query; }
-    const dtQueryFilter& Filter() const { return filter; }
+    void SetPolygonsWalkable(const std::vector<NavPolygonRef>& polygons, bool walkable);
     int PolygonCount() const;
+
+    // The library's mesh, query and filter (engine/nav/NavMeshDetour.h), for the module's agents.
+    struct Detour;
+    Detour& Library() const { return *detour; }
 
     // How far from the origin, in metres, a point of the mesh or a query may lie: beyond any
     // level, and near enough that every distance Detour squares stays finite.
@@ -70,13 +73,7 @@ private:
     // After a search that missed the goal: the route to the searched polygon nearest to it.
     void RouteToNearestSearched(Vector3 goal, Corridor& corridor) const;
 
-    struct QueryDeleter {
-        void operator()(dtNavMeshQuery* freed) const { dtFreeNavMeshQuery(freed); }
-    };
-
-    DetourMeshPointer mesh;
-    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
-    dtQueryFilter filter;
+    std::unique_ptr<Detour> detour;
 };
 
 }  // namespace engine

@@ -1,14 +1,18 @@
 #include "engine/nav/NavMeshAgent.h"
 
+#include <DetourPathCorridor.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshDetour.h"
 #include "engine/nav/NavigationWorld.h"
 #include "engine/nav/PathFollower.h"
 
@@ -32,7 +36,17 @@ Vector3 Position(const float* raw) { return {raw[0], raw[1], raw[2]}; }
 
 std::string NavMeshAgent::Describe() const { return "NavMeshAgent on '" + Object().Name() + "'"; }
 
-NavMeshAgent::NavMeshAgent() : corridorReady(corridor.init(NavMesh::MAX_PATH_POLYGONS)) {}
+struct NavMeshAgent::Walk {
+    dtPathCorridor corridor;
+    std::vector<float> rawCorners;
+    std::vector<unsigned char> cornerFlags;
+    std::vector<NavPolygonRef> cornerPolygons;
+};
+
+NavMeshAgent::NavMeshAgent()
+    : walk(std::make_unique<Walk>()), corridorReady(walk->corridor.init(NavMesh::MAX_PATH_POLYGONS)) {}
+
+NavMeshAgent::~NavMeshAgent() = default;
 
 void NavMeshAgent::OnEnabled() {
     Halt();
@@ -67,7 +81,7 @@ bool NavMeshAgent::Place(bool report) {
     }
     reportedNoMesh = false;
     const Vector3 feet = GetTransform().Position() - Vector3::Up() * BaseOffset;
-    dtPolyRef polygon = 0;
+    NavPolygonRef polygon = 0;
     Vector3 onMesh;
     if (!mesh->Locate(feet, polygon, onMesh)) {
         if (report && !reportedOffMesh) {
@@ -77,7 +91,7 @@ bool NavMeshAgent::Place(bool report) {
         return false;
     }
     reportedOffMesh = false;
-    corridor.reset(polygon, &onMesh.x);
+    walk->corridor.reset(polygon, &onMesh.x);
     placed = true;
     placedGeneration = NavigationWorld::Generation();
     WritePosition(onMesh);
@@ -87,6 +101,7 @@ bool NavMeshAgent::Place(bool report) {
 Vector3 NavMeshAgent::OnSurface(const NavMesh& mesh) const {
     // The corridor keeps a height only as good as Detour's lookup, which fails along polygon
     // edges and then holds an old one; take the surface's own.
+    const dtPathCorridor& corridor = walk->corridor;
     Vector3 at = Position(corridor.getPos());
     mesh.SurfaceHeight(corridor.getFirstPoly(), at, at.y);
     return at;
@@ -105,6 +120,7 @@ void NavMeshAgent::Plan() {
     if (mesh == nullptr || !placed) return;
     const Vector3 from = surfacePosition;
     plannedGateVersion = NavigationWorld::GateVersion();
+    dtPathCorridor& corridor = walk->corridor;
     const NavMesh::Corridor route = mesh->PlanCorridor(corridor.getFirstPoly(), from, destination);
     if (route.Status == NavPathStatus::Invalid) {
         corridor.reset(corridor.getFirstPoly(), &from.x);
@@ -119,13 +135,16 @@ void NavMeshAgent::RefreshCorners() {
     corners.clear();
     NavMesh* mesh = NavigationWorld::Mesh();
     if (mesh == nullptr || pathStatus == NavPathStatus::Invalid) return;
-    rawCorners.resize(static_cast<size_t>(NavMesh::MAX_CORNERS) * 3);
-    cornerFlags.resize(static_cast<size_t>(NavMesh::MAX_CORNERS));
-    cornerPolygons.resize(static_cast<size_t>(NavMesh::MAX_CORNERS));
-    const int count = corridor.findCorners(rawCorners.data(), cornerFlags.data(), cornerPolygons.data(),
-                                           NavMesh::MAX_CORNERS, &mesh->Query(), &mesh->Filter());
+    Walk& held = *walk;
+    held.rawCorners.resize(static_cast<size_t>(NavMesh::MAX_CORNERS) * 3);
+    held.cornerFlags.resize(static_cast<size_t>(NavMesh::MAX_CORNERS));
+    held.cornerPolygons.resize(static_cast<size_t>(NavMesh::MAX_CORNERS));
+    NavMesh::Detour& library = mesh->Library();
+    const int count =
+        held.corridor.findCorners(held.rawCorners.data(), held.cornerFlags.data(), held.cornerPolygons.data(),
+                                  NavMesh::MAX_CORNERS, library.query.get(), &library.filter);
     corners.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) corners.push_back(Position(&rawCorners[static_cast<size_t>(i) * 3]));
+    for (int i = 0; i < count; ++i) corners.push_back(Position(&held.rawCorners[static_cast<size_t>(i) * 3]));
 }
 
 float NavMeshAgent::RemainingDistance() const {
@@ -162,13 +181,13 @@ bool NavMeshAgent::SetDestination(Vector3 target) {
 
 bool NavMeshAgent::Warp(Vector3 position) {
     NavMesh* mesh = NavigationWorld::Mesh();
-    dtPolyRef polygon = 0;
+    NavPolygonRef polygon = 0;
     Vector3 onMesh;
     if (mesh == nullptr || !corridorReady || !mesh->Locate(position, polygon, onMesh)) {
         Log::Warning(Describe() + ": cannot warp to " + Format(position) + ", which is not on the navigation mesh");
         return false;
     }
-    corridor.reset(polygon, &onMesh.x);
+    walk->corridor.reset(polygon, &onMesh.x);
     placed = true;
     placedGeneration = NavigationWorld::Generation();
     reportedOffMesh = false;
@@ -182,7 +201,7 @@ void NavMeshAgent::ResetPath() {
     hasDestination = false;
     pathStatus = NavPathStatus::Invalid;
     corners.clear();
-    if (placed) corridor.reset(corridor.getFirstPoly(), &surfacePosition.x);
+    if (placed) walk->corridor.reset(walk->corridor.getFirstPoly(), &surfacePosition.x);
 }
 
 void NavMeshAgent::SetStopped(bool value) {
@@ -204,6 +223,7 @@ void NavMeshAgent::OnFrame() {
         return;
     }
     NavMesh& mesh = *NavigationWorld::Mesh();
+    NavMesh::Detour& library = mesh.Library();
 
     RefreshCorners();
     const Vector3 start = surfacePosition;
@@ -219,7 +239,7 @@ void NavMeshAgent::OnFrame() {
         const float segment = Vector3::Distance(end, corner);
         const Vector3 next = segment <= left ? corner : Vector3::MoveTowards(end, corner, left);
         left -= std::min(segment, left);
-        corridor.movePosition(&next.x, &mesh.Query(), &mesh.Filter());
+        walk->corridor.movePosition(&next.x, library.query.get(), &library.filter);
         end = OnSurface(mesh);
     }
     velocity = (end - start) / deltaTime;

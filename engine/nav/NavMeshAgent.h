@@ -1,8 +1,7 @@
 #pragma once
 
-#include <DetourPathCorridor.h>
-
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@ class NavMesh;
 class NavMeshAgent : public Component {
 public:
     NavMeshAgent();
+    ~NavMeshAgent() override;
 
     float Speed = 3.5f;             // top speed, metres per second
     float Acceleration = 8.0f;      // metres per second squared
@@ -78,7 +78,11 @@ private:
     void Halt();
     std::string Describe() const;
 
-    dtPathCorridor corridor;
+    // Detour's corridor of polygons the agent walks through, and what it hands back when asked
+    // for its corners (kept, so the two asks of every frame allocate nothing). In the source, so
+    // this header needs no Detour.
+    struct Walk;
+    std::unique_ptr<Walk> walk;
     bool corridorReady = false;
     bool placed = false;
     std::uint64_t placedGeneration = 0;
@@ -89,11 +93,6 @@ private:
     bool hasDestination = false;
     NavPathStatus pathStatus = NavPathStatus::Invalid;
     std::vector<Vector3> corners;
-    // What the corridor hands back when asked for its corners, kept so the two asks of every
-    // frame allocate nothing.
-    std::vector<float> rawCorners;
-    std::vector<unsigned char> cornerFlags;
-    std::vector<dtPolyRef> cornerPolygons;
     // The gates' state the path was planned with: a door opening or shutting since means a new plan.
     std::uint64_t plannedGateVersion = 0;
 

@@ -14,6 +14,7 @@
 
 #include "engine/core/Fnv1a.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshDetour.h"
 
 namespace engine {
 
@@ -321,7 +322,7 @@ std::uint64_t NavMeshBake::Checksum(std::string_view bytes) {
     return hash.Value();
 }
 
-std::string NavMeshBake::Write(const dtNavMesh& mesh, std::uint64_t key) {
+std::string NavMeshBake::Write(const NavMeshTiles& mesh, std::uint64_t key) {
     std::uint32_t tiles = 0;
     for (int i = 0; i < mesh.getMaxTiles(); ++i) {
         const dtMeshTile* tile = mesh.getTile(i);
@@ -399,7 +400,7 @@ DetourMeshPointer NavMeshBake::Read(std::string_view bytes, std::uint64_t key, N
                         params.tileHeight <= NavMesh::WORLD_LIMIT && params.maxTiles >= 1 &&
                         params.maxTiles <= MAX_TILES && params.maxPolys >= 1 && params.maxPolys <= MAX_POLYGONS &&
                         tiles <= static_cast<std::uint32_t>(params.maxTiles);
-    DetourMeshPointer mesh(usable ? dtAllocNavMesh() : nullptr);
+    DetourMeshPointer mesh = usable ? NavMeshTiles::Allocate() : nullptr;
     if (!mesh || dtStatusFailed(mesh->init(&params))) {
         failure = "its mesh layout is unusable";
         return nullptr;

@@ -29,7 +29,7 @@ public:
     static std::uint64_t Key(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings);
 
     // The file of a freshly built mesh (before any gate switched polygon flags).
-    static std::string Write(const dtNavMesh& mesh, std::uint64_t key);
+    static std::string Write(const NavMeshTiles& mesh, std::uint64_t key);
 
     // The mesh of a file made for `key`. Never trusts the bytes: a file that is short, damaged,
     // of another version or another key, or whose tiles do not hold together (counts that

@@ -7,15 +7,26 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <new>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/math/MathUtil.h"
 #include "engine/nav/NavMeshAreas.h"
+#include "engine/nav/NavMeshDetour.h"
 
 namespace engine {
 
-void DetourMeshDeleter::operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
+DetourMeshPointer NavMeshTiles::Allocate() {
+    void* memory = dtAlloc(sizeof(NavMeshTiles), DT_ALLOC_PERM);
+    return DetourMeshPointer(memory != nullptr ? new (memory) NavMeshTiles : nullptr);
+}
+
+void DetourMeshDeleter::operator()(NavMeshTiles* mesh) const {
+    if (mesh == nullptr) return;
+    mesh->~NavMeshTiles();
+    dtFree(mesh);
+}
 
 bool NavGateVolume::Contains(Vector3 point) const {
     if (point.y < MinY || point.y > MaxY) return false;
@@ -387,7 +398,7 @@ DetourMeshPointer NavMeshBuilder::Build(const NavMeshGeometry& geometry, const N
     }
     const int maxPolygons = 1 << (22 - tileBits);
 
-    DetourMeshPointer mesh(dtAllocNavMesh());
+    DetourMeshPointer mesh = NavMeshTiles::Allocate();
     dtNavMeshParams params{};
     rcVcopy(params.orig, clean.Min);
     params.tileWidth = grid.TileWorld;

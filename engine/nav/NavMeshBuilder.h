@@ -6,15 +6,17 @@
 #include "engine/math/Vector3.h"
 #include "engine/nav/NavMeshBuildSettings.h"
 
-class dtNavMesh;
-
 namespace engine {
 
-// Frees a Detour mesh with the library's own allocator.
+// A built Detour mesh, its tiles and polygons. Only the navigation module's sources look inside
+// (engine/nav/NavMeshDetour.h), so the headers that pass one around need no Detour header.
+class NavMeshTiles;
+
+// Frees a mesh with the library's own allocator.
 struct DetourMeshDeleter {
-    void operator()(dtNavMesh* mesh) const;
+    void operator()(NavMeshTiles* mesh) const;
 };
-using DetourMeshPointer = std::unique_ptr<dtNavMesh, DetourMeshDeleter>;
+using DetourMeshPointer = std::unique_ptr<NavMeshTiles, DetourMeshDeleter>;
 
 // The level geometry the navigation mesh is voxelized from, in world space. Triangles are
 // index triples into Vertices. A triangle whose face points up (cross(b - a, c - a).y > 0) and

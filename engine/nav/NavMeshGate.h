@@ -2,15 +2,12 @@
 
 #include <vector>
 
-#include <DetourNavMesh.h>
-
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshBuilder.h"
 
 namespace engine {
-
-class NavMesh;
 
 // A doorway in the navigation mesh. Its box (Size, centred at Center in the object's own space)
 // is built as polygons of their own; while the gate is closed those polygons are switched off,
@@ -30,7 +27,7 @@ public:
     NavGateVolume Volume() const;
     // Finds its polygons on a freshly built mesh and applies its state to them.
     void Bind(NavMesh& mesh);
-    const std::vector<dtPolyRef>& Polygons() const { return polygons; }
+    const std::vector<NavPolygonRef>& Polygons() const { return polygons; }
 
 protected:
     void OnCreated() override;
@@ -38,7 +35,7 @@ protected:
 
 private:
     bool open = true;
-    std::vector<dtPolyRef> polygons;
+    std::vector<NavPolygonRef> polygons;
     const NavMesh* boundTo = nullptr;
 };
 

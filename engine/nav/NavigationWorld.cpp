@@ -35,9 +35,9 @@ void NavigationWorld::Replace(std::unique_ptr<NavMesh> next) {
 }
 
 void NavigationWorld::ApplyGate(const NavMeshGate& gate) {
-    for (dtPolyRef polygon : gate.Polygons()) {
+    for (NavPolygonRef polygon : gate.Polygons()) {
         const bool open = std::any_of(gates.begin(), gates.end(), [polygon](const NavMeshGate* other) {
-            const std::vector<dtPolyRef>& held = other->Polygons();
+            const std::vector<NavPolygonRef>& held = other->Polygons();
             return other->IsOpen() && std::find(held.begin(), held.end(), polygon) != held.end();
         });
         mesh->SetPolygonsWalkable({polygon}, open);

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/physics/BulletAccess.h"
 #include "engine/physics/CapsuleCast.h"
 
 namespace engine {
@@ -928,6 +929,6 @@ void PhysicsWorld::UpdateContacts(std::vector<PhysicsContact>& entered, std::vec
 
 void PhysicsWorld::Optimize() { impl->broadphase.optimize(); }
 
-btCollisionWorld& PhysicsWorld::BulletWorld() { return impl->world; }
+btCollisionWorld& BulletAccess::World(PhysicsWorld& world) { return world.impl->world; }
 
 }  // namespace engine

@@ -10,8 +10,6 @@
 #include "engine/math/Vector3.h"
 #include "engine/physics/PhysicsShape.h"
 
-class btCollisionWorld;
-
 namespace engine {
 
 // Names one object of a PhysicsWorld. A removed object's id never names a later object.
@@ -116,9 +114,11 @@ public:
 
     // Rebalances the broadphase tree after many objects were added (a level load).
     void Optimize();
-    btCollisionWorld& BulletWorld();
 
 private:
+    // Reaches Bullet's own world for the benchmarks (engine/physics/BulletAccess.h), so this
+    // header needs no Bullet.
+    friend struct BulletAccess;
     struct Impl;
     std::unique_ptr<Impl> impl;
 };
