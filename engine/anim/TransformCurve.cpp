@@ -1,9 +1,48 @@
 #include "engine/anim/TransformCurve.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace engine {
+
+namespace {
+
+// Quaternion::Euler in doubles, to measure how far a blend strays below a float's rounding.
+struct Turn {
+    double x, y, z, w;
+};
+
+Turn Multiply(const Turn& a, const Turn& b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+Turn EulerTurn(double xDegrees, double yDegrees, double zDegrees) {
+    const double toHalfRadians = 3.14159265358979323846 / 360.0;
+    const double x = xDegrees * toHalfRadians, y = yDegrees * toHalfRadians, z = zDegrees * toHalfRadians;
+    return Multiply(Multiply({0, std::sin(y), 0, std::cos(y)}, {std::sin(x), 0, 0, std::cos(x)}), {0, 0, std::sin(z), std::cos(z)});
+}
+
+double Dot(const Turn& a, const Turn& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+
+// Whether the normalised blend of the two keys' rotations stays within the tolerance of the
+// blend of each angle, looked at across the pair (the gap is smooth and nothing at the keys).
+bool PairBlendsAsRotations(Vector3 from, Vector3 to) {
+    const Turn a = EulerTurn(from.x, from.y, from.z);
+    Turn b = EulerTurn(to.x, to.y, to.z);
+    if (Dot(a, b) < 0) b = {-b.x, -b.y, -b.z, -b.w};
+    const double cosLimit = std::cos(TransformCurve::EULER_AS_ROTATIONS_WITHIN_DEGREES * 3.14159265358979323846 / 360.0);
+    for (int step = 1; step < 16; ++step) {
+        const double t = step / 16.0;
+        const Turn perAngle = EulerTurn(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t);
+        const Turn blend{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+        if (std::fabs(Dot(perAngle, blend)) < cosLimit * std::sqrt(Dot(blend, blend))) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 TransformCurve::TransformCurve(std::string path_, CurveProperty property_, std::vector<VectorKey> keys)
     : path(std::move(path_)), property(property_) {
@@ -12,6 +51,11 @@ TransformCurve::TransformCurve(std::string path_, CurveProperty property_, std::
     for (const VectorKey& key : keys) {
         times.push_back(key.Time);
         vectors.push_back(key.Value);
+    }
+    if (property != CurveProperty::Rotation) return;
+    for (std::size_t key = 0; key < vectors.size(); ++key) {
+        eulerKeyRotations.push_back(Quaternion::Euler(vectors[key]));
+        eulerPairAsRotations.push_back(key + 1 < vectors.size() && PairBlendsAsRotations(vectors[key], vectors[key + 1]));
     }
 }
 
@@ -47,6 +91,10 @@ Quaternion TransformCurve::SampleRotation(float time) const {
     if (rotationBlend == RotationKeys::Euler) {
         if (vectors.empty()) return Quaternion::Identity();
         const Span span = Locate(time);
+        if (span.from == span.to) return eulerKeyRotations[span.from];
+        if (eulerPairAsRotations[span.from]) {
+            return Quaternion::Nlerp(eulerKeyRotations[span.from], eulerKeyRotations[span.to], span.t);
+        }
         return Quaternion::Euler(Vector3::LerpUnclamped(vectors[span.from], vectors[span.to], span.t));
     }
     if (rotations.empty()) return Quaternion::Identity();

@@ -46,6 +46,11 @@ public:
     // Rotation at `time` (identity without keys).
     Quaternion SampleRotation(float time) const;
 
+    // Euler keys a few degrees apart (a clip baked frame by frame) blend as the two keys'
+    // rotations, normalised, where that stays this close to blending each angle: the same
+    // pose to a hundredth of a degree without three sines and cosines per bone per frame.
+    static constexpr double EULER_AS_ROTATIONS_WITHIN_DEGREES = 0.01;
+
 private:
     // The key pair around `time` and the blend between them.
     struct Span {
@@ -61,6 +66,10 @@ private:
     std::vector<float> times;
     std::vector<Vector3> vectors;       // positions, scales or Euler degrees
     std::vector<Quaternion> rotations;  // quaternion keys
+    // With Euler keys: each key's rotation, and per key pair (by its first key) whether the
+    // pair blends as those rotations (see EULER_AS_ROTATIONS_WITHIN_DEGREES).
+    std::vector<Quaternion> eulerKeyRotations;
+    std::vector<bool> eulerPairAsRotations;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -276,6 +277,47 @@ TEST_F(ClipAnimationTest, PosesInterpolateOnChildrenByPath) {
     // The missing child is reported once, not every frame.
     Run(0.5f);
     EXPECT_EQ(Log::CapturedCount("Body/Leg_R"), 1);
+}
+
+// Euler keys a clip's frames apart blend as the keys' rotations, within a hundredth of a degree
+// of blending each angle; pairs further apart than that still blend each angle, to the bit.
+TEST_F(ClipAnimationTest, EulerKeysBlendAsRotationsOnlyWhereThePoseStaysWithinAHundredthOfADegree) {
+    // In doubles, and of the unit rotations: a float's rounding alone makes hundredths here.
+    const auto degreesApart = [](Quaternion a, Quaternion b) {
+        const auto dot = [](Quaternion p, Quaternion q) {
+            return static_cast<double>(p.x) * q.x + static_cast<double>(p.y) * q.y + static_cast<double>(p.z) * q.z +
+                   static_cast<double>(p.w) * q.w;
+        };
+        const double cosine = std::fabs(dot(a, b)) / std::sqrt(dot(a, a) * dot(b, b));
+        return std::acos(std::min(cosine, 1.0)) * 360.0 / 3.14159265358979323846;
+    };
+    const struct {
+        const char* pair;
+        Vector3 from, to;
+        bool exact;  // blended per angle
+    } pairs[] = {
+        {"a walking thigh's step", {-24, 3, 2}, {-21.5f, 2.6f, 2.4f}, false},
+        {"a jaw opening", {4, 0, 0}, {9, 0, 0}, false},
+        {"every angle a little", {10, 20, -5}, {11, 21.5f, -4.5f}, false},
+        {"every angle a few degrees (0.06 off as rotations)", {10, 20, -5}, {13, 26, -2}, true},
+        {"an arm swung for a blow", {0, 0, 0}, {60, 80, 0}, true},
+        {"a spin past half a turn", {0, 0, 0}, {0, 270, 0}, true},
+    };
+    for (const auto& pair : pairs) {
+        const TransformCurve curve("Arm", CurveProperty::Rotation, {{0.0f, pair.from}, {1.0f, pair.to}});
+        for (const float t : {0.0f, 0.2f, 0.5f, 0.9f, 1.0f}) {
+            const Quaternion perAngle = Quaternion::Euler(Vector3::LerpUnclamped(pair.from, pair.to, t));
+            const Quaternion sampled = curve.SampleRotation(t);
+            if (pair.exact || t == 0.0f) {
+                EXPECT_EQ(sampled, perAngle) << pair.pair << " at " << t;
+            } else {
+                if (t == 0.5f) {
+                    EXPECT_NE(sampled, perAngle) << pair.pair << " blends as rotations";
+                }
+                EXPECT_LT(degreesApart(sampled, perAngle), TransformCurve::EULER_AS_ROTATIONS_WITHIN_DEGREES) << pair.pair << " at " << t;
+            }
+        }
+    }
 }
 
 TEST_F(ClipAnimationTest, CrossFadeBlendsFromTheOldPoseAndReturnsPropertiesOnlyTheOldClipMoved) {
