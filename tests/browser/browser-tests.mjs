@@ -425,6 +425,44 @@ test('first-tap', async (context, log) => {
   }
 });
 
+// A phone held upright on a slow connection: the loading bar fills with the megabytes in the
+// player's language, then the game takes the whole screen at the capped pixel ratio, in phone
+// mode because the screen is a touch screen.
+test('phone-portrait-load', async (context, log) => {
+  const phone = await context.browser().newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                                      hasTouch: true, isMobile: true, locale: 'ru-RU' });
+  try {
+    const page = await phone.newPage();
+    const played = new Played(page);
+    log(played);
+    const network = await phone.newCDPSession(page);
+    await network.send('Network.enable');
+    await network.send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 4e6, uploadThroughput: 1e6 });
+    await page.goto(`${origin}/?record=/tmp/touches.txt`);
+    const loading = () => page.evaluate(() => [document.getElementById('status').textContent,
+                                               parseFloat(document.querySelector('#bar div').style.width) || 0]);
+    await page.waitForFunction(() => parseFloat(document.querySelector('#bar div').style.width) > 5, null, { timeout: 30000 })
+      .catch(async () => { throw new Error(`the loading bar did not move: ${JSON.stringify(await loading())}`); });
+    const [said, filled] = await loading();
+    if (!/^Загрузка… \d+,\d из \d+,\d МБ$/.test(said) || filled >= 100) throw new Error(`half-way the page shows "${said}" over a bar ${filled}% full`);
+    await network.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await played.waitFor(/^milestone.*main menu shown/, 60);
+    const screen = await page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const box = canvas.getBoundingClientRect();
+      return { box: [box.left, box.top, box.width, box.height], pixels: [canvas.width, canvas.height],
+               cover: getComputedStyle(document.getElementById('cover')).display, platform: Module.arguments.join(' ') };
+    });
+    if (screen.box.join() !== '0,0,390,844' || screen.pixels.join() !== '780,1688' || screen.cover !== 'none') {
+      throw new Error(`the game does not fill the upright screen at twice its points: ${JSON.stringify(screen)}`);
+    }
+    if (!/--platform mobile/.test(screen.platform)) throw new Error(`a touch screen started ${screen.platform}`);
+    return `"${said}" half-way`;
+  } finally {
+    await phone.close();
+  }
+});
+
 // The same moment drawn by the desktop build (a window on a virtual display) and by the page,
 // both at fixed 60ths of a second: neither picture blank, and the two alike pixel for pixel
 // within a tolerance (the two GL drivers round and filter a little differently).
