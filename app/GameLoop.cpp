@@ -1,6 +1,8 @@
 #include "app/GameLoop.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 
@@ -28,6 +30,10 @@ namespace {
 // sanitizers' leak check.
 volatile std::sig_atomic_t stopSignalled = 0;
 void OnStopSignal(int) { stopSignalled = 1; }
+
+// Taken before main: how long a start takes to its first picture (shader compiles on a new
+// install above all) is in the log of every run.
+const std::chrono::steady_clock::time_point programStart = std::chrono::steady_clock::now();
 
 void PrintSummary(const Renderer& renderer, std::int64_t frames) {
     int objects = 0;
@@ -95,6 +101,11 @@ bool GameLoop::Frame(bool draw) {
         frameTimes.Remember(renderer.Render(platform.ScreenWidth(), platform.ScreenHeight()),
                             std::min(renderer.Adaptive().Scale(), Renderer::RenderScale()));
         platform.Present();
+        if (!shownOnce) {
+            shownOnce = true;
+            const std::chrono::duration<double, std::milli> since = std::chrono::steady_clock::now() - programStart;
+            Log::Debug("The first frame was shown " + std::to_string(std::lround(since.count())) + " ms after the start");
+        }
     }
     ++frames;
     // A screenshot run that nothing else bounds ends with its picture.

@@ -40,6 +40,7 @@ private:
     FrameTimeLog frameTimes;
     std::int64_t frames = 0;
     bool over = false;
+    bool shownOnce = false;  // the first frame shown has been logged
 };
 
 }  // namespace app
