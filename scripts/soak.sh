@@ -7,8 +7,8 @@
 # (SIGTERM) and must end cleanly, with the sanitizers' leak check.
 #   scripts/soak.sh MINUTES [SEED]
 # Environment: SOAK_PRESET=asan (default; sanitizers on) or default (the memory a player's build
-# takes), SOAK_PLATFORM=desktop or mobile (default desktop). Uses the sounds and pictures of the
-# default build when its own preset has not made them. The memory samples stay in
+# takes), SOAK_PLATFORM=desktop or mobile (default desktop). The sanitizer build plays with the
+# default build's sounds and pictures (made first when missing). The memory samples stay in
 # build/soak/memory-SEED.txt.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,6 +20,9 @@ sample_seconds="${SOAK_SAMPLE_SECONDS:-10}"
 hang_seconds="${SOAK_HANG_SECONDS:-120}"
 
 cd "$here"
+# The game finds its data beside itself (build/PRESET/share/games/nightward); the sanitizer build
+# takes the sounds and pictures the default build made.
+[ "$preset" = default ] || NIGHTWARD_JOBS="${SOAK_BUILD_JOBS:-4}" scripts/default-assets.sh >/dev/null
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target nightward --parallel "${SOAK_BUILD_JOBS:-4}"
 program="$here/build/$preset/app/nightward"
@@ -27,12 +30,6 @@ program="$here/build/$preset/app/nightward"
 work="$(mktemp -d "${TMPDIR:-/tmp}/nightward-soak-XXXXXX")"
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-# The game finds its data beside itself (build/PRESET/share/games/nightward); a preset that has
-# not made its own sounds and pictures borrows the default build's.
-if [ "$preset" != default ] && [ ! -e "$here/build/$preset/generated-assets" ] &&
-   [ -d "$here/build/default/generated-assets" ]; then
-    ln -s "$here/build/default/generated-assets" "$here/build/$preset/generated-assets"
-fi
 export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp"

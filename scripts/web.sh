@@ -103,8 +103,7 @@ fi
 echo "web: libraries ready ($((SECONDS - started)) s)"
 
 # The clips, pictures, meshes, the baked navigation mesh and the icon are made by the native tools.
-"$here/scripts/setup.sh" default
-cmake --build --preset default --parallel "$jobs" --target nightward_assets packaging/icons.stamp >"$web/assets.log" 2>&1 ||
+NIGHTWARD_JOBS="$jobs" "$here/scripts/default-assets.sh" packaging/icons.stamp >"$web/assets.log" 2>&1 ||
     { tail -30 "$web/assets.log"; exit 1; }
 echo "web: assets ready ($((SECONDS - started)) s)"
 
