@@ -23,7 +23,7 @@ cd "$here"
 # The game finds its data beside itself (build/PRESET/share/games/nightward); the sanitizer build
 # takes the sounds and pictures the default build made.
 [ "$preset" = default ] || NIGHTWARD_JOBS="${SOAK_BUILD_JOBS:-4}" scripts/default-assets.sh >/dev/null
-cmake --preset "$preset" >/dev/null
+scripts/setup.sh "$preset"
 cmake --build --preset "$preset" --target nightward --parallel "${SOAK_BUILD_JOBS:-4}"
 program="$here/build/$preset/app/nightward"
 
