@@ -224,23 +224,20 @@ std::optional<OggHeader> ReadOggHeader(const std::vector<std::uint8_t>& bytes, s
 // short to its last whole page without a word, so the pages are walked here: each must fit in
 // the file, and the last must close its stream.
 std::string CutShort(const std::vector<std::uint8_t>& bytes) {
-    constexpr std::size_t PAGE_HEADER = 27;
-    constexpr std::uint8_t END_OF_STREAM = 0x04;
     std::size_t at = 0;
     std::uint8_t lastFlags = 0;
     while (at < bytes.size()) {
-        if (bytes.size() - at < PAGE_HEADER || std::memcmp(&bytes[at], "OggS", 4) != 0) {
-            return "it is cut short or damaged after byte " + std::to_string(at);
+        const std::size_t page = AudioStream::OggPageBytes(&bytes[at], bytes.size() - at);
+        if (page == 0) {
+            if (bytes.size() - at < AudioStream::OGG_PAGE_HEADER || std::memcmp(&bytes[at], "OggS", 4) != 0) {
+                return "it is cut short or damaged after byte " + std::to_string(at);
+            }
+            return "it is cut short inside a page";
         }
-        const std::size_t segments = bytes[at + 26];
-        if (bytes.size() - at < PAGE_HEADER + segments) return "it is cut short inside a page";
-        std::size_t body = 0;
-        for (std::size_t i = 0; i < segments; ++i) body += bytes[at + PAGE_HEADER + i];
-        if (bytes.size() - at - PAGE_HEADER - segments < body) return "it is cut short inside a page";
         lastFlags = bytes[at + 5];
-        at += PAGE_HEADER + segments + body;
+        at += page;
     }
-    if ((lastFlags & END_OF_STREAM) == 0) return "it is cut short: its last page does not end the stream";
+    if ((lastFlags & AudioStream::OGG_END_OF_STREAM) == 0) return "it is cut short: its last page does not end the stream";
     return "";
 }
 
@@ -362,6 +359,7 @@ std::shared_ptr<AudioClip> AudioClip::Open(const std::string& path) {
     const std::optional<OggHeader> header = ReadOggHeader(bytes, reason);
     // An unreadable header is refused now; one without a believable length is decoded now.
     if (!header) return Decode(name, bytes, path);
+    if (static_cast<double>(header->frames) > STREAMED_ABOVE_SECONDS * header->sampleRate) return OpenStreamed(path);
 
     auto job = std::make_shared<PendingDecode>();
     job->bytes = std::move(bytes);
@@ -401,6 +399,7 @@ std::shared_ptr<AudioClip> AudioClip::OpenStreamed(const std::string& path) {
         Log::Error("Audio: cannot load clip '" + path + "': " + reason);
         return nullptr;
     }
+    if (!header->cutShort.empty()) Log::Error("Audio: clip '" + path + "' " + header->cutShort + "; it plays what is there");
     return Streamed(std::filesystem::path(path).stem().string(), path, header->channels, header->channels,
                     header->sampleRate, header->frames);
 }

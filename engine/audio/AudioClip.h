@@ -24,7 +24,12 @@ public:
     // sound decoded on the clip loader's thread, so a scene's load does not wait for every
     // clip. Samples() waits for a decode under way, or decodes at once one not begun. Should
     // the sound turn out damaged past its header, that is logged once and the clip is silence.
+    // One longer than STREAMED_ABOVE_SECONDS is never decoded whole: it opens as by OpenStreamed.
     static std::shared_ptr<AudioClip> Open(const std::string& path);
+    // Ten seconds: every effect of the game is shorter (the longest, 6 s), and a sound this long
+    // decoded whole holds 1.7 MB of stereo against a stream's 352 KB, while a stream costs each
+    // voice an open file and a decoder, worth it only for a sound heard one at a time.
+    static constexpr double STREAMED_ABOVE_SECONDS = 10.0;
 
     // For long sounds that play one at a time (music): an Ogg Vorbis file has only its header read
     // here and is never decoded whole: whoever plays it reads it through an AudioStream. A file

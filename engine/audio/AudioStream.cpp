@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iomanip>
 #include <sstream>
+#include <vector>
 
 namespace engine {
 
@@ -34,6 +35,27 @@ std::string Seconds(std::size_t frame, int sampleRate) {
     return text.str();
 }
 
+// Why the file does not end with the last page of its stream, or "" when it does. The decoder
+// takes a file cut short for a shorter whole one (its length is that of its last whole page), so
+// the end is looked at here: only the tail is read, as a page is at most 65307 bytes.
+std::string CutShort(std::FILE* handle) {
+    constexpr long LONGEST_PAGE = 27 + 255 + 255 * 255;
+    if (std::fseek(handle, 0, SEEK_END) != 0) return "its end cannot be read";
+    const long size = std::ftell(handle);
+    const long from = std::max(0L, size - LONGEST_PAGE);
+    std::vector<std::uint8_t> tail(static_cast<std::size_t>(std::max(0L, size - from)));
+    if (tail.empty() || std::fseek(handle, from, SEEK_SET) != 0 || std::fread(tail.data(), 1, tail.size(), handle) != tail.size()) {
+        return "its end cannot be read";
+    }
+    // The last page is the one that ends exactly at the file's end.
+    for (std::size_t at = tail.size(); at-- > 0;) {
+        if (AudioStream::OggPageBytes(&tail[at], tail.size() - at) != tail.size() - at) continue;
+        if ((tail[at + 5] & AudioStream::OGG_END_OF_STREAM) != 0) return "";
+        return "its last page does not end the stream";
+    }
+    return "it ends inside a page";
+}
+
 }  // namespace
 
 // The open file and its decoder; the decoder owns the FILE once it opened and closes it.
@@ -45,7 +67,8 @@ struct AudioStream::File {
     }
 
     // Opens `path` and checks that it is a playable stream; false with `reason` otherwise.
-    bool Open(const std::string& path, bool& isOgg, std::string& reason) {
+    // With `cutShort`, also tells there why the file stops before its stream's end.
+    bool Open(const std::string& path, bool& isOgg, std::string& reason, std::string* cutShort = nullptr) {
         isOgg = false;
         if (!FileSystem::Exists(path)) {
             reason = "no such file";
@@ -58,6 +81,7 @@ struct AudioStream::File {
         }
         char magic[4] = {};
         isOgg = std::fread(magic, 1, 4, handle) == 4 && std::memcmp(magic, "OggS", 4) == 0;
+        if (isOgg && cutShort != nullptr) *cutShort = CutShort(handle);
         if (!isOgg || std::fseek(handle, 0, SEEK_SET) != 0) {
             isOgg = false;
             reason = "not an Ogg file";
@@ -89,9 +113,23 @@ struct AudioStream::File {
 
 std::optional<AudioStream::Header> AudioStream::ReadHeader(const std::string& path, bool& isOgg, std::string& reason) {
     File file;
-    if (!file.Open(path, isOgg, reason)) return std::nullopt;
+    std::string cutShort;
+    if (!file.Open(path, isOgg, reason, &cutShort)) return std::nullopt;
     const vorbis_info* info = ov_info(&file.vorbis, -1);
-    return Header{info->channels, static_cast<int>(info->rate), static_cast<std::size_t>(ov_pcm_total(&file.vorbis, -1))};
+    Header header{info->channels, static_cast<int>(info->rate), static_cast<std::size_t>(ov_pcm_total(&file.vorbis, -1)), ""};
+    if (!cutShort.empty()) {
+        header.cutShort = "is cut short (" + cutShort + "): its sound ends at " + Seconds(header.frames, header.sampleRate) + " s";
+    }
+    return header;
+}
+
+std::size_t AudioStream::OggPageBytes(const std::uint8_t* page, std::size_t available) {
+    if (available < OGG_PAGE_HEADER || std::memcmp(page, "OggS", 4) != 0) return 0;
+    const std::size_t segments = page[OGG_PAGE_HEADER - 1];
+    if (available < OGG_PAGE_HEADER + segments) return 0;
+    std::size_t bytes = OGG_PAGE_HEADER + segments;
+    for (std::size_t i = 0; i < segments; ++i) bytes += page[OGG_PAGE_HEADER + i];
+    return bytes <= available ? bytes : 0;
 }
 
 std::unique_ptr<AudioStream> AudioStream::Open(const AudioClip& clip) {
@@ -103,7 +141,13 @@ std::unique_ptr<AudioStream> AudioStream::Open(const AudioClip& clip) {
         const vorbis_info* info = ov_info(&file->vorbis, -1);
         if (info->channels == clip.StreamFileChannels() && info->rate == clip.SampleRate()) {
             // The clip's stated length holds even if the file grew since: a clip never changes.
-            const std::size_t length = std::min(clip.FrameCount(), static_cast<std::size_t>(ov_pcm_total(&file->vorbis, -1)));
+            const auto inFile = static_cast<std::size_t>(ov_pcm_total(&file->vorbis, -1));
+            const std::size_t length = std::min(clip.FrameCount(), inFile);
+            if (inFile < clip.FrameCount()) {
+                Log::Error("Audio: clip '" + path + "' is shorter than when it was loaded: its sound ends at " +
+                           Seconds(inFile, clip.SampleRate()) + " s, not " + Seconds(clip.FrameCount(), clip.SampleRate()) +
+                           " s; it plays what is there");
+            }
             return std::unique_ptr<AudioStream>(
                 new AudioStream(std::move(file), path, clip.Channels(), info->channels, clip.SampleRate(), length));
         }

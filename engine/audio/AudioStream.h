@@ -20,11 +20,21 @@ public:
         int channels = 0;
         int sampleRate = 0;
         std::size_t frames = 0;  // the length the file states
+        // When the file stops before its stream's end (a copy or a download cut short), what a
+        // log line says of it ("is cut short (why): its sound ends at 6.4 s"); else empty. Such a
+        // file still plays: `frames` is then the length of its whole pages.
+        std::string cutShort;
     };
     // The format and length of the Ogg Vorbis file at `path`, read from its first and last pages
     // without decoding any sound. `isOgg` tells whether the file is there and starts like an Ogg
     // file at all; nothing, with `reason` set, when it is not a stream that can be played.
     static std::optional<Header> ReadHeader(const std::string& path, bool& isOgg, std::string& reason);
+
+    // The bytes of the Ogg page that starts at `page` when all of it lies within `available`
+    // bytes; 0 when no page starts there or it runs past them.
+    static std::size_t OggPageBytes(const std::uint8_t* page, std::size_t available);
+    static constexpr std::size_t OGG_PAGE_HEADER = 27;
+    static constexpr std::uint8_t OGG_END_OF_STREAM = 0x04;
 
     // Opens the clip's file; null after one log line naming the file when it cannot be read or no
     // longer matches the clip. `clip` must be streamed.

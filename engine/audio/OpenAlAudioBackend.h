@@ -16,8 +16,9 @@ namespace engine {
 // orientation are applied by the mixer. Playback runs on the device's clock, in real time.
 // A streamed clip is played from a small ring of buffers queued on its source and refilled from
 // its file at each Advance, on the game's thread: the mixer and the file reader then need no
-// locks, and the queue outlasts the longest frame the game's clock allows (a longer stall, such
-// as a scene load, only pauses the music until the next Advance queues more and restarts it).
+// locks (and the browser has no thread to give them), and the ring outlasts the long frames met
+// while music plays (a longer stall only pauses the music until the next Advance queues more and
+// restarts it).
 class OpenAlAudioBackend final : public AudioBackend {
 public:
     // The system's default output device; null (after one log line) when none can be opened.
@@ -53,8 +54,11 @@ public:
     // Bytes of decoded sound the mixer holds: whole clips' buffers and the streams' rings.
     std::size_t ResidentBytes() const;
 
-    // A streaming voice's ring: about 0.74 s at 44.1 kHz, 128 KB of stereo.
-    static constexpr int STREAM_BUFFERS = 8;
+    // A streaming voice's ring: about 2 s at 44.1 kHz, 352 KB of stereo. The level's build is
+    // the longest frame under music (the menu's, fading out): 0.83 s measured on a loaded machine,
+    // where a ring of 0.74 s ran dry and cut the fade. Two seconds cover it twice over and cost
+    // 4 ms of decoding when a piece starts.
+    static constexpr int STREAM_BUFFERS = 22;
     static constexpr std::size_t STREAM_BUFFER_FRAMES = 4096;
 
 private:

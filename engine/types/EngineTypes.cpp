@@ -37,10 +37,11 @@ namespace engine {
 
 namespace {
 
-// Music (everything under "Audio/Music") streams from its file while it plays; every other clip
-// is decoded whole at load. Chosen by folder because the data already sorts clips so: music is
-// long, heard one track at a time and flat, so a few buffers read ahead are all it needs, while
-// effects are short, overlap, start at any moment and are placed in space, so they stay in memory.
+// Music (everything under "Audio/Music") streams from its file while it plays, and so does any
+// other long clip (AudioClip::Open); the rest is decoded whole at load. Music by folder because the
+// data already sorts clips so: music is heard one track at a time and flat, so a few buffers read
+// ahead are all it needs, while effects are short, overlap, start at any moment and are placed in
+// space, so they stay in memory.
 bool IsMusicFile(const std::filesystem::path& file) {
     const std::filesystem::path folder = file.parent_path();
     for (auto part = folder.begin(); part != folder.end(); ++part) {

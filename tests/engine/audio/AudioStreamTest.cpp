@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -163,6 +164,50 @@ TEST_F(AudioStreamTest, AFileDamagedInTheMiddleOrGoneEndsTheStreamWithOneLine) {
     EXPECT_NE(Log::Captured()[0].text.find(gone->StreamPath()), std::string::npos);
 }
 
+// A download or a copy that stopped part way: the decoder alone would take it for a shorter whole
+// file. It plays its whole pages, loops on to its start, and says once where it ends.
+TEST_F(AudioStreamTest, AFileCutShortPlaysWhatIsWholeAndSaysWhereItEnds) {
+    const std::vector<char> bytes = ReadBytes(TRACK);
+    // The first page to start past the middle: a cut there leaves whole pages without the last.
+    std::size_t page = bytes.size() / 2;
+    while (std::string_view(bytes.data() + page, 4) != "OggS") ++page;
+    const struct {
+        const char* name;
+        std::size_t size;
+        const char* why;
+    } cuts[] = {{"at a page's end", page, "its last page does not end the stream"},
+                {"inside a page", page + 300, "it ends inside a page"}};
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        Log::ClearCaptured();
+        const ScratchCopy copy(std::vector<char>(bytes.begin(), bytes.begin() + static_cast<long>(cut.size)));
+        const auto clip = AudioClip::OpenStreamed(copy.Path());
+        ASSERT_NE(clip, nullptr);
+        const std::size_t length = clip->FrameCount();
+        EXPECT_GT(length, whole->FrameCount() / 3);
+        EXPECT_LT(length, whole->FrameCount() * 2 / 3);
+        ASSERT_EQ(Log::Captured().size(), 1u);
+        const std::string line = Log::Captured()[0].text;
+        EXPECT_NE(line.find(copy.Path()), std::string::npos) << line;
+        EXPECT_NE(line.find(cut.why), std::string::npos) << line;
+        EXPECT_NE(line.find("ends at " + std::to_string(length / clip->SampleRate())), std::string::npos) << line;
+
+        auto stream = AudioStream::Open(*clip);
+        ASSERT_NE(stream, nullptr);
+        ASSERT_TRUE(stream->Seek(length - 1000));
+        std::vector<std::int16_t> read(3000 * 2);
+        ASSERT_EQ(stream->Read(read.data(), 3000, true), 3000u);
+        std::vector<std::int16_t> expected = LoopedSlice(*whole, length - 1000, 1000);
+        const std::vector<std::int16_t> start = LoopedSlice(*whole, 0, 2000);
+        expected.insert(expected.end(), start.begin(), start.end());
+        EXPECT_EQ(read, expected) << "the same sound up to the cut, then the clip's start";
+        ASSERT_TRUE(stream->Seek(length - 1000));
+        EXPECT_EQ(stream->Read(read.data(), 3000, false), 1000u) << "without a loop it stops at the cut";
+        EXPECT_FALSE(stream->Failed());
+        EXPECT_EQ(Log::Captured().size(), 1u);
+    }
+}
+
 TEST_F(AudioStreamTest, OnlyOggFilesStreamAndAnUnreadableOneIsRefusedAtLoad) {
     const ScratchCopy text(std::vector<char>{'n', 'o', 't', ' ', 'O', 'g', 'g'});
     EXPECT_EQ(AudioClip::OpenStreamed(text.Path()), nullptr);
@@ -172,6 +217,26 @@ TEST_F(AudioStreamTest, OnlyOggFilesStreamAndAnUnreadableOneIsRefusedAtLoad) {
     EXPECT_EQ(AudioClip::OpenStreamed(cut.Path()), nullptr);
     EXPECT_EQ(AudioClip::OpenStreamed("/nonexistent/theme.ogg"), nullptr);
     EXPECT_EQ(Log::Captured().size(), 3u);
+}
+
+// Where a clip lies does not decide: a long sound anywhere streams, a short one is decoded whole.
+TEST_F(AudioStreamTest, AnOpenedClipStreamsWhenItIsLong) {
+    const ScratchCopy elsewhere(ReadBytes(TRACK));
+    const struct {
+        std::string path;
+        bool streams;
+    } clips[] = {{elsewhere.Path(), true},
+                 {NIGHTWARD_GENERATED_ASSETS_DIR "/Audio/Sounds/death.ogg", false},
+                 {MUSIC + "Monster/monster_intro.ogg", false}};
+    for (const auto& clip : clips) {
+        SCOPED_TRACE(clip.path);
+        const auto opened = AudioClip::Open(clip.path);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->IsStreamed(), clip.streams);
+        EXPECT_EQ(opened->Length() > AudioClip::STREAMED_ABOVE_SECONDS, clip.streams);
+        EXPECT_EQ(opened->ResidentBytes(), 0u) << "nothing decoded yet, whole or not";
+    }
+    EXPECT_TRUE(Log::Captured().empty());
 }
 
 // Headless: a streamed clip and the same clip decoded whole give the same state, frame by frame.
@@ -286,7 +351,7 @@ TEST_F(OpenAlStreamTest, AStreamSoundsAsTheWholeClipAcrossItsLoopAndKeepsOnlyIts
     // Only the ring, not the 12.8 s of stereo the whole clip holds (the old buffer is still kept).
     const std::size_t ring = OpenAlAudioBackend::STREAM_BUFFERS * OpenAlAudioBackend::STREAM_BUFFER_FRAMES * 4;
     EXPECT_EQ(backend->ResidentBytes() - wholeBytes, ring);
-    EXPECT_LT(ring * 10, whole->ResidentBytes());
+    EXPECT_LT(ring * 6, whole->ResidentBytes());
 }
 
 // The same for a streamed voice as for the whole clip in one buffer.
@@ -323,38 +388,63 @@ TEST_F(OpenAlStreamTest, PauseResumeSeekAndTheEndAreReportedAsTheyHappen) {
     EXPECT_TRUE(Log::CapturedContains("streaming '" + TRACK + "' from 1000 ms"));
 }
 
-TEST_F(OpenAlStreamTest, AStreamThatRanDryInALongFrameRestartsWhereItStopped) {
-    VoiceSettings looping;
-    looping.loop = true;
-    const auto voice = backend->Start(streamed, looping, 2.0);
-    // Two seconds without an audio update: the ring (0.74 s) runs out.
-    std::vector<float> stalled(2 * 2 * static_cast<std::size_t>(backend->SampleRate()));
-    backend->RenderStereo(stalled.data(), 2 * backend->SampleRate());
-    EXPECT_LT(Rms(stalled, stalled.size() - 2000, stalled.size()), 1e-4) << "ran dry";
-    EXPECT_TRUE(backend->IsAlive(voice));
+TEST_F(OpenAlStreamTest, TheRingPlaysThroughALongFrameAndAStreamThatRanDryRestartsWhereItStopped) {
     const double ringSeconds =
         static_cast<double>(OpenAlAudioBackend::STREAM_BUFFERS * OpenAlAudioBackend::STREAM_BUFFER_FRAMES) / backend->SampleRate();
+    // Mixes `seconds` without an audio update; gives the loudness of its last moment.
+    const auto stall = [&](double seconds) {
+        std::vector<float> out(2 * static_cast<std::size_t>(seconds * backend->SampleRate()));
+        backend->RenderStereo(out.data(), static_cast<int>(out.size() / 2));
+        return Rms(out, out.size() - 2000, out.size());
+    };
+    VoiceSettings looping;
+    looping.loop = true;
+    const auto covered = backend->Start(streamed, looping, 2.0);
+    EXPECT_GT(stall(1.5), 0.01) << "a frame as long as the level's build on a slow machine is heard through";
+    EXPECT_NEAR(backend->Position(covered), 3.5, 0.01);
+    backend->Stop(covered);
+
+    const auto voice = backend->Start(streamed, looping, 2.0);
+    EXPECT_LT(stall(ringSeconds + 1.0), 1e-4) << "ran dry";
+    EXPECT_TRUE(backend->IsAlive(voice));
     EXPECT_NEAR(backend->Position(voice), 2.0 + ringSeconds, 0.001);
     const std::vector<float> after = Render(*backend, 0.5);
     EXPECT_GT(Rms(after, after.size() / 2, after.size()), 0.01) << "playing again";
     EXPECT_NEAR(backend->Position(voice), 2.5 + ringSeconds, 0.03);
 }
 
+// Damaged before it plays, or cut short under the voice playing it (a file replaced or a disk
+// filling up): the voice ends where the sound stops, with one line, and the rest plays on.
 TEST_F(OpenAlStreamTest, ADamagedFileEndsItsVoiceWithOneLineAndOthersPlayOn) {
-    std::vector<char> bytes = ReadBytes(TRACK);
-    std::fill(bytes.begin() + static_cast<long>(bytes.size() / 2), bytes.begin() + static_cast<long>(bytes.size() / 2 + 8000), 0);
-    const ScratchCopy damaged(bytes);
-    const auto clip = AudioClip::OpenStreamed(damaged.Path());
-    ASSERT_NE(clip, nullptr);
-    VoiceSettings looping;
-    looping.loop = true;
-    const auto broken = backend->Start(clip, looping, clip->Length() / 2 - 1.0);
-    const auto healthy = backend->Start(streamed, looping, 0.0);
-    Render(*backend, 3.0);
-    EXPECT_FALSE(backend->IsAlive(broken));
-    EXPECT_TRUE(backend->IsAlive(healthy));
-    ASSERT_EQ(Problems().size(), 1u);
-    EXPECT_NE(Problems()[0].find(damaged.Path()), std::string::npos);
+    const std::vector<char> bytes = ReadBytes(TRACK);
+    std::vector<char> zeroed = bytes;
+    std::fill(zeroed.begin() + static_cast<long>(bytes.size() / 2), zeroed.begin() + static_cast<long>(bytes.size() / 2 + 8000), 0);
+    const struct {
+        const char* name;
+        const std::vector<char>& content;
+        bool cutWhilePlaying;
+    } damages[] = {{"zeroed in the middle", zeroed, false}, {"cut to half while it plays", bytes, true}};
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        Log::ClearCaptured();
+        const ScratchCopy damaged(damage.content);
+        const auto clip = AudioClip::OpenStreamed(damaged.Path());
+        ASSERT_NE(clip, nullptr);
+        VoiceSettings looping;
+        looping.loop = true;
+        const auto broken = backend->Start(clip, looping, clip->Length() / 2 - 1.0);
+        const auto healthy = backend->Start(streamed, looping, 0.0);
+        Render(*backend, 0.5);
+        EXPECT_TRUE(backend->IsAlive(broken));
+        if (damage.cutWhilePlaying) fs::resize_file(damaged.Path(), bytes.size() / 2);
+        Render(*backend, 3.0);
+        EXPECT_FALSE(backend->IsAlive(broken));
+        EXPECT_TRUE(backend->IsAlive(healthy));
+        ASSERT_EQ(Problems().size(), 1u);
+        EXPECT_NE(Problems()[0].find(damaged.Path()), std::string::npos);
+        EXPECT_NE(Problems()[0].find(" s ("), std::string::npos) << "where it stopped: " << Problems()[0];
+        backend->Stop(healthy);
+    }
 }
 
 }  // namespace
