@@ -453,7 +453,11 @@ TEST(Generators, TwoRunsGiveTheSameBytes) {
         ASSERT_EQ(std::system(sounds.c_str()), 0);
         ASSERT_EQ(std::system(voices.c_str()), 0);
         ASSERT_EQ(std::system(pictures.c_str()), 0);
+        // The hospital and its baked light, on as many threads as the machine has.
+        const std::string level = std::string("\"") + NIGHTWARD_LEVELGEN + "\" --group level --plan \"" + NIGHTWARD_ASSETS_DIR +
+                                  "/Level\" --out \"" + dir.string() + "\"";
         ASSERT_EQ(std::system(icons.c_str()), 0);
+        ASSERT_EQ(std::system(level.c_str()), 0);
     }
     std::size_t compared = 0;
     for (const auto& entry : fs::recursive_directory_iterator(a)) {

@@ -1,8 +1,10 @@
 // The hospital's light as the level build baked it: every surface of the building carries its
 // steady lamps' light and shade, those lamps are not lit a second time, the flickering ones are
-// lit as the game goes, beds shade the floor under them and every steady lamp leaves its pool.
+// lit as the game goes, beds shade the floor under them, every steady lamp leaves its pool, and
+// the door frames and the final cabinet carry the light of where they stand.
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -118,6 +120,76 @@ TEST_F(HospitalLight, BedsShadeTheFloorAndEverySteadyLampLeavesItsPool) {
             EXPECT_GT(brightest, open / 3) << "under " << lamp->Object().Id() << " on floor " << floor;
         }
     }
+}
+
+// A frame's faces that look into its doorway see it open (a door leaf casts no baked shade: it
+// moves); a frame baked where it does not stand (turned the wrong way, on the wrong floor) would
+// be lit from inside the wall. Frames of the stairwells' doors are drawn from every floor and
+// lit by the lamps that burn: they carry no baked light.
+TEST_F(HospitalLight, DoorFramesCarryTheLightOfTheDoorwayTheyStandIn) {
+    std::set<const Transform*> floors;
+    for (int floor = 0; floor < game::FloorRenderersController::FLOOR_COUNT; ++floor) {
+        for (const Ref<Transform>& parent : game::FloorRenderersController::Instance()->FloorRenderersData[static_cast<std::size_t>(floor)].RenderersParents) {
+            floors.insert(parent.Get());
+        }
+    }
+    int baked = 0, unbaked = 0;
+    for (const MeshRenderer* renderer : SceneManager::FindObjectsOfType<MeshRenderer>()) {
+        const std::string name = renderer->Object().Name();
+        if (name.rfind("Frame ", 0) != 0) continue;
+        Transform& frame = renderer->GetTransform();
+        const Mesh* mesh = renderer->DrawnMesh();
+        ASSERT_NE(mesh, nullptr) << name;
+        EXPECT_TRUE(renderer->Static) << name;
+        const std::string where = frame.Parent()->Object().Id() + "/" + name;
+        if (!floors.count(frame.Root())) {
+            EXPECT_FALSE(mesh->HasBakedLight()) << where;
+            ++unbaked;
+            continue;
+        }
+        ++baked;
+        ASSERT_EQ(mesh->BakedLight.size(), mesh->Vertices.size()) << where;
+        const Vector3 doorway = frame.Parent()->Position() + Vector3{0, 1.1f, 0};
+        const Matrix4x4 toWorld = frame.LocalToWorldMatrix();
+        float open = 0;
+        int facing = 0;
+        for (std::size_t i = 0; i < mesh->Vertices.size(); ++i) {
+            const Vector3 at = toWorld.MultiplyPoint3x4(mesh->Vertices[i]);
+            const Vector3 towards = doorway - at, normal = toWorld.MultiplyVector(mesh->Normals[i]).Normalized();
+            if (Vector3::Dot(normal, towards.Normalized()) < 0.3f) continue;
+            open += mesh->BakedLight[i].a;
+            ++facing;
+        }
+        ASSERT_GT(facing, 0) << where;
+        EXPECT_GT(open / static_cast<float>(facing), 0.55f) << where;
+    }
+    EXPECT_GT(baked, 90);
+    EXPECT_GT(unbaked, 10);
+}
+
+// The cabinet's carcass never moves: it carries its light, and its inside is in its own shade.
+TEST_F(HospitalLight, TheFinalCabinetIsDarkInside) {
+    SceneObject* cabinet = SceneManager::Find("Final Cabinet");
+    ASSERT_NE(cabinet, nullptr);
+    const auto ambient = [&](const char* piece, Vector3 facing) {
+        Transform* part = cabinet->GetTransform().Find(piece);
+        EXPECT_NE(part, nullptr) << piece;
+        if (!part) return 0.0f;
+        const Mesh* mesh = part->Object().GetComponent<MeshRenderer>()->DrawnMesh();
+        EXPECT_TRUE(mesh && mesh->HasBakedLight()) << piece;
+        if (!mesh || !mesh->HasBakedLight()) return 0.0f;
+        float sum = 0;
+        int count = 0;
+        for (std::size_t i = 0; i < mesh->Vertices.size(); ++i) {
+            if (Vector3::Dot(part->LocalToWorldMatrix().MultiplyVector(mesh->Normals[i]), facing) < 0.9f) continue;
+            sum += mesh->BakedLight[i].a;
+            ++count;
+        }
+        return count ? sum / static_cast<float>(count) : 0.0f;
+    };
+    const float top = ambient("Top", Vector3::Up()), shelf = ambient("Shelf", Vector3::Up());
+    EXPECT_GT(top, 0.4f) << "its top is open but for the wall behind it";
+    EXPECT_LT(shelf, top * 0.5f);
 }
 
 }  // namespace

@@ -96,6 +96,50 @@ TEST(LightBaker, AFloorsEdgeUnderAWallIsLitFromTheRoom) {
     EXPECT_GT(underWall.r, foot.r * 0.5f);
 }
 
+// A piece placed as the game places an object (its own mesh, turned and moved; a door frame)
+// bakes as the same piece built where it stands, and a box turned a quarter stops the light as
+// the box it turns into.
+TEST(LightBaker, APieceTurnedIntoPlaceBakesAsTheSamePieceBuiltInPlace) {
+    const Box local{{-0.6f, 0, -0.1f}, {-0.5f, 2.3f, 0.1f}};
+    for (const float yaw : {90.0f, 270.0f, 30.0f}) {
+        SCOPED_TRACE(yaw);
+        const Vector3 at{3.0f, 0, 1.0f};
+        const auto bake = [&](bool turnedByQueue) {
+            Room room;
+            // A post beside the piece, given turned or as the box it turns into.
+            LightBaker& baker = room.baker;
+            const Box post{{at.x - 0.2f, 0, at.z + 0.3f}, {at.x + 0.2f, 1.5f, at.z + 0.5f}};
+            if (turnedByQueue || yaw != 90.0f) {
+                baker.AddOccluder(post, at, yaw);
+            } else {
+                baker.AddOccluder({{at.x + 0.3f, 0, at.z - 0.2f}, {at.x + 0.5f, 1.5f, at.z + 0.2f}});
+            }
+            tools::MeshBucket drawn;
+            drawn.SplitFacesInto(0.5f);
+            if (turnedByQueue) {
+                drawn.AddBox(local, 1);
+            } else {
+                drawn.AddTurnedBox({local.min + at, local.max + at}, at, yaw, 1);
+            }
+            engine::Mesh mesh = drawn.TakeMesh();
+            if (turnedByQueue) room.baker.Queue(mesh, {ROOM}, at, yaw); else room.baker.Queue(mesh, {ROOM});
+            room.baker.BakeAll(2);
+            return mesh.BakedLight;
+        };
+        const std::vector<Color> queued = bake(true), built = bake(false);
+        ASSERT_EQ(queued.size(), built.size());
+        float darkest = 1, brightest = 0;
+        for (std::size_t i = 0; i < queued.size(); ++i) {
+            EXPECT_NEAR(queued[i].r, built[i].r, 1e-3f) << "vertex " << i;
+            EXPECT_NEAR(queued[i].a, built[i].a, 1e-3f) << "vertex " << i;
+            darkest = std::min(darkest, built[i].a);
+            brightest = std::max(brightest, built[i].a);
+        }
+        EXPECT_LT(darkest, 0.7f) << "the post and the floor shade the piece somewhere";
+        EXPECT_GT(brightest, 0.9f);
+    }
+}
+
 TEST(LightBaker, TheSamePlansBakeTheSameBytesOnAnyNumberOfThreads) {
     const auto bake = [](unsigned threads) {
         Room room;

@@ -130,6 +130,37 @@ public:
     std::map<std::string, std::map<std::string, MeshBucket>> drawn;
 };
 
+// Where an object of the scene stands in the world: moved, then turned about the vertical (the
+// level turns nothing any other way).
+struct Placement {
+    Vector3 position;
+    float yaw = 0.0f;
+
+    Placement Then(const Placement& local) const {
+        const float r = yaw * 3.14159265f / 180.0f, c = std::cos(r), s = std::sin(r);
+        const Vector3 p = local.position;
+        // A yaw of 90 turns +z onto +x, as the game's rotations do.
+        const Vector3 turned = yaw == 0.0f ? p : Vector3{p.x * c + p.z * s, p.y, -p.x * s + p.z * c};
+        return {position + turned, yaw + local.yaw};
+    }
+};
+
+// An object's own place under its parent, from its "position" and "rotation".
+Placement LocalPlacement(const json& object, const std::string& where) {
+    Placement local;
+    if (object.contains("position")) {
+        const std::vector<float> p = Numbers(object, "position", 3, where);
+        local.position = {p[0], p[1], p[2]};
+    }
+    if (object.contains("rotation")) {
+        const std::vector<float> r = Numbers(object, "rotation", 3, where);
+        if (r[0] != 0.0f || r[2] != 0.0f) throw PlanError{where + ": only a turn about the vertical can be baked ('rotation' [0, yaw, 0])"};
+        local.yaw = r[1];
+    }
+    if (object.contains("scale")) throw PlanError{where + ": a scaled object cannot be baked"};
+    return local;
+}
+
 class LevelBuilder {
 public:
     LevelBuilder(std::filesystem::path planFolder, std::filesystem::path outFolder)
@@ -177,6 +208,7 @@ private:
     void WriteBakedMeshes();
     void FillFloorData();
     void KeepDistanceCulledApart();
+    void BakeStaticTemplatePieces();
 
     std::filesystem::path folder, out;
     Plan plan;
@@ -184,6 +216,7 @@ private:
     std::set<std::string> groupsAtOrigin{""};
     std::vector<std::string> floorParents;
     int meshesWritten = 0;
+    std::set<std::string> meshIds;
     std::map<std::string, std::string> propMeshes;
     tools::LightBaker baker;
     struct BakedMesh {
@@ -432,6 +465,7 @@ std::string LevelBuilder::WriteMesh(const std::string& id, const MeshBucket& buc
 
 std::string LevelBuilder::WriteMesh(const std::string& id, const engine::Mesh& mesh) {
     const std::string path = "Meshes/Hospital/" + id;
+    if (!meshIds.insert(id).second) throw PlanError{"two meshes would be written as " + path};
     const std::filesystem::path file = out / (path + ".mesh");
     std::filesystem::create_directories(file.parent_path());
     if (!engine::MeshFile::Write(file.string(), mesh)) throw PlanError{file.string() + ": cannot be written"};
@@ -682,6 +716,120 @@ void LevelBuilder::KeepDistanceCulledApart() {
     }
 }
 
+// Door frames and the carcass of a cabinet are pieces of templates the plans place: the game
+// builds them as boxes the size of their colliders (DoorDressing). Those whose renderer is
+// marked static never move, so they stop the baked light as the walls round them do, and under
+// a floor they carry baked light of their own (their own mesh, given to the piece through the
+// instance's "set"). Pieces that move (door leaves, a cabinet's door) are never static and so
+// cast no baked shade: it would stay where the door no longer is.
+//
+// A piece outside every floor (a stairwell's doors) is drawn from every floor, but its outer
+// side is lit by the lamps of the floor it opens onto, which burn only while the player is on
+// that floor: it only casts shade, and is lit as the game goes.
+void LevelBuilder::BakeStaticTemplatePieces() {
+    const std::filesystem::path templates = folder.parent_path() / "Templates";
+    std::map<std::string, json> loaded;
+    std::map<std::string, int> floorOf;
+    for (std::size_t f = 0; f < floorParents.size(); ++f) floorOf[floorParents[f]] = static_cast<int>(f);
+    std::map<std::string, const json*> byId;
+    for (const json& o : objects) byId[o.value("id", "")] = &o;
+    // The world place of what an object hangs under, and the id of the topmost of its parents.
+    const auto parentPlace = [&](const json& object, const std::string& where, std::string& top) {
+        std::vector<const json*> chain;
+        top = object.value("id", "");
+        for (const json* at = &object; at->contains("parent") && (*at)["parent"].is_string();) {
+            const std::string parent = (*at)["parent"].get<std::string>();
+            const auto up = byId.find(parent);
+            if (up == byId.end() || chain.size() > 64) throw PlanError{where + ": its parent '" + parent + "' is not in the scene"};
+            at = up->second;
+            chain.push_back(at);
+            top = parent;
+        }
+        Placement world;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) world = world.Then(LocalPlacement(**it, where));
+        return world;
+    };
+
+    for (json& instance : objects) {
+        if (!instance.contains("template") || !instance["template"].is_string()) continue;
+        const std::string name = instance["template"].get<std::string>(), id = instance.value("id", "");
+        const std::string where = "object '" + id + "' (template " + name + ")";
+        if (!loaded.count(name)) loaded[name] = ReadJson(templates / (name + ".json"));
+        if (!loaded[name].contains("objects") || !loaded[name]["objects"].is_array()) throw PlanError{where + ": the template holds no objects"};
+        const json& pieces = loaded[name]["objects"];
+        std::map<std::string, const json*> pieceById;
+        const json* templateRoot = nullptr;
+        for (const json& piece : pieces) {
+            pieceById[piece.value("id", "")] = &piece;
+            if (!piece.contains("parent")) templateRoot = &piece;
+        }
+        if (!templateRoot) throw PlanError{where + ": the template has no root object"};
+        // The root stands where the instance puts it, or where the template does.
+        json rootPlace = *templateRoot;
+        for (const char* key : {"position", "rotation", "scale"}) {
+            if (instance.contains(key)) rootPlace[key] = instance[key];
+        }
+        std::string top;
+        const Placement root = parentPlace(instance, where, top).Then(LocalPlacement(rootPlace, where));
+        const auto floor = floorOf.find(top);
+        const json overrides = instance.value("set", json::object());
+        json added = json::object();
+
+        for (const json& piece : pieces) {
+            if (!piece.contains("parent") || piece.contains("template") || !piece.value("active", true)) continue;
+            if (!piece.contains("components") || !piece["components"].is_array()) continue;
+            const json *filter = nullptr, *renderer = nullptr, *collider = nullptr;
+            for (const json& component : piece["components"]) {
+                const std::string type = component.value("type", "");
+                if (type == "MeshFilter") filter = &component;
+                if (type == "MeshRenderer") renderer = &component;
+                if (type == "BoxCollider") collider = &component;
+            }
+            if (!renderer || !renderer->value("static", false) || !collider || !filter) continue;
+            // Only the boxes the game makes from their colliders: a mesh of its own is no box.
+            if (filter->contains("mesh") || filter->contains("box") || filter->contains("plane") || filter->contains("quad")) continue;
+            const std::string pieceId = piece.value("id", "");
+            const std::string at = where + ": piece '" + pieceId + "'";
+            // A piece the instance changes is no longer what the template says it is.
+            bool changed = false;
+            for (const auto& [key, value] : overrides.items()) changed = changed || key.rfind(pieceId + "/", 0) == 0;
+            if (changed) continue;
+
+            // Up the template from the piece to the root.
+            Placement local;
+            for (const json* step = &piece; step->contains("parent");) {
+                local = LocalPlacement(*step, at).Then(local);
+                const std::string parent = (*step)["parent"].get<std::string>();
+                const auto up = pieceById.find(parent);
+                if (up == pieceById.end() || up->second == &piece) throw PlanError{at + ": no parent '" + parent + "' in the template"};
+                step = up->second;
+            }
+            const Placement placed = root.Then(local);
+            const std::vector<float> size = Numbers(*collider, "size", 3, at);
+            Vector3 center;
+            if (collider->contains("center")) {
+                const std::vector<float> c = Numbers(*collider, "center", 3, at);
+                center = {c[0], c[1], c[2]};
+            }
+            const Vector3 half{size[0] * 0.5f, size[1] * 0.5f, size[2] * 0.5f};
+            const Box box{center - half, center + half};
+            baker.AddOccluder({placed.position + box.min, placed.position + box.max}, placed.position, placed.yaw);
+            if (floor == floorOf.end()) continue;
+
+            // The whole picture on each face, as the game's own box shows it, cut into cells so
+            // the light and shade along a tall frame are kept.
+            MeshBucket bucket;
+            bucket.SplitFacesInto(Meshes::DRAWN_CELL);
+            bucket.AddPicture(box);
+            const std::string meshId = id + "_" + pieceId;
+            BakedMesh& waiting = baked.emplace_back(BakedMesh{meshId, bucket.TakeMesh()});
+            baker.Queue(waiting.mesh, {floor->second, STAIR_LAMPS}, placed.position, placed.yaw);
+            added[pieceId + "/MeshFilter.mesh"] = "Meshes/Hospital/" + meshId;
+        }
+        for (const auto& [key, value] : added.items()) instance["set"][key] = value;
+    }
+}
+
 int LevelBuilder::Build() {
     const json building = ReadJson(folder / "building.json");
     plan.storey = Number(building, "storey", plan.storey);
@@ -728,6 +876,7 @@ int LevelBuilder::Build() {
     }
     FillFloorData();
     KeepDistanceCulledApart();
+    BakeStaticTemplatePieces();
     WriteBakedMeshes();
 
     const std::filesystem::path scene = out / "Scenes" / "hospital.json";

@@ -73,31 +73,60 @@ Vector3 Inverse(Vector3 direction) {
     return {inv(direction.x), inv(direction.y), inv(direction.z)};
 }
 
+// The cosine and sine of a turn about the vertical; quarter turns (as the doors and most
+// furniture stand) exactly, since a cosine a hair off zero would move a vertex off its surface.
+// Returns whether it is a quarter turn.
+bool YawTurn(float degrees, float& cosine, float& sine) {
+    const float quarters = degrees / 90.0f;
+    if (quarters == std::round(quarters)) {
+        static constexpr float COS[4] = {1, 0, -1, 0}, SIN[4] = {0, 1, 0, -1};
+        const int turn = ((static_cast<int>(quarters) % 4) + 4) % 4;
+        cosine = COS[turn];
+        sine = SIN[turn];
+        return true;
+    }
+    const float r = degrees * PI / 180.0f;
+    cosine = std::cos(r);
+    sine = std::sin(r);
+    return false;
+}
+
 }  // namespace
 
 void LightBaker::AddOccluder(const Box& box, Vector3 pivot, float yawDegrees) {
     Occluder occluder;
     occluder.local = box;
     occluder.pivot = pivot;
-    const float r = yawDegrees * PI / 180.0f;
-    occluder.cosYaw = std::cos(r);
-    occluder.sinYaw = std::sin(r);
-    if (yawDegrees == 0.0f) {
-        occluder.cosYaw = 1.0f;
-        occluder.sinYaw = 0.0f;
+    const bool quarter = YawTurn(yawDegrees, occluder.cosYaw, occluder.sinYaw);
+    // As LevelGeometry turns boxes: a yaw of 90 turns +z onto +x.
+    const auto turned = [&](Vector3 p) {
+        const Vector3 d = p - pivot;
+        return pivot + Vector3{d.x * occluder.cosYaw + d.z * occluder.sinYaw, d.y, -d.x * occluder.sinYaw + d.z * occluder.cosYaw};
+    };
+    if (occluder.cosYaw == 1.0f) {
         occluder.bounds = box;
     } else {
-        // As LevelGeometry turns boxes: a yaw of 90 turns +z onto +x.
         bool first = true;
         for (int corner = 0; corner < 8; ++corner) {
-            const Vector3 p{corner & 1 ? box.max.x : box.min.x, corner & 2 ? box.max.y : box.min.y, corner & 4 ? box.max.z : box.min.z};
-            const Vector3 d = p - pivot;
-            const Vector3 turned = pivot + Vector3{d.x * occluder.cosYaw + d.z * occluder.sinYaw, d.y, -d.x * occluder.sinYaw + d.z * occluder.cosYaw};
-            occluder.bounds = first ? Box{turned, turned} : Encapsulate(occluder.bounds, Box{turned, turned});
+            const Vector3 p = turned({corner & 1 ? box.max.x : box.min.x, corner & 2 ? box.max.y : box.min.y, corner & 4 ? box.max.z : box.min.z});
+            occluder.bounds = first ? Box{p, p} : Encapsulate(occluder.bounds, Box{p, p});
             first = false;
         }
     }
+    // A quarter turn keeps the box square to the axes: kept as the box it turns into, which is
+    // quicker to test.
+    if (quarter) {
+        occluder.local = occluder.bounds;
+        occluder.cosYaw = 1.0f;
+        occluder.sinYaw = 0.0f;
+    }
     occluders.push_back(occluder);
+}
+
+void LightBaker::Queue(engine::Mesh& mesh, std::vector<int> groups, Vector3 offset, float yawDegrees) {
+    Job job{&mesh, std::move(groups), offset, 1.0f, 0.0f, {}};
+    YawTurn(yawDegrees, job.cosYaw, job.sinYaw);
+    jobs.push_back(std::move(job));
 }
 
 void LightBaker::BuildTree() {
@@ -283,7 +312,8 @@ std::size_t LightBaker::BakeAll(unsigned threads) {
                 engine::Mesh& mesh = *work[i].job->mesh;
                 const std::size_t v = work[i].vertex;
                 const Job& job = *work[i].job;
-                mesh.BakedLight[v] = LightAt(mesh.Vertices[v] + job.offset, mesh.Normals[v], job.inward[v], job.groups);
+                mesh.BakedLight[v] = LightAt(job.Turned(mesh.Vertices[v]) + job.offset, job.Turned(mesh.Normals[v]),
+                                             job.Turned(job.inward[v]), job.groups);
             }
         }
     };

@@ -33,11 +33,10 @@ public:
     void AddOccluder(const Box& box, engine::Vector3 pivot = {}, float yawDegrees = 0.0f);
     void AddLamp(const Lamp& lamp) { lamps.push_back(lamp); }
 
-    // A mesh to bake, lit by the lamps of `groups`, placed in the world by `offset`; it must
-    // outlive BakeAll.
-    void Queue(engine::Mesh& mesh, std::vector<int> groups, engine::Vector3 offset = {}) {
-        jobs.push_back({&mesh, std::move(groups), offset, {}});
-    }
+    // A mesh to bake, lit by the lamps of `groups`, placed in the world by turning it `yawDegrees`
+    // about its own vertical axis and then moving it by `offset` (as the game places an object of
+    // its own); it must outlive BakeAll.
+    void Queue(engine::Mesh& mesh, std::vector<int> groups, engine::Vector3 offset = {}, float yawDegrees = 0.0f);
     // Fills the queued meshes' baked light on up to `threads` threads; returns the vertices baked.
     std::size_t BakeAll(unsigned threads);
 
@@ -64,7 +63,9 @@ private:
         engine::Mesh* mesh;
         std::vector<int> groups;
         engine::Vector3 offset;
+        float cosYaw = 1, sinYaw = 0;
         std::vector<engine::Vector3> inward;  // per vertex, see SamplePoint
+        engine::Vector3 Turned(engine::Vector3 v) const { return {v.x * cosYaw + v.z * sinYaw, v.y, -v.x * sinYaw + v.z * cosYaw}; }
     };
 
     void BuildTree();
