@@ -37,16 +37,40 @@ struct Builder {
         Triangle(a, c, d, normal);
     }
 
+    // The same rectangle as a grid of cells no wider than `cellSize`, sharing their corners.
+    void Face(Vector3 center, Vector3 normal, Vector3 halfU, Vector3 halfV, float cellSize) {
+        if (cellSize <= 0.0f) {
+            Face(center, normal, halfU, halfV);
+            return;
+        }
+        const auto cells = [&](Vector3 half) { return std::max(1, static_cast<int>(std::ceil(2.0f * half.Magnitude() / cellSize - 1e-3f))); };
+        const int across = cells(halfU), up = cells(halfV);
+        const std::uint32_t first = static_cast<std::uint32_t>(mesh->Vertices.size());
+        for (int i = 0; i <= across; ++i) {
+            for (int j = 0; j <= up; ++j) {
+                const float u = static_cast<float>(i) / static_cast<float>(across), v = static_cast<float>(j) / static_cast<float>(up);
+                Vertex(center + halfU * (2.0f * u - 1.0f) + halfV * (2.0f * v - 1.0f), normal, {u, v});
+            }
+        }
+        const auto at = [&](int i, int j) { return first + static_cast<std::uint32_t>(i * (up + 1) + j); };
+        for (int i = 0; i < across; ++i) {
+            for (int j = 0; j < up; ++j) {
+                Triangle(at(i, j), at(i, j + 1), at(i + 1, j + 1), normal);
+                Triangle(at(i, j), at(i + 1, j + 1), at(i + 1, j), normal);
+            }
+        }
+    }
+
     // An axis-aligned box of faces around a centre.
-    void BoxFaces(Vector3 center, Vector3 half) {
+    void BoxFaces(Vector3 center, Vector3 half, float cellSize = 0.0f) {
         const Vector3 x{half.x, 0, 0}, y{0, half.y, 0}, z{0, 0, half.z};
         // halfU is the face's right as seen from outside, so pictures are never mirrored.
-        Face(center + x, Vector3::Right(), z, y);
-        Face(center - x, Vector3::Left(), -z, y);
-        Face(center + y, Vector3::Up(), x, z);
-        Face(center - y, Vector3::Down(), -x, z);
-        Face(center + z, Vector3::Forward(), -x, y);
-        Face(center - z, Vector3::Back(), x, y);
+        Face(center + x, Vector3::Right(), z, y, cellSize);
+        Face(center - x, Vector3::Left(), -z, y, cellSize);
+        Face(center + y, Vector3::Up(), x, z, cellSize);
+        Face(center - y, Vector3::Down(), -x, z, cellSize);
+        Face(center + z, Vector3::Forward(), -x, y, cellSize);
+        Face(center - z, Vector3::Back(), x, y, cellSize);
     }
 
     std::shared_ptr<Mesh> Finish(const char* name) {
@@ -61,6 +85,12 @@ struct Builder {
 std::shared_ptr<Mesh> MeshBuilder::Box(Vector3 size) {
     Builder builder;
     builder.BoxFaces(Vector3::Zero(), size * 0.5f);
+    return builder.Finish("Box");
+}
+
+std::shared_ptr<Mesh> MeshBuilder::Box(Vector3 size, float cellSize) {
+    Builder builder;
+    builder.BoxFaces(Vector3::Zero(), size * 0.5f, cellSize);
     return builder.Finish("Box");
 }
 

@@ -13,6 +13,9 @@ class MeshBuilder {
 public:
     // A closed box of the given full size, faces pointing outward.
     static std::shared_ptr<Mesh> Box(Vector3 size);
+    // The same box with each face cut into cells no wider than `cellSize` metres, for light
+    // worked out a vertex at a time: the same faces, the same picture on each.
+    static std::shared_ptr<Mesh> Box(Vector3 size, float cellSize);
     // A horizontal rectangle at y = 0 facing up (+y), split into segments along x and z.
     static std::shared_ptr<Mesh> Plane(float width, float depth, int segmentsX = 1, int segmentsZ = 1);
     // An upright rectangle at z = 0 facing the viewer who looks along +z (normal -z).

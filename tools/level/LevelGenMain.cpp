@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshFile.h"
 #include "tools/common/GeneratorRun.h"
 #include "tools/level/LevelGeometry.h"
@@ -811,18 +812,17 @@ void LevelBuilder::BakeStaticTemplatePieces() {
                 const std::vector<float> c = Numbers(*collider, "center", 3, at);
                 center = {c[0], c[1], c[2]};
             }
-            const Vector3 half{size[0] * 0.5f, size[1] * 0.5f, size[2] * 0.5f};
-            const Box box{center - half, center + half};
+            const Vector3 extent{size[0], size[1], size[2]};
+            const Box box{center - extent * 0.5f, center + extent * 0.5f};
             baker.AddOccluder({placed.position + box.min, placed.position + box.max}, placed.position, placed.yaw);
             if (floor == floorOf.end()) continue;
 
-            // The whole picture on each face, as the game's own box shows it, cut into cells so
-            // the light and shade along a tall frame are kept.
-            MeshBucket bucket;
-            bucket.SplitFacesInto(Meshes::DRAWN_CELL);
-            bucket.AddPicture(box);
+            // The box the game would make of the piece (DoorDressing), cut into cells so the light
+            // and shade along a tall frame are kept.
+            engine::Mesh mesh = *engine::MeshBuilder::Box(extent, Meshes::DRAWN_CELL);
+            for (Vector3& vertex : mesh.Vertices) vertex = vertex + center;
             const std::string meshId = id + "_" + pieceId;
-            BakedMesh& waiting = baked.emplace_back(BakedMesh{meshId, bucket.TakeMesh()});
+            BakedMesh& waiting = baked.emplace_back(BakedMesh{meshId, std::move(mesh)});
             baker.Queue(waiting.mesh, {floor->second, STAIR_LAMPS}, placed.position, placed.yaw);
             added[pieceId + "/MeshFilter.mesh"] = "Meshes/Hospital/" + meshId;
         }
