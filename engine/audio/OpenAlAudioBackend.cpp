@@ -184,33 +184,49 @@ void OpenAlAudioBackend::ReleaseVoice(Voice& voice) {
 }
 
 void OpenAlAudioBackend::Apply(Voice& voice, const VoiceSettings& settings) {
+    // The game restates every playing voice each frame, and the browser's OpenAL does real work
+    // for each call even when nothing changes (it sets Web Audio parameters, and a position or
+    // a relative flag places the source again): only what changed goes to the source.
+    const std::optional<VoiceSettings>& last = voice.applied;
     const ALuint source = voice.source;
-    alSourcef(source, AL_GAIN, std::max(0.0f, settings.gain));
-    alSourcef(source, AL_PITCH, std::max(0.01f, settings.pitch));
+    if (!last || last->gain != settings.gain) alSourcef(source, AL_GAIN, std::max(0.0f, settings.gain));
+    if (!last || last->pitch != settings.pitch) alSourcef(source, AL_PITCH, std::max(0.01f, settings.pitch));
     // A stream loops by reading its file again; looping its queue would replay the ring. A loop
     // turned off once the ring holds the start again still plays what is queued (under 0.75 s).
     if (voice.stream) {
         voice.stream->loop = settings.loop;
-    } else {
+    } else if (!last || last->loop != settings.loop) {
         alSourcei(source, AL_LOOPING, settings.loop ? AL_TRUE : AL_FALSE);
     }
-    if (settings.spatialBlend <= 0.0f) {
-        // Flat: heard at the listener, unattenuated.
-        const ALfloat origin[3] = {0, 0, 0};
-        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSourcefv(source, AL_POSITION, origin);
-        alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+    const bool flat = settings.spatialBlend <= 0.0f;
+    // Between flat and placed every spatial setting is told again.
+    const bool sameSpace = last && (last->spatialBlend <= 0.0f) == flat;
+    if (flat) {
+        if (!sameSpace) {
+            // Flat: heard at the listener, unattenuated.
+            const ALfloat origin[3] = {0, 0, 0};
+            alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSourcefv(source, AL_POSITION, origin);
+            alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+        }
+        voice.applied = settings;
         return;
     }
     // A partial blend keeps the direction and scales how much distance attenuates.
-    ALfloat position[3];
-    ToOpenAl(settings.position, position);
-    const float reference = std::max(0.001f, settings.minDistance);
-    alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
-    alSourcefv(source, AL_POSITION, position);
-    alSourcef(source, AL_REFERENCE_DISTANCE, reference);
-    alSourcef(source, AL_MAX_DISTANCE, std::max(reference, settings.maxDistance));
-    alSourcef(source, AL_ROLLOFF_FACTOR, std::min(1.0f, settings.spatialBlend));
+    if (!sameSpace) alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
+    if (!sameSpace || last->position != settings.position) {
+        ALfloat position[3];
+        ToOpenAl(settings.position, position);
+        alSourcefv(source, AL_POSITION, position);
+    }
+    if (!sameSpace || last->minDistance != settings.minDistance || last->maxDistance != settings.maxDistance) {
+        const float reference = std::max(0.001f, settings.minDistance);
+        alSourcef(source, AL_REFERENCE_DISTANCE, reference);
+        alSourcef(source, AL_MAX_DISTANCE, std::max(reference, settings.maxDistance));
+    }
+    if (!sameSpace || last->spatialBlend != settings.spatialBlend)
+        alSourcef(source, AL_ROLLOFF_FACTOR, std::min(1.0f, settings.spatialBlend));
+    voice.applied = settings;
 }
 
 AudioBackend::VoiceId OpenAlAudioBackend::Start(const std::shared_ptr<const AudioClip>& clip,
@@ -228,7 +244,7 @@ AudioBackend::VoiceId OpenAlAudioBackend::Start(const std::shared_ptr<const Audi
     if (buffer == 0) return NO_VOICE;
     const ALuint source = TakeSource();
     if (source == 0) return NO_VOICE;
-    Voice voice{source, std::move(played), nullptr};
+    Voice voice{source, std::move(played), nullptr, std::nullopt};
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
     Apply(voice, settings);
     alSourcei(source, AL_SAMPLE_OFFSET, static_cast<ALint>(offset * voice.clip->SampleRate()));
@@ -262,7 +278,7 @@ AudioBackend::VoiceId OpenAlAudioBackend::StartStream(std::shared_ptr<const Audi
     }
     // For the log file only: what the player heard, when.
     Log::Debug("Audio: streaming '" + played->StreamPath() + "' from " + std::to_string(std::lround(offset * 1000.0)) + " ms");
-    Voice voice{source, std::move(played), std::move(stream)};
+    Voice voice{source, std::move(played), std::move(stream), std::nullopt};
     alSourcei(source, AL_LOOPING, AL_FALSE);
     Apply(voice, settings);
     FillStream(voice);
@@ -439,14 +455,22 @@ void OpenAlAudioBackend::Seek(VoiceId voice, double seconds) {
 
 void OpenAlAudioBackend::SetListener(const ListenerSettings& listener) {
     MakeCurrent();
-    ALfloat position[3];
-    ToOpenAl(listener.position, position);
-    ALfloat orientation[6];
-    ToOpenAl(listener.forward, orientation);
-    ToOpenAl(listener.up, orientation + 3);
-    alListenerfv(AL_POSITION, position);
-    alListenerfv(AL_ORIENTATION, orientation);
-    alListenerf(AL_GAIN, std::clamp(listener.volume, 0.0f, 1.0f));
+    // Told each frame; as with the voices (see Apply), only what changed is passed on: in the
+    // browser each of these places every source again.
+    const std::optional<ListenerSettings>& last = listenerApplied;
+    if (!last || last->position != listener.position) {
+        ALfloat position[3];
+        ToOpenAl(listener.position, position);
+        alListenerfv(AL_POSITION, position);
+    }
+    if (!last || last->forward != listener.forward || last->up != listener.up) {
+        ALfloat orientation[6];
+        ToOpenAl(listener.forward, orientation);
+        ToOpenAl(listener.up, orientation + 3);
+        alListenerfv(AL_ORIENTATION, orientation);
+    }
+    if (!last || last->volume != listener.volume) alListenerf(AL_GAIN, std::clamp(listener.volume, 0.0f, 1.0f));
+    listenerApplied = listener;
 }
 
 void OpenAlAudioBackend::Advance(double) {

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -80,6 +81,7 @@ private:
         unsigned source = 0;
         std::shared_ptr<const AudioClip> clip;  // the clip as buffered (mono for placed voices)
         std::unique_ptr<Stream> stream;         // for a streamed clip
+        std::optional<VoiceSettings> applied;   // what the source was last told (none: a new voice)
     };
     struct Buffer {
         std::weak_ptr<const AudioClip> clip;
@@ -92,6 +94,7 @@ private:
     unsigned BufferFor(const std::shared_ptr<const AudioClip>& clip);
     unsigned TakeSource();
     void ReleaseVoice(Voice& voice);
+    // Tells the source what differs from the voice's last settings (everything, for a new voice).
     void Apply(Voice& voice, const VoiceSettings& settings);
     void ReleaseUnusedBuffers();
     VoiceId StartStream(std::shared_ptr<const AudioClip> played, const VoiceSettings& settings, double offset);
@@ -110,6 +113,7 @@ private:
     std::unordered_map<const AudioClip*, Buffer> buffers;
     std::vector<unsigned> freeSources;
     std::vector<std::int16_t> streamScratch;
+    std::optional<ListenerSettings> listenerApplied;
     VoiceId nextVoice = 1;
     bool warnedOutOfSources = false;
     int framesSinceSweep = 0;

@@ -147,6 +147,59 @@ TEST_F(OpenAlBackendTest, ListenerVolumeScalesEverySound) {
     EXPECT_NEAR(LevelsOf(Placed({2, 0, 0})).right / placedFull, 0.5, 0.025);
 }
 
+// The backend passes on only what changed since a voice's or the listener's last settings:
+// each change after a run of unchanged ones must still be heard, however it comes.
+TEST_F(OpenAlBackendTest, RestatedVoiceAndListenerFollowEachChange) {
+    VoiceSettings right = Placed({4, 0, 0});
+    right.loop = true;
+    const auto voice = backend->Start(Sine(1, 0.5), right, 0.0);
+    enum class Heard { Left, Centre, Right };
+    struct Step {
+        const char* label;
+        VoiceSettings settings;
+        Heard heard;
+        double level;  // the right channel's against the first placing's; 0: not compared
+    };
+    VoiceSettings left = right, flat = right, farther = right, quieter = right;
+    left.position = {-4, 0, 0};
+    flat.spatialBlend = 0.0f;
+    farther.minDistance = 0.25f;  // a quarter of the level at 1 m
+    quieter.gain = 0.5f;
+    const Step steps[] = {
+        {"moved to the left", left, Heard::Left, 0},
+        {"flat", flat, Heard::Centre, 0},
+        {"placed on the right again", right, Heard::Right, 1.0},
+        {"a smaller minimum distance", farther, Heard::Right, 0.25},
+        {"half the gain", quieter, Heard::Right, 0.5},
+    };
+    const double atFull = Measure(*backend).right;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        for (int frame = 0; frame < 3; ++frame) backend->Update(voice, step.settings);
+        const Levels levels = Measure(*backend);
+        switch (step.heard) {
+            case Heard::Left: EXPECT_LT(levels.right, levels.left * 0.05); break;
+            case Heard::Centre: EXPECT_NEAR(levels.left, levels.right, levels.right * 0.02); break;
+            case Heard::Right: EXPECT_LT(levels.left, levels.right * 0.05); break;
+        }
+        if (step.level > 0) {
+            EXPECT_NEAR(levels.right / atFull, step.level, step.level * 0.05);
+        }
+    }
+    backend->Update(voice, right);
+
+    ListenerSettings listener;
+    for (int frame = 0; frame < 3; ++frame) backend->SetListener(listener);
+    listener.forward = {0, 0, -1};  // turned round: the voice is on the left
+    backend->SetListener(listener);
+    const Levels turned = Measure(*backend);
+    EXPECT_LT(turned.right, turned.left * 0.05);
+    listener.volume = 0.5f;
+    backend->SetListener(listener);
+    EXPECT_NEAR(Measure(*backend).left / turned.left, 0.5, 0.025);
+    backend->Stop(voice);
+}
+
 TEST_F(OpenAlBackendTest, VoiceEndsWithItsClipAndPitchShortensIt) {
     VoiceSettings settings;
     settings.pitch = 2.0f;
