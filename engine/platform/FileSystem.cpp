@@ -40,11 +40,9 @@ void SyncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
-// A rename that fails instead of replacing an existing target.
-bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to, int& error) {
-#ifdef __EMSCRIPTEN__
-    // The browser's in-memory files have no hard links, and only this thread ever touches them,
-    // so nothing can take the name between the look and the rename.
+// Looks, then renames: another process could take the name in between, so only for where
+// nothing better is on offer.
+bool RenameUnlessTaken(const std::filesystem::path& from, const std::filesystem::path& to, int& error) {
     struct stat taken {};
     if (::lstat(to.c_str(), &taken) == 0) {
         error = EEXIST;
@@ -53,6 +51,14 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
     if (std::rename(from.c_str(), to.c_str()) == 0) return true;
     error = errno;
     return false;
+}
+
+// A rename that fails instead of replacing an existing target.
+bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to, int& error) {
+#ifdef __EMSCRIPTEN__
+    // The browser's in-memory files have no hard links, and only this thread ever touches them,
+    // so nothing can take the name between the look and the rename.
+    return RenameUnlessTaken(from, to, error);
 #else
 #ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -65,7 +71,10 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
         return true;
     }
     error = errno;
-    return false;
+    // A folder has no hard links, nor has every file system (FAT, some network shares); a
+    // damaged file left in place would be overwritten by the next save.
+    if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS) return false;
+    return RenameUnlessTaken(from, to, error);
 #endif
 }
 
@@ -262,15 +271,22 @@ int FileSystem::RemoveLeftoverTemporaries(const std::filesystem::path& file) {
 
 void FileSystem::FailNextWriteAttemptsForTests(int count, int error) { InjectedWriteFailures() = {count, error}; }
 
-std::optional<std::filesystem::path> FileSystem::SetAside(const std::filesystem::path& file,
-                                                          std::string_view tag) {
+std::optional<std::filesystem::path> FileSystem::SetAside(const std::filesystem::path& file, std::string_view tag,
+                                                          CopyNames names, std::string* failure) {
+    // Nobody should need more copies than this; past it the file is left in place.
+    constexpr int MostCopies = 1000;
     const std::string base = file.string() + "." + std::string(tag);
-    for (int attempt = 1; attempt <= 1000; ++attempt) {
-        std::filesystem::path target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+    for (int copy = 1; copy <= MostCopies; ++copy) {
+        const bool numbered = copy > 1 || names == CopyNames::AllNumbered;
+        std::filesystem::path target = numbered ? base + "-" + std::to_string(copy) : base;
         int error = 0;
         if (RenameNoReplace(file, target, error)) return target;
-        if (error != EEXIST) return std::nullopt;
+        if (error != EEXIST) {
+            if (failure) *failure = Reason(error);
+            return std::nullopt;
+        }
     }
+    if (failure) *failure = std::to_string(MostCopies) + " " + std::string(tag) + " copies already kept";
     return std::nullopt;
 }
 

@@ -53,11 +53,17 @@ public:
     // the system error `error`, as if the disk had refused, so the retry and the report can be seen.
     static void FailNextWriteAttemptsForTests(int count, int error = EIO);
 
-    // Renames `file` to "<file>.<tag>", or "<file>.<tag>-2", "-3"... when that name is taken, so
-    // an earlier copy is never overwritten. Returns the new path, or nothing when the rename
-    // failed (nothing logged; the caller tells the story in one line).
-    static std::optional<std::filesystem::path> SetAside(const std::filesystem::path& file,
-                                                         std::string_view tag);
+    // How the copies that SetAside keeps are named. Players' folders already hold both kinds:
+    // the preferences' "<file>.<tag>", then "<file>.<tag>-2", "-3"...; the save's
+    // "<file>.<tag>-1", "-2"... from the first copy on.
+    enum class CopyNames { FirstUnnumbered, AllNumbered };
+
+    // Renames `file` to the first free name of `names`, so an earlier copy is never overwritten.
+    // Returns the new path, or nothing when the rename failed (nothing logged; with `failure`
+    // given, the reason goes there, so the caller tells the story in one line).
+    static std::optional<std::filesystem::path> SetAside(const std::filesystem::path& file, std::string_view tag,
+                                                         CopyNames names = CopyNames::FirstUnnumbered,
+                                                         std::string* failure = nullptr);
 
     // Removes a file; true when it is gone afterwards (also when it never existed).
     static bool Delete(const std::filesystem::path& file);

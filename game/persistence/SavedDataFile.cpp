@@ -3,13 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FileSystem.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #ifndef NIGHTWARD_SAVE_LIBRARY_NAME
 #error "NIGHTWARD_SAVE_LIBRARY_NAME must be set by the build"
 #endif
@@ -59,8 +52,6 @@ constexpr std::int32_t RootObjectId = 1;
 constexpr std::int32_t LibraryId = 2;
 // A SavedData has two members; a stream claiming thousands is not one, whatever else it holds.
 constexpr std::int32_t MaxMemberCount = 256;
-// Nobody should need more than this many damaged copies; past it the file is left in place.
-constexpr int MaxSetAsideCopies = 1000;
 
 std::string PrimitiveTypeName(std::uint8_t type) {
     switch (type) {
@@ -443,31 +434,6 @@ private:
 
 // ---- files ----
 
-std::string SystemError(std::string_view step, int code) { return std::string(step) + ": " + std::strerror(code); }
-
-// Moves a damaged file to the first free "<name>.damaged-<n>". Never replaces an existing copy:
-// where the system can, the rename itself refuses an existing target.
-fs::path SetAside(const fs::path& path, std::string& failure) {
-    for (int n = 1; n <= MaxSetAsideCopies; ++n) {
-        const fs::path target = path.string() + ".damaged-" + std::to_string(n);
-#ifdef RENAME_NOREPLACE
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
-        if (errno == EEXIST) continue;
-        if (errno != EINVAL && errno != ENOSYS) {
-            failure = SystemError("could not move it aside", errno);
-            return {};
-        }
-#endif
-        std::error_code error;
-        if (fs::exists(fs::symlink_status(target, error))) continue;
-        if (::rename(path.c_str(), target.c_str()) == 0) return target;
-        failure = SystemError("could not move it aside", errno);
-        return {};
-    }
-    failure = "could not move it aside: " + std::to_string(MaxSetAsideCopies) + " damaged copies already kept";
-    return {};
-}
-
 // Why the file at `path` gives no record, or an empty text when `data` holds the record.
 std::string LoadExisting(const fs::path& path, const fs::file_status& status, SavedData& data) {
     if (!fs::is_regular_file(status)) {
@@ -570,8 +536,10 @@ SavedDataFile::LoadResult SavedDataFile::Read(const std::filesystem::path& path)
     result.Outcome = LoadOutcome::Damaged;
     result.Data = SavedData{};
     std::string setAsideFailure;
-    result.SetAsidePath = SetAside(path, setAsideFailure);
-    const std::string kept = result.SetAsidePath.empty() ? setAsideFailure
+    result.SetAsidePath = engine::FileSystem::SetAside(path, "damaged", engine::FileSystem::CopyNames::AllNumbered,
+                                                       &setAsideFailure)
+                              .value_or(fs::path());
+    const std::string kept = result.SetAsidePath.empty() ? "could not move it aside: " + setAsideFailure
                                                          : "moved it to " + result.SetAsidePath.string();
     engine::Log::Warning("Save file " + path.string() + " is unreadable (" + result.Error + "); " + kept +
                          "; starting with a new record");
