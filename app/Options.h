@@ -8,6 +8,9 @@
 
 namespace app {
 
+// The scene a player's run starts in: it makes the run-wide managers, then opens the menu.
+inline constexpr const char* BOOT_SCENE = "boot";
+
 // The command line of `nightward`.
 struct Options {
     bool headless = false;
@@ -15,7 +18,7 @@ struct Options {
     std::optional<float> seconds;     // stop after this much game time
     std::string screenshot;           // write a PNG of frame `atFrame`
     int atFrame = 60;
-    std::string scene = "boot";
+    std::string scene = BOOT_SCENE;
     std::string assets;               // another assets root, searched first
     std::string dataDir;
     std::string language;             // "en" or "ru"

@@ -51,6 +51,14 @@ void RegisterGame() {
     SceneFile::RegisterAll();
 }
 
+bool LoadStartScene(const std::string& scene) {
+    // The boot scene's managers are made as it loads and live across loads; the scene asked for
+    // then replaces it before any frame, so its initializer never moves on to the menu. Nothing
+    // of the boot scene is run for a scene name that does not exist.
+    if (scene != BOOT_SCENE && SceneManager::HasScene(scene)) SceneManager::LoadScene(BOOT_SCENE);
+    return SceneManager::LoadScene(scene);
+}
+
 std::optional<int> PrepareRun(int argc, const char* const* argv, Options& options, PlaySession& session) {
     std::string error;
     std::optional<Options> parsed = ParseOptions(argc, argv, error);
@@ -104,7 +112,7 @@ std::optional<int> PrepareRun(int argc, const char* const* argv, Options& option
         std::fprintf(stderr, "nightward: %s\n", error.c_str());
         return 2;
     }
-    if (!SceneManager::LoadScene(options.scene)) {
+    if (!LoadStartScene(options.scene)) {
         std::fprintf(stderr, "nightward: the scene '%s' could not be loaded (see above)\n", options.scene.c_str());
         return 1;
     }

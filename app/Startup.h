@@ -15,6 +15,12 @@ void ApplyOptions(const Options& options);
 // and scene the game knows.
 void RegisterGame();
 
+// Loads the run's first scene. A scene other than the boot scene finds what the boot scene would
+// have made there (saves, texts, settings, interface sounds, adverts), so a developer who starts
+// the menu or the level directly sees what a player sees. False when the scene cannot load
+// (logged).
+bool LoadStartScene(const std::string& scene);
+
 class PlaySession;
 // The start of a run from its command line, up to its first scene loaded: the options read,
 // the session prepared and started, the log file open, the game registered, the settings

@@ -78,7 +78,7 @@ RunFigures PlayOnce(const std::string& route, const std::filesystem::path& dataF
         return figures;
     }
     const Clock::time_point start = Clock::now();
-    if (!SceneManager::LoadScene(options.scene)) return figures;
+    if (!app::LoadStartScene(options.scene)) return figures;
     std::unique_ptr<Renderer> renderer = Renderer::CreateHeadless();
     CanvasSystem::Instance().SetOverlayTarget(&renderer->Overlay());
     double firstFrameCpuEnd = 0;
