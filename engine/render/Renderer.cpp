@@ -242,14 +242,9 @@ const FrameStats& Renderer::Draw(RenderFrame& frame) {
     return stats;
 }
 
-void Renderer::OnReset() {
+void Renderer::ResetForTests() {
     playerBrightness = 1.0f;
     playerRenderScale = 1.0f;
-    adaptive = AdaptiveResolution{};
-    overlay.Clear();
-    stats = FrameStats{};
-    screenshotPath.clear();
-    backend->ReleaseCaches();
 }
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/EngineSystem.h"
 #include "engine/render/AdaptiveResolution.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FrameStats.h"
@@ -17,11 +16,13 @@ namespace engine {
 // with the live renderers on the layers it draws and inside its view (static level geometry
 // merged into StaticBatches while all their members are live), the live lights, the scene's
 // fog and ambient light, then the canvas overlay. The app calls Render once a frame;
-// the backend (OpenGL or null) does the drawing and both report the same counts.
-class Renderer : public EngineSystem {
+// the backend (OpenGL or null) does the drawing and both report the same counts. The platform
+// owns it and draws after the engine's frame, so it is none of the engine's systems: what it
+// holds goes with it.
+class Renderer {
 public:
     explicit Renderer(std::unique_ptr<RenderBackend> backend);
-    ~Renderer() override;
+    ~Renderer();
     // A renderer with the null backend, for headless runs and tests.
     static std::unique_ptr<Renderer> CreateHeadless();
 
@@ -58,11 +59,12 @@ public:
     // on a dim screen. One value for every renderer, as the setting is the player's.
     static void SetBrightness(float brightness);
     static float Brightness();
+    // The brightness and the render scale back to 1, as a new run has them: they outlive every
+    // renderer, so one test's setting would otherwise reach the next.
+    static void ResetForTests();
 
     const FrameStats& LastFrame() const { return stats; }
     RenderBackend& Backend() { return *backend; }
-
-    void OnReset() override;
 
 private:
     struct BuildScratch;

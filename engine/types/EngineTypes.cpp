@@ -27,6 +27,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
@@ -210,6 +211,7 @@ void ResetEngineForTests() {
     Resources::ResetForTests();
     Application::ResetForTests();
     Application::SetHeadless(true);
+    Renderer::ResetForTests();
     Input::Reset();
     RegisterEngineTypes();
     StartEngineSystems();

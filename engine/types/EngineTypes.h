@@ -7,8 +7,8 @@ namespace engine {
 void RegisterEngineTypes();
 
 // Everything a test of game code starts from: a clean engine with the run's systems, empty
-// preferences held in memory, default resource roots, a headless platform, silent audio and no
-// input.
+// preferences held in memory, default resource roots, a headless platform, silent audio, the
+// renderer's brightness and render scale at 1 and no input.
 void ResetEngineForTests();
 
 }  // namespace engine

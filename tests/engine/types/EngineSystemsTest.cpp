@@ -20,6 +20,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/AdvertisingService.h"
 #include "engine/render/OverlayBatch.h"
+#include "engine/render/Renderer.h"
 #include "engine/types/EngineSystems.h"
 #include "engine/types/EngineTypes.h"
 #include "engine/ui/Canvas.h"
@@ -101,6 +102,16 @@ TEST_F(EngineSystemsTest, TheRunHasEachSystemOfTheTableOnceInItsOrder) {
     // Starting again (a second run's start, each test's reset) keeps the list as it was.
     StartEngineSystems();
     EXPECT_EQ(Engine::Systems().size(), table.size());
+}
+
+// The renderer is the platform's, in no table, but the player's brightness and render scale are
+// one value for the whole process: a test that moved them must not leave them to the next.
+TEST_F(EngineSystemsTest, ATestsResetPutsThePlayersPictureSettingsBack) {
+    Renderer::SetBrightness(1.5f);
+    Renderer::SetRenderScale(0.5f);
+    ResetEngineForTests();
+    EXPECT_EQ(Renderer::Brightness(), 1.0f);
+    EXPECT_EQ(Renderer::RenderScale(), 1.0f);
 }
 
 // Each system at its moment, seen from a component: what the frame's start brings (the key, the
