@@ -24,6 +24,19 @@ function(nightward_module name)
     nightward_warnings(${name})
 endfunction()
 
+# Clang (the browser build's compiler and the sanitizer build's) spends most of a game or test
+# source's compile reading the JSON library, the test framework and the standard headers under
+# them. Read once per target, their templates instantiated once, they take about two thirds off
+# the game library's compile and 30% off the tests'. The default build (gcc) goes without, so a
+# missing include still fails there.
+#   nightward_clang_precompiled_headers(TARGET HEADER...)
+function(nightward_clang_precompiled_headers target)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        target_precompile_headers(${target} PRIVATE ${ARGN} <string> <vector> <memory> <functional> <map>
+                                                   <unordered_map> <optional> <algorithm>)
+    endif()
+endfunction()
+
 # One test executable of the suite, registered with CTest under its area label.
 #   nightward_test(tests_engine_core LABEL engine SOURCES ... DEPENDS ...)
 function(nightward_test name)
@@ -36,6 +49,7 @@ function(nightward_test name)
         NIGHTWARD_ASSETS_DIR="${NIGHTWARD_ASSETS_DIR}"
         NIGHTWARD_GENERATED_ASSETS_DIR="${NIGHTWARD_GENERATED_ASSETS_DIR}")
     nightward_warnings(${name})
+    nightward_clang_precompiled_headers(${name} <gtest/gtest.h> <nlohmann/json.hpp>)
     if(ARG_ENVIRONMENT)
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "${ARG_ENVIRONMENT}")
     else()

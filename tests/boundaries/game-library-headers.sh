@@ -39,13 +39,15 @@ root=$(realpath -m "$game_dir/..")
         }
         if (expected == 0) { print "no game sources were given to check"; exit 1 }
     }
-    # A record: "object: #deps N, ..." and then one indented line per file, the source first and
-    # each header in the order the compiler first opened it.
+    # A record: "object: #deps N, ..." and then one indented line per file: the source (after
+    # the ignore list of the sanitizers, which clang names first), then each header in the order
+    # the compiler first opened it.
     !/^ / { first = 1; current = ""; next }
     {
         path = $0
         sub(/^ +/, "", path)
         if (first) {
+            if (path ~ /_ignorelist\.txt$/) next
             first = 0
             if (path in source) { current = source[path]; seen[current] = 1 }
         } else if (current != "" && (folder = library(path)) != "") {

@@ -2,12 +2,13 @@
 # Checks what an unpacked package holds, as a packager reads it: the files a desktop and a
 # software centre look for, well formed; icons of the sizes their folders promise; the
 # dependencies; modes and owners; and no path of the machine that built it in any file.
-# Usage: package-contents.sh PACKAGE_DIR SOURCE_DIR BUILD_DIR APPLICATION_ID
+# Usage: package-contents.sh PACKAGE_DIR SOURCE_DIR BUILD_DIR APPLICATION_ID [sanitized]
 set -euo pipefail
 work="$1"
 source="$2"
 build="$3"
 id="$4"
+sanitized="${5:-}"
 root="$work/root"
 deb="$work/nightward.deb"
 problems=0
@@ -39,8 +40,12 @@ odd=$(dpkg-deb -c "$deb" | awk '$2 != "root/root" || ($1 != "drwxr-xr-x" && $1 !
 [ -z "$odd" ] || problem "entries with other modes or owners than Debian's:"$'\n'"$odd"
 
 # The build machine's folders: neither the sources' nor the build tree's may be named anywhere.
+# Only the program of a sanitizer build (never shipped) names them: AddressSanitizer records each
+# instrumented source by its full name, and clang's UBSan names lambdas by where they stand.
+exempt=()
+[ -z "$sanitized" ] || exempt=(--exclude=nightward)
 for folder in "$source" "$build"; do
-    found=$(grep -rlF -- "$folder" "$root" || true)
+    found=$(grep -rlF "${exempt[@]}" -- "$folder" "$root" || true)
     [ -z "$found" ] || problem "these files name the build machine's folder $folder:"$'\n'"$found"
 done
 
