@@ -19,12 +19,13 @@ namespace {
 // picture to sample are compile-time constants. A software rasterizer runs both sides of every
 // branch for all pixels of a block, so what a fragment may skip is compiled out; a texture fetch
 // is the dearest single step there, so surfaces without a picture skip it. The per-vertex lights
-// are a loop to a uniform count instead: a loop ends when no vertex of the batch goes on, so it
-// costs the lights there are. Software GL compiles each vertex stage for each vertex layout, and
-// each fragment stage for each pipeline state, at its first draw, a tenth of a second apiece on a
-// new install: so every lit mesh has one layout and, where GL has pipelines (gl::
-// HasSeparateStages), every fragment variant shares the one vertex stage of its fog (varyings at
-// fixed locations, VARYING).
+// are all MAX_LIGHTS_PER_DRAW slots instead, the spare ones dark: one vertex stage serves every
+// light count, and per vertex that costs little (a loop to a uniform count drew the spawn view
+// about 3% slower on two cores). Software GL compiles each vertex stage for each vertex layout,
+// and each fragment stage for each pipeline state, at its first draw, a tenth of a second apiece
+// on a new install: so every lit mesh has one layout and, where GL has pipelines
+// (gl::HasSeparateStages), every fragment variant shares the one vertex stage of its fog
+// (varyings at fixed locations, VARYING).
 // Lighting is split the way a software renderer can afford it: the steady lamps of the level
 // come baked into its meshes (Mesh::BakedLight: worked out with their shadows when the level is
 // built, read here as one attribute a vertex), spot lights (the flashlight's hard-edged cone) per
@@ -61,7 +62,6 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogParams; // start, end, density
 uniform float uTwoSided; // 1: a surface seen from both sides takes light on both
-uniform int uVertexLightCount;
 uniform vec4 uVertexLightPosition[MAX_VERTEX_LIGHTS];
 uniform vec4 uVertexLightDirection[MAX_VERTEX_LIGHTS];
 uniform vec4 uVertexLightColor[MAX_VERTEX_LIGHTS];
@@ -86,7 +86,7 @@ void main() {
     vShade = 1.0 - SHADE_ON_LIGHTS * (1.0 - inBaked.a);
     vec3 normal = normalize(vNormal);
     vec3 added = vec3(0.0);
-    for (int i = 0; i < uVertexLightCount; ++i) {
+    for (int i = 0; i < MAX_VERTEX_LIGHTS; ++i) {
         vec3 toLight;
         vec3 arriving = Arriving(uVertexLightPosition[i], uVertexLightDirection[i], uVertexLightColor[i],
                                  uVertexLightInnerCos[i], vWorld, toLight);
@@ -385,8 +385,7 @@ struct GlRenderBackend::LitProgram {
     };
     GLuint vertexProgram = 0, fragmentProgram = 0;  // the same program when linked
     GLuint pipeline = 0;
-    GLint model, normalMatrix, viewProjection, tilingOffset, ambient, cameraPosition, twoSided, fogParams,
-        vertexLightCount;
+    GLint model, normalMatrix, viewProjection, tilingOffset, ambient, cameraPosition, twoSided, fogParams;
     GLint baseColor, emission, texture, fogColor, brightness;
     Lights perVertex{}, perPixel{};
     std::uint64_t passUploaded = 0;  // the pass whose camera, fog and brightness it holds
@@ -403,7 +402,6 @@ struct GlRenderBackend::LitProgram {
         cameraPosition = inVertex("uCameraPosition");
         twoSided = inVertex("uTwoSided");
         fogParams = inVertex("uFogParams");
-        vertexLightCount = inVertex("uVertexLightCount");
         baseColor = inFragment("uBaseColor");
         emission = inFragment("uEmission");
         texture = inFragment("uTexture");
@@ -847,9 +845,9 @@ void GlRenderBackend::DrawItemGl(const CameraPass& pass, const DrawItem& item, C
     glUniformMatrix3fv(lit->normalMatrix, 1, GL_FALSE, normalMatrix);
     glUniform4f(lit->tilingOffset, material.Tiling.x, material.Tiling.y, material.Offset.x, material.Offset.y);
     glUniform1f(lit->twoSided, material.DoubleSided ? 1.0f : 0.0f);
-    glUniform1i(lit->vertexLightCount, perVertex.count);
+    // Spare vertex slots stay dark (zero colour): the arrays are uploaded whole.
     perVertex.Upload(lit->perVertex.position, lit->perVertex.direction, lit->perVertex.color, lit->perVertex.innerCos,
-                     perVertex.count);
+                     MAX_LIGHTS_PER_DRAW);
     lit->TargetFragment();
     glUniform4f(lit->baseColor, material.BaseColor.r * item.Tint.r, material.BaseColor.g * item.Tint.g,
                 material.BaseColor.b * item.Tint.b, material.BaseColor.a * item.Tint.a);
