@@ -12,6 +12,7 @@ void AdaptiveResolution::SetEnabled(bool on) {
     spent = 0.0f;
     frames = 0;
     sinceDrop = HOLD_SECONDS;
+    longInRow = 0;
 }
 
 void AdaptiveResolution::SetCeiling(float value) {
@@ -21,7 +22,14 @@ void AdaptiveResolution::SetCeiling(float value) {
 }
 
 void AdaptiveResolution::FrameTook(float seconds) {
-    if (!enabled || !std::isfinite(seconds) || seconds <= 0.0f || seconds >= 0.25f) return;
+    if (!enabled || !std::isfinite(seconds) || seconds <= 0.0f) return;
+    // Leaving out every long frame would leave the scale alone just where a smaller picture is
+    // wanted most: a phone's browser drawing under four frames a second.
+    if (seconds >= HITCH_SECONDS) {
+        if (++longInRow < SLOW_RUN) return;
+    } else {
+        longInRow = 0;
+    }
     spent += seconds;
     sinceDrop += seconds;
     ++frames;

@@ -14,13 +14,16 @@ public:
     static constexpr float STEP_SECONDS = 0.5f;   // frames averaged before each decision
     static constexpr float HOLD_SECONDS = 4.0f;   // after a drop, how long before trying to rise
     static constexpr float RISE = 0.05f;
+    static constexpr float HITCH_SECONDS = 0.25f;
+    static constexpr int SLOW_RUN = 3;
 
     // Off, the scale is the ceiling.
     void SetEnabled(bool on);
     bool Enabled() const { return enabled; }
     void SetCeiling(float scale);
-    // One frame's wall time, start to start. Frames of a quarter second and more (a load, a
-    // hitch) say nothing about the picture's cost and are left out.
+    // One frame's wall time, start to start. A lone frame of a quarter second and more (a load,
+    // a hitch) says nothing about the picture's cost and is left out; SLOW_RUN of them in a row
+    // are the picture itself that slow, and count.
     void FrameTook(float seconds);
     float Scale() const { return enabled ? scale : ceiling; }
 
@@ -31,6 +34,7 @@ private:
     float spent = 0.0f;   // of the frames counted towards the current decision
     int frames = 0;
     float sinceDrop = HOLD_SECONDS;
+    int longInRow = 0;  // frames of HITCH_SECONDS and more, one after the other
 };
 
 }  // namespace engine

@@ -47,6 +47,11 @@ TEST(AdaptiveResolution, SettlesWhereTheFramesFitAndRisesAgainWhenTheViewGetsChe
         {"fast enough: stays sharp", 1.0f, {0.004f, 0.006f}, 1.0f, 1.0f},
         {"twice too slow", 1.0f, {0.004f, 0.029f}, 0.55f, 0.72f},
         {"far too slow: stops at the floor", 1.0f, {0.004f, 0.2f}, AdaptiveResolution::FLOOR, AdaptiveResolution::FLOOR},
+        {"every frame longer than a hitch: still lowered",
+         1.0f,
+         {0.004f, 0.4f},
+         AdaptiveResolution::FLOOR,
+         AdaptiveResolution::FLOOR},
         {"the player's own lower scale is the ceiling", 0.75f, {0.004f, 0.006f}, 0.75f, 0.75f},
         {"a ceiling under the floor is kept", 0.3f, {0.004f, 0.2f}, 0.3f, 0.3f},
     };
@@ -75,6 +80,7 @@ TEST(AdaptiveResolution, LoadsAndHitchesChangeNothingAndOffMeansTheCeiling) {
     AdaptiveResolution adaptive;
     adaptive.SetEnabled(true);
     for (int i = 0; i < 40; ++i) adaptive.FrameTook(i % 4 == 0 ? 2.0f : 0.008f);  // a load every fourth frame
+    for (int i = 0; i < 40; ++i) adaptive.FrameTook(i % 4 < 2 ? 0.3f : 0.008f);   // two hitches in a row
     adaptive.FrameTook(std::nanf(""));
     adaptive.FrameTook(-1.0f);
     EXPECT_FLOAT_EQ(adaptive.Scale(), 1.0f);
