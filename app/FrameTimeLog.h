@@ -16,6 +16,8 @@ public:
     // No path, no file: every call then does nothing.
     explicit FrameTimeLog(const std::string& path);
     void Remember(const engine::FrameStats& stats, float renderScale);
+    // Whether Remember is wanted: it needs every frame's counts.
+    bool Writes() const { return file != nullptr; }
     void Write(double milliseconds);
     // Finishes the file; false (logged) when any of it could not be written. True without a file.
     bool Close();

@@ -35,7 +35,7 @@ void OnStopSignal(int) { stopSignalled = 1; }
 // install above all) is in the log of every run.
 const std::chrono::steady_clock::time_point programStart = std::chrono::steady_clock::now();
 
-void PrintSummary(const Renderer& renderer, std::int64_t frames) {
+void PrintSummary(Renderer& renderer, std::int64_t frames) {
     int objects = 0;
     SceneManager::ForEachObject([&objects](SceneObject&) { ++objects; });
     const FrameStats& stats = renderer.LastFrame();
@@ -98,8 +98,12 @@ bool GameLoop::Frame(bool draw) {
         draw = true;
     }
     if (draw) {
-        frameTimes.Remember(renderer.Render(platform.ScreenWidth(), platform.ScreenHeight()),
-                            std::min(renderer.Adaptive().Scale(), Renderer::RenderScale()));
+        if (frameTimes.Writes()) {
+            frameTimes.Remember(renderer.Render(platform.ScreenWidth(), platform.ScreenHeight()),
+                                std::min(renderer.Adaptive().Scale(), Renderer::RenderScale()));
+        } else {
+            renderer.Present(platform.ScreenWidth(), platform.ScreenHeight());
+        }
         platform.Present();
         if (!shownOnce) {
             shownOnce = true;

@@ -50,7 +50,7 @@ struct RunFigures {
     double gameSeconds = 0;
     double wallSeconds = 0;
     double steadyCpuSeconds = 0;  // the game thread's, every frame after the first
-    double steadyRenderCpuSeconds = 0;  // the part of it in Renderer::Render
+    double steadyRenderCpuSeconds = 0;  // the part of it in Renderer::Present, as the headless game ends a frame
     std::vector<double> frameMilliseconds;
 };
 
@@ -90,7 +90,7 @@ RunFigures PlayOnce(const std::string& route, const std::filesystem::path& dataF
         Engine::RunFrame(*frameTime);
         session.AfterFrame();
         const double renderStart = timeRenderer ? ThreadSeconds() : 0;
-        renderer->Render(Input::DEFAULT_SCREEN_WIDTH, Input::DEFAULT_SCREEN_HEIGHT);
+        renderer->Present(Input::DEFAULT_SCREEN_WIDTH, Input::DEFAULT_SCREEN_HEIGHT);
         if (timeRenderer && !figures.frameMilliseconds.empty()) figures.steadyRenderCpuSeconds += ThreadSeconds() - renderStart;
         figures.frameMilliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
     }

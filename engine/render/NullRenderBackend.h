@@ -11,6 +11,7 @@ public:
     const char* Name() const override { return "null"; }
     void Draw(const RenderFrame& frame, TextRasterizer& text, FrameStats& stats) override;
     bool ReadPixels(Image& into) override;
+    bool MakesPixels() const override { return false; }
 };
 
 }  // namespace engine

@@ -17,6 +17,8 @@ public:
     virtual void Draw(const RenderFrame& frame, TextRasterizer& text, FrameStats& stats) = 0;
     // The last frame's pixels, top row first; false when the backend has none.
     virtual bool ReadPixels(Image& into) = 0;
+    // Whether a drawn frame becomes pixels someone sees; the null backend only counts.
+    virtual bool MakesPixels() const { return true; }
     // Drops GPU copies of meshes and textures (scene changes, tests).
     virtual void ReleaseCaches() {}
 };

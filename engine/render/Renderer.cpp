@@ -213,11 +213,35 @@ const FrameStats& Renderer::Render(int width, int height) {
     return Draw(reusedFrame);
 }
 
-const FrameStats& Renderer::Draw(RenderFrame& frame) {
-    frame.Overlay = &overlay;
+void Renderer::Present(int width, int height) {
+    if (backend->MakesPixels() || !screenshotPath.empty()) {
+        Render(width, height);
+        return;
+    }
+    adaptive.SetCeiling(playerRenderScale);
+    StaticBatching::PrepareFrame();
+    // The canvas fills the overlay again next frame; this frame's stays aside for its counts.
+    std::swap(overlay, unseen.overlay);
+    overlay.Clear();
+    unseen.pending = true;
+    unseen.width = width;
+    unseen.height = height;
+}
+
+const FrameStats& Renderer::LastFrame() {
+    if (unseen.pending) {
+        unseen.pending = false;
+        BuildFrameInto(reusedFrame, unseen.width, unseen.height);
+        DrawWith(reusedFrame, unseen.overlay);
+    }
+    return stats;
+}
+
+void Renderer::DrawWith(RenderFrame& frame, OverlayBatch& with) {
+    frame.Overlay = &with;
     // Under a picture over the whole window (a note, a slide, a card) nothing of the cameras'
     // shows: they keep their passes, for what the frame says it saw, but draw nothing.
-    frame.OverlayCover = overlay.LastCover(static_cast<float>(frame.Width), static_cast<float>(frame.Height));
+    frame.OverlayCover = with.LastCover(static_cast<float>(frame.Width), static_cast<float>(frame.Height));
     if (frame.OverlayCover) {
         for (CameraPass& pass : frame.Cameras) {
             pass.Opaque.clear();
@@ -226,7 +250,13 @@ const FrameStats& Renderer::Draw(RenderFrame& frame) {
     }
     stats = FrameStats{};
     backend->Draw(frame, text, stats);
-    overlay.Clear();
+    with.Clear();
+}
+
+const FrameStats& Renderer::Draw(RenderFrame& frame) {
+    unseen.pending = false;
+    unseen.overlay.Clear();
+    DrawWith(frame, overlay);
     if (!screenshotPath.empty()) {
         Image pixels;
         if (!backend->ReadPixels(pixels)) {

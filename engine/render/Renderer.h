@@ -32,6 +32,12 @@ public:
     RenderFrame BuildFrame(int width, int height) const;
     // Draws prepared draw lists (plus the overlay batch) as one frame.
     const FrameStats& Draw(RenderFrame& frame);
+    // Ends the frame for a loop that reads none of its counts: Render, unless the backend makes
+    // no pixels (headless), where the draw lists would only answer questions. Then the frame's
+    // counts are made when LastFrame asks, from the scene as it stands then, which is the
+    // frame's own scene as long as nothing has run since. Static batches still break up in the
+    // frame a member moves, with their warning in its place in the log.
+    void Present(int width, int height);
 
     // Draws the cameras' picture at this fraction of the window's width and height and scales
     // it up (a software rasterizer's cost follows the pixels shaded); the canvas stays at full
@@ -63,19 +69,28 @@ public:
     // renderer, so one test's setting would otherwise reach the next.
     static void ResetForTests();
 
-    const FrameStats& LastFrame() const { return stats; }
+    // The last frame's counts (an unseen one's made now: see Present).
+    const FrameStats& LastFrame();
     RenderBackend& Backend() { return *backend; }
 
 private:
     struct BuildScratch;
     // BuildFrame into a frame whose lists keep their room from the last frame.
     void BuildFrameInto(RenderFrame& frame, int width, int height) const;
+    // Draws the frame with this overlay and empties the overlay.
+    void DrawWith(RenderFrame& frame, OverlayBatch& with);
 
     std::unique_ptr<RenderBackend> backend;
     std::unique_ptr<BuildScratch> scratch;
     RenderFrame reusedFrame;  // Render's
     TextRasterizer text;
     OverlayBatch overlay;
+    // The frame Present left undrawn: its size and overlay, kept until LastFrame or the next frame.
+    struct {
+        bool pending = false;
+        int width = 0, height = 0;
+        OverlayBatch overlay;
+    } unseen;
     FrameStats stats;
     std::string screenshotPath;
     int failedScreenshots = 0;

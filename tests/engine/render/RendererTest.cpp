@@ -327,6 +327,51 @@ TEST_F(HeadlessRenderer, OverlayCountsBatchesAndEmptiesAfterTheFrame) {
     EXPECT_EQ(renderer->Render(640, 360).OverlayDrawCalls, 0);
 }
 
+// A headless run ends its frames with Present and asks for counts only when it reports: whenever
+// it asks, it must get what drawing that frame would have counted, its overlay included and no
+// earlier frame's, and the canvas must find the overlay empty for the next frame.
+TEST_F(HeadlessRenderer, AFramePresentedUndrawnCountsWhenAskedAsDrawingItWould) {
+    Camera& camera = AddCamera("Main", {0, 0, 0});
+    std::vector<MeshRenderer*> props;
+    for (int i = 0; i < 40; ++i) {
+        const Vector3 at{static_cast<float>(i % 8) * 2 - 8, 0, static_cast<float>(i / 8) * 3 - 6};
+        props.push_back(&AddMesh("prop " + std::to_string(i), i % 3 ? cube : MeshBuilder::Box({2, 1, 1}), at));
+    }
+    const auto canvas = [](OverlayBatch& overlay, int frame) {
+        for (int i = 0; i <= frame % 4; ++i) overlay.AddRect({i * 10.0f, 0, 10, 10}, i % 2 ? Color::White() : Color::Black());
+        if (frame % 5 == 0) overlay.AddRect({0, 0, 640, 360}, Color::Black());  // a note's backdrop
+        if (frame % 3 == 0) overlay.AddText("Pause", {0, 30, 100, 20}, TextStyle{});
+    };
+    const std::unique_ptr<Renderer> reference = Renderer::CreateHeadless();
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> place(-9, 9);
+    for (int frame = 0; frame < 80; ++frame) {
+        MeshRenderer& prop = *props[random() % props.size()];
+        switch (random() % 3) {
+            case 0: prop.GetTransform().SetPosition({place(random), 0, place(random)}); break;
+            case 1: prop.SetEnabled(!prop.Enabled()); break;
+            default: camera.GetTransform().SetEulerAngles({0, static_cast<float>(random() % 360), 0}); break;
+        }
+        canvas(renderer->Overlay(), frame);
+        renderer->Present(640, 360);
+        ASSERT_TRUE(renderer->Overlay().Empty()) << "frame " << frame;
+        if (frame % 4 != 3) continue;  // frames nobody asks about
+
+        canvas(reference->Overlay(), frame);
+        const FrameStats& drawn = reference->Render(640, 360);
+        const FrameStats& asked = renderer->LastFrame();
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        EXPECT_EQ(asked.DrawCalls, drawn.DrawCalls);
+        EXPECT_EQ(asked.Triangles, drawn.Triangles);
+        EXPECT_EQ(asked.OverlayDrawCalls, drawn.OverlayDrawCalls);
+        EXPECT_EQ(asked.OverlayQuads, drawn.OverlayQuads);
+        EXPECT_EQ(asked.OverlayTexts, drawn.OverlayTexts);
+        ASSERT_EQ(asked.Cameras.size(), 1u);
+        EXPECT_EQ(asked.Cameras[0].VisibleRenderers, drawn.Cameras[0].VisibleRenderers);
+        EXPECT_EQ(renderer->LastFrame().DrawCalls, drawn.DrawCalls) << "asked again";
+    }
+}
+
 // Only an opaque quad over the whole window, square to it and not clipped, hides what is under.
 TEST(OverlayCover, IsTheLastOpaqueQuadOverTheWholeWindow) {
     auto picture = Texture::Solid(8, 8, 40, 40, 40);
