@@ -23,10 +23,12 @@ target_link_options(nightward PRIVATE
     "SHELL:--exclude-file *GENERATED.md"
     # The text's fonts, where the desktop finds them (Debian's fonts-dejavu-core).
     "SHELL:--preload-file ${dejavu}/DejaVuSans.ttf@${dejavu}/DejaVuSans.ttf"
-    "SHELL:--preload-file ${dejavu}/DejaVuSans-Bold.ttf@${dejavu}/DejaVuSans-Bold.ttf")
+    "SHELL:--preload-file ${dejavu}/DejaVuSans-Bold.ttf@${dejavu}/DejaVuSans-Bold.ttf"
+    # The sound's schedule in the browser (see the file).
+    "SHELL:--post-js ${PROJECT_SOURCE_DIR}/packaging/web/openal.js")
 # The pack is made at link time, so a changed asset links again.
 file(GLOB_RECURSE packed_assets CONFIGURE_DEPENDS "${NIGHTWARD_ASSETS_DIR}/*" "${NIGHTWARD_GENERATED_ASSETS_DIR}/*")
-set_property(TARGET nightward APPEND PROPERTY LINK_DEPENDS ${packed_assets})
+set_property(TARGET nightward APPEND PROPERTY LINK_DEPENDS ${packed_assets} "${PROJECT_SOURCE_DIR}/packaging/web/openal.js")
 
 # The desktop's icon, drawn by the desktop build's packaging step.
 set(icon "${NIGHTWARD_NATIVE_BUILD_DIR}/packaging/icons/hicolor/256x256/apps/nightward.png")

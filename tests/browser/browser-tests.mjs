@@ -362,17 +362,95 @@ test('touch', async (context, log) => {
   return `walked ${moved.toFixed(2)} m, turned ${turned.toFixed(2)} radians`;
 });
 
+// What a browser tells a page put away (another tab, the phone locked) or shown again.
+function setHidden(page, hidden) {
+  return page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
 // A page put away (another tab, the phone locked) pauses the level as a window that loses the
 // focus does.
 test('hidden-page-pauses', async (context, log) => {
   const { page, played } = await newGameByTouch(context, log, 0);
   if (played.lines.some((line) => /game paused/.test(line))) throw new Error('the level was paused before the page was hidden');
-  await page.evaluate(() => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
-    document.dispatchEvent(new Event('visibilitychange'));
-  });
+  await setHidden(page, true);
   await played.waitFor(/^milestone.*game paused/, 30);
+});
+
+// The music's schedule in Web Audio, one chain of short buffers per voice: a half-second task on
+// the page's thread (a scene loading on a slow phone) leaves no hole in it, and a page put away
+// keeps no more of it than the buffer playing (the game is not called there to pause it), and
+// picks it up again when shown.
+test('music-schedule', async (context, log) => {
+  const page = await context.newPage({ viewport: { width: 1280, height: 720 } });
+  await page.addInitScript(() => {
+    // Each buffer as it is started: the voice it feeds (its gain node), when, for how long.
+    const scheduled = window.scheduled = [];
+    const voices = new Map();
+    const connect = AudioNode.prototype.connect;
+    AudioNode.prototype.connect = function (target, ...rest) {
+      if (this instanceof AudioBufferSourceNode) {
+        if (!voices.has(target)) voices.set(target, voices.size);
+        this.voice = voices.get(target);
+      }
+      return connect.call(this, target, ...rest);
+    };
+    const start = AudioBufferSourceNode.prototype.start;
+    AudioBufferSourceNode.prototype.start = function (when = 0, offset = 0, ...rest) {
+      window.audio = this.context;
+      this.record = { voice: this.voice, when, end: when + (this.buffer.duration - offset) / this.playbackRate.value,
+                      looped: this.loop, stopped: false };
+      scheduled.push(this.record);
+      return start.call(this, when, offset, ...rest);
+    };
+    const stop = AudioBufferSourceNode.prototype.stop;
+    AudioBufferSourceNode.prototype.stop = function (...rest) {
+      if (this.record) this.record.stopped = true;
+      return stop.apply(this, rest);
+    };
+  });
+  const played = new Played(page);
+  log(played);
+  await page.goto(`${origin}/?lang=en&record=/tmp/touches.txt`);
+  await played.waitFor(/^milestone.*main menu shown/, 60);
+  await page.waitForFunction(() => window.scheduled.length > 10, null, { timeout: 30000 })
+    .catch(() => { throw new Error('the menu scheduled no music'); });
+  // The audio clock and how many buffers were started by then.
+  const clock = () => page.evaluate(() => [window.audio.currentTime, window.scheduled.length]);
+  // Buffers of a voice that begin later than the one before ends, from `since` on (the audio clock).
+  const holes = (since) => page.evaluate((since) => {
+    const found = [];
+    const last = new Map();
+    for (const buffer of window.scheduled) {
+      if (buffer.looped) continue;
+      const before = last.get(buffer.voice);
+      if (before && !before.stopped && before.end >= since && buffer.when > before.end + 0.005) {
+        found.push(`voice ${buffer.voice}: ${(buffer.when - before.end).toFixed(3)} s of silence at ${before.end.toFixed(2)} s`);
+      }
+      last.set(buffer.voice, buffer);
+    }
+    return found;
+  }, since);
+
+  const [stalled] = await clock();
+  await page.evaluate(() => { for (const until = performance.now() + 500; performance.now() < until;); });
+  await page.waitForTimeout(1500);
+  const afterStall = await holes(stalled);
+  if (afterStall.length) throw new Error('a half-second task left holes in the music: ' + afterStall.join('; '));
+
+  await setHidden(page, true);
+  const [hiddenAt, countAtHide] = await clock();
+  await page.waitForTimeout(1000);
+  const playingOn = await page.evaluate(([hiddenAt, countAtHide]) => window.scheduled.filter((buffer, i) =>
+    !buffer.looped && !buffer.stopped && (i >= countAtHide || buffer.when > hiddenAt + 0.005)).length, [hiddenAt, countAtHide]);
+  if (playingOn) throw new Error(`${playingOn} buffers of music were still to play after the page was hidden`);
+  await setHidden(page, false);
+  const [, countAtShow] = await clock();
+  await page.waitForFunction((count) => window.scheduled.length > count, countAtShow, { timeout: 10000 })
+    .catch(() => { throw new Error('the music did not come back when the page was shown again'); });
 });
 
 // The first tap on a phone starts the sound (held by the browser until a gesture) and asks for
