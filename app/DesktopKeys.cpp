@@ -114,7 +114,8 @@ protected:
         } else if (Shown(canvas->CloseNoteButton)) {
             // Escape leaves a note as it leaves any close-up: the pause button is hidden meanwhile.
             TapButton(canvas->CloseNoteButton->GetComponent<Button>());
-        } else if (const auto* player = SceneManager::FindObjectOfType<game::Player>(); player && player->IsLockShowed()) {
+        } else if (const auto* player = SceneManager::FindObjectOfType<game::Player>();
+                   player && player->IsLockShowed()) {
             // The padlock's view is closed by the unlock button.
             TapButton(canvas->Unlock.Get());
         } else if (canvas->PauseButton && canvas->PauseButton->IsInteractable()) {

@@ -54,7 +54,8 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::Open(const Options& options, s
     // may scale it down (adaptive resolution, a smaller setting) copies it over a window of
     // colour alone, which software GL does several times quicker.
     const float fixedScale = options.renderScale ? *options.renderScale : Renderer::RenderScale();
-    const bool mayScale = !options.renderScale && options.screenshot.empty() && game::PlayerSettings::AdaptiveResolution();
+    const bool mayScale =
+        !options.renderScale && options.screenshot.empty() && game::PlayerSettings::AdaptiveResolution();
     settings.DepthBuffer = fixedScale >= 1.0f && !mayScale;
     std::unique_ptr<RenderWindow> window = RenderWindow::Create(settings, why);
     if (!window) return nullptr;

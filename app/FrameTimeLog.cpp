@@ -11,8 +11,10 @@ namespace app {
 FrameTimeLog::FrameTimeLog(const std::string& target) : path(target) {
     if (path.empty()) return;
     file.reset(std::fopen(path.c_str(), "w"));
-    if (!file) Log::Error("nightward: cannot write the frame times to \"" + path + "\"");
-    else std::fputs("# frame ms x y z heading draws triangles scale\n", file.get());
+    if (!file)
+        Log::Error("nightward: cannot write the frame times to \"" + path + "\"");
+    else
+        std::fputs("# frame ms x y z heading draws triangles scale\n", file.get());
 }
 
 void FrameTimeLog::Remember(const FrameStats& stats, float renderScale) {

@@ -39,10 +39,11 @@ void PrintSummary(Renderer& renderer, std::int64_t frames) {
     int objects = 0;
     SceneManager::ForEachObject([&objects](SceneObject&) { ++objects; });
     const FrameStats& stats = renderer.LastFrame();
-    std::printf("nightward: %lld frames, %.2f s of game time, scene '%s' with %d objects; last frame %d draw calls, "
-                "%d triangles; sounds started: %lld\n",
-                static_cast<long long>(frames), Time::TimeSinceStart(), SceneManager::ActiveScene().Name().c_str(), objects,
-                stats.DrawCalls, stats.Triangles, static_cast<long long>(AudioService::Instance().StartedCount()));
+    std::printf(
+        "nightward: %lld frames, %.2f s of game time, scene '%s' with %d objects; last frame %d draw calls, "
+        "%d triangles; sounds started: %lld\n",
+        static_cast<long long>(frames), Time::TimeSinceStart(), SceneManager::ActiveScene().Name().c_str(), objects,
+        stats.DrawCalls, stats.Triangles, static_cast<long long>(AudioService::Instance().StartedCount()));
 }
 
 }  // namespace
@@ -108,7 +109,8 @@ bool GameLoop::Frame(bool draw) {
         if (!shownOnce) {
             shownOnce = true;
             const std::chrono::duration<double, std::milli> since = std::chrono::steady_clock::now() - programStart;
-            Log::Debug("The first frame was shown " + std::to_string(std::lround(since.count())) + " ms after the start");
+            Log::Debug("The first frame was shown " + std::to_string(std::lround(since.count())) +
+                       " ms after the start");
         }
     }
     ++frames;
@@ -127,9 +129,10 @@ int GameLoop::Finish() {
     const bool screenshotsWritten = platform.GetRenderer().FailedScreenshots() == 0;
     if (status == 0 && (!frameTimesWritten || !screenshotsWritten)) status = 1;
     if (const std::string& problem = Application::FatalProblem(); !problem.empty()) {
-        const std::string message = "The game cannot go on: " + problem + "." +
-                                    (LogFilePath().empty() ? std::string()
-                                                           : "\n\nWhat happened is in the log, " + LogFilePath().string() + ".");
+        const std::string message =
+            "The game cannot go on: " + problem + "." +
+            (LogFilePath().empty() ? std::string()
+                                   : "\n\nWhat happened is in the log, " + LogFilePath().string() + ".");
         std::fprintf(stderr, "nightward: %s\n", message.c_str());
         platform.ShowFatal(message);
         if (status == 0) status = 1;

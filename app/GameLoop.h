@@ -5,8 +5,8 @@
 
 #include "app/FrameTimeLog.h"
 #include "app/Options.h"
-#include "app/PlaySession.h"
 #include "app/Platform.h"
+#include "app/PlaySession.h"
 
 namespace app {
 

@@ -94,9 +94,7 @@ bool KeyDown(std::initializer_list<const char*> names) {
 
 }  // namespace
 
-bool MenuNavigation::HasFocus() {
-    return current != nullptr && current->focused && Reachable(*current->focused);
-}
+bool MenuNavigation::HasFocus() { return current != nullptr && current->focused && Reachable(*current->focused); }
 
 bool MenuNavigation::PadInUse() { return padInUse; }
 

@@ -14,9 +14,9 @@ namespace app {
 namespace {
 
 // The keys the game listens to, and a few it does not, which a player hits as well.
-constexpr std::array<const char*, 19> KEYS = {"w", "a", "s", "d", "q", "e", "r", "t", "f", "escape",
-                                              "up", "down", "left", "right", "space", "return", "tab",
-                                              "1", "f11"};
+constexpr std::array<const char*, 19> KEYS = {"w",     "a",      "s",      "d",  "q",    "e",    "r",
+                                              "t",     "f",      "escape", "up", "down", "left", "right",
+                                              "space", "return", "tab",    "1",  "f11"};
 constexpr int MAX_HELD_KEYS = 3;
 constexpr int FINGER = 0;
 

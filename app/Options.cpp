@@ -76,8 +76,7 @@ constexpr OptionSpec kOptions[] = {
      "the scene to start in: boot (the default: it loads the game and opens the menu), main-menu or "
      "hospital (the level itself)",
      TakeText<&Options::scene>},
-    {"--assets", "DIR", false, "another assets folder, searched before the game's own",
-     TakeText<&Options::assets>},
+    {"--assets", "DIR", false, "another assets folder, searched before the game's own", TakeText<&Options::assets>},
     {"--data-dir", "DIR", false,
      "where the save file goes (default: $NIGHTWARD_DATA_DIR, else $XDG_DATA_HOME/nightward, else "
      "~/.local/share/nightward)",
@@ -110,10 +109,8 @@ constexpr OptionSpec kOptions[] = {
          o.height = height;
          return true;
      }},
-    {"--fullscreen", "", false, "start in full screen (F11 switches back and forth)",
-     SwitchOn<&Options::fullscreen>},
-    {"--fps", "", false, "show the frame rate in the top left corner",
-     SwitchOn<&Options::fps>},
+    {"--fullscreen", "", false, "start in full screen (F11 switches back and forth)", SwitchOn<&Options::fullscreen>},
+    {"--fps", "", false, "show the frame rate in the top left corner", SwitchOn<&Options::fps>},
     {"--frame-times", "FILE", false,
      "write one line a frame: its wall time in milliseconds, where the first camera stands and looks, "
      "draw calls, triangles and the render scale",
@@ -138,8 +135,7 @@ constexpr OptionSpec kOptions[] = {
      }},
     {"--record", "FILE", false, "write every input event with its frame, the seed and each frame's time to FILE",
      TakeText<&Options::record>},
-    {"--replay", "FILE", false,
-     "play a recording back (its scene, platform and language too) and stop at its end",
+    {"--replay", "FILE", false, "play a recording back (its scene, platform and language too) and stop at its end",
      TakeText<&Options::replay>},
     {"--monkey", "", false, "a careless player: random keys, clicks, drags and pauses from --seed (soak runs)",
      SwitchOn<&Options::monkey>},
@@ -151,10 +147,8 @@ constexpr OptionSpec kOptions[] = {
          o.route = std::string(v);
          return true;
      }},
-    {"--version", "", false, "print the version and stop",
-     SwitchOn<&Options::version>},
-    {"--help", "", false, "print this help and stop (also -h)",
-     SwitchOn<&Options::help>},
+    {"--version", "", false, "print the version and stop", SwitchOn<&Options::version>},
+    {"--help", "", false, "print this help and stop (also -h)", SwitchOn<&Options::help>},
 };
 
 const OptionSpec* Find(std::string_view name) {
@@ -200,7 +194,8 @@ std::string UsageText() {
     constexpr std::size_t helpColumn = 24;
     for (const OptionSpec& spec : kOptions) {
         std::string flag = "  " + std::string(spec.name);
-        if (!spec.value.empty()) flag += spec.valueOptional ? " [" + std::string(spec.value) + "]" : " " + std::string(spec.value);
+        if (!spec.value.empty())
+            flag += spec.valueOptional ? " [" + std::string(spec.value) + "]" : " " + std::string(spec.value);
         if (flag.size() + 1 > helpColumn) {
             usage += flag + "\n";
             flag.clear();
@@ -208,10 +203,11 @@ std::string UsageText() {
         flag.resize(helpColumn, ' ');
         usage += Wrapped(spec.help, 100, flag, std::string(helpColumn, ' '));
     }
-    usage += Wrapped("The settings are kept in $XDG_CONFIG_HOME/nightward/preferences.json (default ~/.config), the "
-                     "save file in the data folder (--data-dir), and a log of each run in "
-                     "$XDG_STATE_HOME/nightward/logs (default ~/.local/state; the last five runs are kept).",
-                     100, "", "");
+    usage += Wrapped(
+        "The settings are kept in $XDG_CONFIG_HOME/nightward/preferences.json (default ~/.config), the "
+        "save file in the data folder (--data-dir), and a log of each run in "
+        "$XDG_STATE_HOME/nightward/logs (default ~/.local/state; the last five runs are kept).",
+        100, "", "");
     return usage;
 }
 

@@ -14,28 +14,28 @@ inline constexpr const char* BOOT_SCENE = "boot";
 // The command line of `nightward`.
 struct Options {
     bool headless = false;
-    std::optional<int> frames;        // stop after this many frames
-    std::optional<float> seconds;     // stop after this much game time
-    std::string screenshot;           // write a PNG of frame `atFrame`
+    std::optional<int> frames;     // stop after this many frames
+    std::optional<float> seconds;  // stop after this much game time
+    std::string screenshot;        // write a PNG of frame `atFrame`
     int atFrame = 60;
     std::string scene = BOOT_SCENE;
-    std::string assets;               // another assets root, searched first
+    std::string assets;  // another assets root, searched first
     std::string dataDir;
-    std::string language;             // "en" or "ru"
-    std::string platform = "desktop"; // "desktop" or "mobile" (phone mode: mouse acts as touch)
+    std::string language;              // "en" or "ru"
+    std::string platform = "desktop";  // "desktop" or "mobile" (phone mode: mouse acts as touch)
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
-    bool fps = false;                 // show the frame rate in a corner
-    std::optional<float> renderScale; // the 3D picture's share of the window's width and height (else the setting's)
+    bool fps = false;                  // show the frame rate in a corner
+    std::optional<float> renderScale;  // the 3D picture's share of the window's width and height (else the setting's)
     bool help = false;
     bool version = false;
     std::optional<std::uint64_t> seed;  // the random seed (default: the engine's own)
-    std::string record;               // write every input event and frame time to this file
-    std::string frameTimes;           // write each drawn frame's wall time and the camera's place
-    std::string replay;               // play this recording back instead of live input
-    bool monkey = false;              // random but seeded input (keys, clicks, drags, pauses): soak runs
-    bool autoplay = false;            // the walkthrough bot plays `route` (none named: list them)
+    std::string record;                 // write every input event and frame time to this file
+    std::string frameTimes;             // write each drawn frame's wall time and the camera's place
+    std::string replay;                 // play this recording back instead of live input
+    bool monkey = false;                // random but seeded input (keys, clicks, drags, pauses): soak runs
+    bool autoplay = false;              // the walkthrough bot plays `route` (none named: list them)
     std::string route;
 };
 

@@ -18,9 +18,9 @@ constexpr float FIXED_FRAME_SECONDS = 1.0f / 60.0f;
 
 // What a frame took from the machine when it began.
 struct FrameStart {
-    float step = 0;                // the game time this frame advances by
-    double wallMilliseconds = 0;   // the real time since the previous frame began
-    bool closed = false;           // the player closed the game: this frame is the last
+    float step = 0;               // the game time this frame advances by
+    double wallMilliseconds = 0;  // the real time since the previous frame began
+    bool closed = false;          // the player closed the game: this frame is the last
 };
 
 // The machine a run plays on: where its events, its frame time, its picture and its sound go.

@@ -119,7 +119,8 @@ std::optional<int> PrepareRun(int argc, const char* const* argv, Options& option
     StartMenuNavigation();
     // The counter lives across scene loads, over every canvas of every scene.
     if (options.fps) {
-        if (SceneObject* counter = SceneManager::Instantiate(FPS_COUNTER_TEMPLATE)) SceneManager::KeepAcrossLoads(*counter);
+        if (SceneObject* counter = SceneManager::Instantiate(FPS_COUNTER_TEMPLATE))
+            SceneManager::KeepAcrossLoads(*counter);
     }
     return std::nullopt;
 }

@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     app::PlaySession session;
     if (const std::optional<int> status = app::PrepareRun(argc, argv, options, session)) {
         // A player who started the game from the desktop sees no terminal: a window says it too.
-        if (*status == app::EXIT_DATA_FOLDER_IN_USE && !options.headless) app::DesktopPlatform::ShowError(app::DataFolderInUse());
+        if (*status == app::EXIT_DATA_FOLDER_IN_USE && !options.headless)
+            app::DesktopPlatform::ShowError(app::DataFolderInUse());
         return *status;
     }
     std::unique_ptr<app::Platform> platform;
@@ -27,7 +28,6 @@ int main(int argc, char** argv) {
         if (!platform) return app::DesktopPlatform::ReportNoWindow(why);
     }
     app::GameLoop loop(options, session, *platform);
-    while (loop.Frame()) {
-    }
+    while (loop.Frame()) {}
     return loop.Finish();
 }

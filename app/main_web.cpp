@@ -62,7 +62,11 @@ bool RunFrames() {
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"  // EM_ASM names its arguments $0...
 void TellPageEnded(int status, const char* why) {
-    EM_ASM({ if (Module.nightwardEnded) Module.nightwardEnded($0, UTF8ToString($1)); }, status, why);
+    EM_ASM(
+        {
+            if (Module.nightwardEnded) Module.nightwardEnded($0, UTF8ToString($1));
+        },
+        status, why);
 }
 #pragma clang diagnostic pop
 
@@ -91,7 +95,8 @@ int main(int argc, char** argv) {
             arguments.push_back(argv[i]);
         }
     }
-    if (const std::optional<int> status = app::PrepareRun(static_cast<int>(arguments.size()), arguments.data(), options, session)) {
+    if (const std::optional<int> status =
+            app::PrepareRun(static_cast<int>(arguments.size()), arguments.data(), options, session)) {
         TellPageEnded(*status, "the run could not start; the lines above say why");
         return *status;
     }

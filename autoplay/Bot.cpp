@@ -107,7 +107,8 @@ SceneObject* ShownButton(const std::string& target) {
     if (named > 1) {
         shown = nullptr;
         SceneManager::ForEachObject([&](SceneObject& object) {
-            if (!shown && object.Name() == target && object.ActiveInHierarchy() && object.GetComponent<Button>()) shown = &object;
+            if (!shown && object.Name() == target && object.ActiveInHierarchy() && object.GetComponent<Button>())
+                shown = &object;
         });
     }
     return shown ? shown : byId;
@@ -149,15 +150,17 @@ void Bot::FinishLeg() {
     ReleaseAll();
     // The milestone this leg waited for is used up; later legs look at what came after it.
     const Leg& current = route.legs[leg];
-    if (const MilestoneLog::Milestone* reached = current.expect.empty() ? nullptr : milestones.Find(current.expect, searchFrom))
+    if (const MilestoneLog::Milestone* reached =
+            current.expect.empty() ? nullptr : milestones.Find(current.expect, searchFrom))
         searchFrom = static_cast<std::size_t>(reached - milestones.Reached().data()) + 1;
     if (leg + 1 < route.legs.size()) {
         StartLeg(leg + 1);
         return;
     }
     status = Status::Done;
-    sink("autoplay: route '" + route.name + "' ended where it should: " + std::to_string(route.legs.size()) + " legs, " +
-         Format("%.2f s of game time, ", Time::TimeSinceStart()) + std::to_string(Time::FrameCount()) + " frames");
+    sink("autoplay: route '" + route.name + "' ended where it should: " + std::to_string(route.legs.size()) +
+         " legs, " + Format("%.2f s of game time, ", Time::TimeSinceStart()) + std::to_string(Time::FrameCount()) +
+         " frames");
 }
 
 bool Bot::Expected() const {
@@ -200,7 +203,8 @@ void Bot::BeforeFrame() {
         return;
     }
     // A use that brought nothing is tried again after a while, as a player would.
-    if (current.kind == Leg::Kind::Use && attempts < USE_ATTEMPTS && Time::UnscaledTime() - lastAttempt > USE_RETRY_SECONDS)
+    if (current.kind == Leg::Kind::Use && attempts < USE_ATTEMPTS &&
+        Time::UnscaledTime() - lastAttempt > USE_RETRY_SECONDS)
         actionDone = false;
 }
 
@@ -254,7 +258,8 @@ bool Bot::Walk(const Pose& pose) {
     }
     Vector3 next = goal;
     for (std::size_t i = 1; i < path.Corners.size(); ++i) {
-        if (FlatDistance(pose.feet, path.Corners[i]) > CORNER_RADIUS || std::fabs(pose.feet.y - path.Corners[i].y) > ARRIVAL_HEIGHT) {
+        if (FlatDistance(pose.feet, path.Corners[i]) > CORNER_RADIUS ||
+            std::fabs(pose.feet.y - path.Corners[i].y) > ARRIVAL_HEIGHT) {
             next = path.Corners[i];
             break;
         }
@@ -407,7 +412,10 @@ void Bot::Hold(const std::string& key, bool down) {
     bool& isDown = held[key];
     if (isDown == down) return;
     isDown = down;
-    if (down) ScriptedInput::Press(key); else ScriptedInput::Release(key);
+    if (down)
+        ScriptedInput::Press(key);
+    else
+        ScriptedInput::Release(key);
 }
 
 void Bot::ReleaseAll() {
@@ -433,7 +441,10 @@ void Bot::PressPointer(Vector2 point) {
 }
 
 void Bot::LiftPointer() {
-    if (Application::IsMobilePlatform()) ScriptedInput::FingerUp(TAP_FINGER); else ScriptedInput::ReleaseMouseButton(0);
+    if (Application::IsMobilePlatform())
+        ScriptedInput::FingerUp(TAP_FINGER);
+    else
+        ScriptedInput::ReleaseMouseButton(0);
     pointerDown = false;
 }
 
@@ -445,7 +456,8 @@ std::string Bot::Describe(const Pose* pose) const {
     } else {
         seen = "the player stands at " + Point(pose->feet) + Format(" facing %.0f degrees", Repeat360(pose->yaw));
         Vector3 goal;
-        if (current.kind == Leg::Kind::WalkTo || current.kind == Leg::Kind::WalkStraight || current.kind == Leg::Kind::Use) {
+        if (current.kind == Leg::Kind::WalkTo || current.kind == Leg::Kind::WalkStraight ||
+            current.kind == Leg::Kind::Use) {
             if (TargetPoint(goal))
                 seen += Format(", %.1f m from ", FlatDistance(pose->feet, goal)) + current.target + " " + Point(goal);
             else
@@ -459,15 +471,17 @@ std::string Bot::Describe(const Pose* pose) const {
         for (const game::SingleDoor* door : SceneManager::FindObjectsOfType<game::SingleDoor>()) {
             const float distance = Vector3::Distance(door->GetTransform().Position(), pose->feet);
             if (distance > 4.0f) continue;
-            seen += "; door " + door->Object().Id() + " " + StateName(door->State) + (door->IsLocked ? " and locked" : "") +
-                    Format(" %.1f m away", distance);
+            seen += "; door " + door->Object().Id() + " " + StateName(door->State) +
+                    (door->IsLocked ? " and locked" : "") + Format(" %.1f m away", distance);
         }
     }
     if (current.kind == Leg::Kind::Press) {
         const SceneObject* object = ShownButton(current.target);
-        seen += object ? (object->ActiveInHierarchy() ? "; the button shows" : "; the button is hidden") : "; no such button";
+        seen += object ? (object->ActiveInHierarchy() ? "; the button shows" : "; the button is hidden")
+                       : "; no such button";
     }
-    if (const auto* canvas = SceneManager::FindObjectOfType<game::UICanvas>(); canvas && canvas->Message && canvas->IsMessageShowing())
+    if (const auto* canvas = SceneManager::FindObjectOfType<game::UICanvas>();
+        canvas && canvas->Message && canvas->IsMessageShowing())
         seen += "; the message line reads '" + canvas->Message->text + "'";
     if (!current.expect.empty()) seen += "; still waiting for '" + current.expect + "'";
     const auto& reached = milestones.Reached();

@@ -6,13 +6,13 @@
 #include "engine/core/Time.h"
 #include "engine/platform/AdvertisingService.h"
 #include "game/core/EventManager.h"
-#include "game/monsters/MonsterSpawner.h"
 #include "game/doors/SingleDoor.h"
 #include "game/menus/MainMenuController.h"
+#include "game/monsters/MonsterSpawner.h"
 #include "game/persistence/SaveLoadManager.h"
 #include "game/player/Player.h"
-#include "game/presentation/UICanvas.h"
 #include "game/presentation/SlideShowController.h"
+#include "game/presentation/UICanvas.h"
 #include "game/rendering/FloorRenderersController.h"
 
 using namespace engine;
@@ -41,14 +41,21 @@ std::string DoorName(const game::SingleDoor& door) {
 
 MilestoneLog::MilestoneLog(Sink lineSink) : sink(std::move(lineSink)) {
     // From the write, not the checkpoint: a route must not pass on a disk that cannot save.
-    game::SaveLoadManager::Written.Subscribe(this, TAG, [this](std::int32_t index, game::SaveLoadManager::SaveResult result) {
-        Add("checkpoint " + std::to_string(index) + " " + game::SaveLoadManager::Describe(result));
+    game::SaveLoadManager::Written.Subscribe(this, TAG,
+                                             [this](std::int32_t index, game::SaveLoadManager::SaveResult result) {
+                                                 Add("checkpoint " + std::to_string(index) + " " +
+                                                     game::SaveLoadManager::Describe(result));
+                                             });
+    EventManager::FailedToOpenLockedDoor.Subscribe(this, TAG, [this](const std::vector<std::string>& ids) {
+        Add("locked door refused (" + JoinIds(ids) + ")");
     });
-    EventManager::FailedToOpenLockedDoor.Subscribe(
-        this, TAG, [this](const std::vector<std::string>& ids) { Add("locked door refused (" + JoinIds(ids) + ")"); });
     EventManager::PlayerSpawn.Subscribe(this, TAG, [this] { Add("player placed"); });
-    EventManager::StartFloorDetected.Subscribe(this, TAG, [this](std::int32_t floor) { Add("start floor " + std::to_string(floor)); });
-    game::FloorRenderersController::EnterFloor.Subscribe(this, TAG, [this](std::int32_t floor) { Add("floor " + std::to_string(floor)); });
+    EventManager::StartFloorDetected.Subscribe(this, TAG, [this](std::int32_t floor) {
+        Add("start floor " + std::to_string(floor));
+    });
+    game::FloorRenderersController::EnterFloor.Subscribe(this, TAG, [this](std::int32_t floor) {
+        Add("floor " + std::to_string(floor));
+    });
     EventManager::OpenNote.Subscribe(this, TAG, [this](const std::string& note) { Add("note opened (" + note + ")"); });
     EventManager::CloseNote.Subscribe(this, TAG, [this] { Add("note closed"); });
     EventManager::PlayerHadSeenNote.Subscribe(this, TAG, [this] { Add("note read"); });
@@ -95,14 +102,15 @@ std::string MilestoneLog::Line(const Milestone& milestone) {
 
 std::string MilestoneLog::EndState() {
     char text[160];
-    std::snprintf(text, sizeof text, "scene %s at %.2f s", SceneManager::ActiveScene().Name().c_str(), Time::TimeSinceStart());
+    std::snprintf(text, sizeof text, "scene %s at %.2f s", SceneManager::ActiveScene().Name().c_str(),
+                  Time::TimeSinceStart());
     std::string state = text;
     const game::Player* player = SceneManager::FindObjectOfType<game::Player>();
     if (!player || !player->Transform) return state + ", no player";
     const Vector3 at = player->Transform->Position();
     const Vector3 forward = player->Transform->Forward();
-    std::snprintf(text, sizeof text, ", the player at (%.3f, %.3f, %.3f) facing (%.3f, %.3f), health %d", at.x, at.y, at.z,
-                  forward.x, forward.z, static_cast<int>(player->healthPoints));
+    std::snprintf(text, sizeof text, ", the player at (%.3f, %.3f, %.3f) facing (%.3f, %.3f), health %d", at.x, at.y,
+                  at.z, forward.x, forward.z, static_cast<int>(player->healthPoints));
     state += text;
     // A run that ends paused says what is on the screen over the level.
     if (Time::TimeScale() == 0.0f) {
@@ -139,8 +147,10 @@ void MilestoneLog::WatchAdvertisement() {
     const engine::AdvertisingService* ads = engine::AdvertisingService::Instance();
     const Card now = !ads || !ads->IsShowingCard() ? Card::None : ads->CardClosable() ? Card::Closable : Card::Shown;
     if (now == card) return;
-    if (now == Card::None) Add("advertisement closed");
-    else if (card == Card::None) Add("advertisement shown");
+    if (now == Card::None)
+        Add("advertisement closed");
+    else if (card == Card::None)
+        Add("advertisement shown");
     if (now == Card::Closable) Add("advertisement closable");
     card = now;
 }

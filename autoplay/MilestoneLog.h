@@ -11,7 +11,7 @@ namespace game {
 class SingleDoor;
 class SlideShowController;
 class MainMenuController;
-}
+}  // namespace game
 
 namespace engine {
 class Scene;

@@ -13,12 +13,12 @@ namespace autoplay {
 // how long the leg may take before the run is called stuck.
 struct Leg {
     enum class Kind {
-        WaitFor,  // stand still until `expect` is reached
-        WalkTo,   // walk to the level object `target` (+ `offset`), along the navigation mesh
+        WaitFor,       // stand still until `expect` is reached
+        WalkTo,        // walk to the level object `target` (+ `offset`), along the navigation mesh
         WalkStraight,  // walk to it in a straight line, as to a spot in plain view (stairs)
-        Use,      // face the level object `target` (+ `offset`) and press the use key
-        Press,    // press the canvas button named `target` with the pointer (a finger on phones)
-        Tap,      // tap the key `target`
+        Use,           // face the level object `target` (+ `offset`) and press the use key
+        Press,         // press the canvas button named `target` with the pointer (a finger on phones)
+        Tap,           // tap the key `target`
     };
 
     Kind kind = Kind::WaitFor;

@@ -12,11 +12,15 @@ namespace autoplay {
 
 namespace {
 
-Leg WaitFor(std::string milestone, float timeout = 20.0f) { return {Kind::WaitFor, {}, {}, std::move(milestone), timeout}; }
+Leg WaitFor(std::string milestone, float timeout = 20.0f) {
+    return {Kind::WaitFor, {}, {}, std::move(milestone), timeout};
+}
 Leg WalkTo(std::string target, Vector3 offset = {}, std::string expect = {}, float timeout = 30.0f) {
     return {Kind::WalkTo, std::move(target), offset, std::move(expect), timeout};
 }
-Leg WalkStraight(std::string target, Vector3 offset) { return {Kind::WalkStraight, std::move(target), offset, {}, 20.0f}; }
+Leg WalkStraight(std::string target, Vector3 offset) {
+    return {Kind::WalkStraight, std::move(target), offset, {}, 20.0f};
+}
 Leg Use(std::string target, Vector3 aimOffset, std::string expect) {
     return {Kind::Use, std::move(target), aimOffset, std::move(expect), 15.0f};
 }
@@ -26,7 +30,9 @@ Leg UseSmall(std::string target, Vector3 aimOffset, std::string expect) {
     leg.aim = 1.0f;
     return leg;
 }
-Leg Press(std::string button, std::string expect = {}) { return {Kind::Press, std::move(button), {}, std::move(expect), 10.0f}; }
+Leg Press(std::string button, std::string expect = {}) {
+    return {Kind::Press, std::move(button), {}, std::move(expect), 10.0f};
+}
 Leg Tap(std::string key, std::string expect) { return {Kind::Tap, std::move(key), {}, std::move(expect), 5.0f}; }
 
 // The door leaves' middle, at the height of the handle.
@@ -36,7 +42,10 @@ constexpr Vector3 DOOR_HANDLE{0, 1.1f, 0};
 // then the pause panel with its settings, by the pointer and by Escape, and back to the start
 // through the door that stayed open.
 Route Ward() {
-    Route route{"ward", "the test ward: a door, a checkpoint, a jammed double door, the pause panel", "ward", {}, {}, {}, {}};
+    Route route{"ward", "the test ward: a door, a checkpoint, a jammed double door, the pause panel",
+                "ward", {},
+                {},     {},
+                {}};
     route.legs = {
         WaitFor("scene ward loaded"),
         WalkTo("door_ward", {0, 0, -1.2f}),
@@ -122,7 +131,8 @@ std::string PadlockCode() {
     const std::optional<std::string> text = engine::Resources::ReadText("Notes/notes");
     std::string failure;
     const std::optional<nlohmann::json> notes = text ? engine::ParseJsonText(*text, failure) : std::nullopt;
-    if (!notes || !notes->is_object() || !notes->contains("padlockCode") || !(*notes)["padlockCode"].is_string()) return {};
+    if (!notes || !notes->is_object() || !notes->contains("padlockCode") || !(*notes)["padlockCode"].is_string())
+        return {};
     return (*notes)["padlockCode"].get<std::string>();
 }
 
@@ -156,8 +166,9 @@ std::vector<Leg> Checkpoint3ToTheAnnex(bool floor1DoorShut) {
     for (const std::vector<Leg>& legs : {
              ThroughDoor("f2_main_stair_door", EAST),
              StairsDown("main_stairs", 0, 8),
-             floor1DoorShut ? ThroughDoor("f1_main_stair_door", WEST)
-                            : std::vector<Leg>{WalkStraight("f1_main_stair_door", WEST), WalkStraight("f1_main_stair_door", EAST)},
+             floor1DoorShut
+                 ? ThroughDoor("f1_main_stair_door", WEST)
+                 : std::vector<Leg>{WalkStraight("f1_main_stair_door", WEST), WalkStraight("f1_main_stair_door", EAST)},
              std::vector<Leg>{
                  WalkTo("wall_ark_1", {0, 0, -1.25f}),
                  Use("wall_ark_1", DOOR_HANDLE, "door wall_ark_1 unlocked"),
@@ -194,10 +205,16 @@ std::vector<Leg> Checkpoint3ToTheEnd(bool floor1DoorShut) {
 // The hospital from a new game to the exit key: the lobby's checkpoint, the morgue, floor 2's
 // checkpoint, the padlock and the third checkpoint.
 Route Hospital() {
-    Route route{"hospital", "the hospital from a new game: floor 3, the lobby's checkpoint, the morgue, floor 2's checkpoint, "
+    Route route{"hospital",
+                "the hospital from a new game: floor 3, the lobby's checkpoint, the morgue, floor 2's checkpoint, "
                 "the padlock, the exit key and the third checkpoint",
-                "hospital", {WaitFor("scene hospital loaded")}, {}, {}, {}};
-    for (const std::vector<Leg>& legs : {NewGameToCheckpoint1(), Checkpoint1ToCheckpoint2(false), Checkpoint2ToCheckpoint3()})
+                "hospital",
+                {WaitFor("scene hospital loaded")},
+                {},
+                {},
+                {}};
+    for (const std::vector<Leg>& legs :
+         {NewGameToCheckpoint1(), Checkpoint1ToCheckpoint2(false), Checkpoint2ToCheckpoint3()})
         route.legs.insert(route.legs.end(), legs.begin(), legs.end());
     return route;
 }
@@ -206,9 +223,14 @@ Route Hospital() {
 // a look at the settings from the pause panel on the first floor, then the hospital to its end,
 // the final slide show and the credits, back to the main menu.
 Route NewGame() {
-    Route route{"new-game", "from boot to the credits and back to the menu, English, desktop keys", "boot",
-                {WaitFor("scene main-menu loaded"), Press("play"), Press("new_game"), Press("skip", "scene hospital loaded")},
-                {}, "desktop", "en"};
+    Route route{"new-game",
+                "from boot to the credits and back to the menu, English, desktop keys",
+                "boot",
+                {WaitFor("scene main-menu loaded"), Press("play"), Press("new_game"),
+                 Press("skip", "scene hospital loaded")},
+                {},
+                "desktop",
+                "en"};
     std::vector<Leg> hospital = NewGameToCheckpoint1();
     const std::vector<Leg> pause{
         Press("Pause Button", "game paused"),
@@ -218,7 +240,8 @@ Route NewGame() {
     };
     // After the start on floor 3 is seen.
     hospital.insert(hospital.begin() + 1, pause.begin(), pause.end());
-    for (const std::vector<Leg>& legs : {hospital, Checkpoint1ToCheckpoint2(false), Checkpoint2ToCheckpoint3(), Checkpoint3ToTheEnd(false)})
+    for (const std::vector<Leg>& legs :
+         {hospital, Checkpoint1ToCheckpoint2(false), Checkpoint2ToCheckpoint3(), Checkpoint3ToTheEnd(false)})
         route.legs.insert(route.legs.end(), legs.begin(), legs.end());
     return route;
 }
@@ -235,8 +258,13 @@ std::vector<Leg> ContinueSavedGame(int floor) {
 // seen again from a resumed floor 2).
 Route Resume(int checkpoint) {
     const std::string index = std::to_string(checkpoint);
-    Route route{"resume-" + index, "from checkpoint " + index + "'s save (in the --data-dir folder) to the credits and back to the menu", "boot",
-                ContinueSavedGame(checkpoint == 1 ? 1 : 2), {}, "desktop", "en"};
+    Route route{"resume-" + index,
+                "from checkpoint " + index + "'s save (in the --data-dir folder) to the credits and back to the menu",
+                "boot",
+                ContinueSavedGame(checkpoint == 1 ? 1 : 2),
+                {},
+                "desktop",
+                "en"};
     std::vector<std::vector<Leg>> parts;
     if (checkpoint == 1) parts.push_back(Checkpoint1ToCheckpoint2(true));
     if (checkpoint <= 2) parts.push_back(Checkpoint2ToCheckpoint3());
@@ -249,8 +277,14 @@ Route Resume(int checkpoint) {
 // the volume that calls the monster out behind the player, down the stairs and along floor 1 to
 // the exit, unlocked and opened with the monster behind, into the annex, where it is gone.
 Route Chase() {
-    Route route{"chase", "from checkpoint 3's save (in the --data-dir folder): the monster called on floor 2, outrun to the annex",
-                "boot", ContinueSavedGame(2), {}, "desktop", "en"};
+    Route route{
+        "chase",
+        "from checkpoint 3's save (in the --data-dir folder): the monster called on floor 2, outrun to the annex",
+        "boot",
+        ContinueSavedGame(2),
+        {},
+        "desktop",
+        "en"};
     for (const std::vector<Leg>& legs : {std::vector<Leg>{WalkTo("f2_main_stair_door", EAST, "chase begun")},
                                          Checkpoint3ToTheAnnex(true), std::vector<Leg>{WaitFor("chase escaped", 1.0f)}})
         route.legs.insert(route.legs.end(), legs.begin(), legs.end());
@@ -261,18 +295,29 @@ Route Chase() {
 // from the death panel Restart puts the player back at the checkpoint, and this time the way
 // goes on down the stairs and into the annex.
 Route Death() {
-    Route route{"death", "from checkpoint 3's save (in the --data-dir folder): killed by the monster, restart, on to the annex",
-                "boot", ContinueSavedGame(2), {}, "desktop", "en"};
+    Route route{"death",
+                "from checkpoint 3's save (in the --data-dir folder): killed by the monster, restart, on to the annex",
+                "boot",
+                ContinueSavedGame(2),
+                {},
+                "desktop",
+                "en"};
     const std::vector<Leg> caught{WalkTo("f2_main_stair_door", EAST, "chase begun"), WaitFor("player died", 60.0f),
                                   Press("Restart Button", "scene hospital loaded"), WaitFor("start floor 2")};
-    for (const std::vector<Leg>& legs : {caught, Checkpoint3ToTheAnnex(true)}) route.legs.insert(route.legs.end(), legs.begin(), legs.end());
+    for (const std::vector<Leg>& legs : {caught, Checkpoint3ToTheAnnex(true)})
+        route.legs.insert(route.legs.end(), legs.begin(), legs.end());
     return route;
 }
 
 // A new game to the lobby's checkpoint and no further: the save route resume-1 starts from.
 Route ToCheckpoint1() {
-    Route route{"checkpoint-1", "a new game in the hospital to the lobby's checkpoint (the save resume-1 starts from)", "hospital",
-                {WaitFor("scene hospital loaded")}, {}, {}, {}};
+    Route route{"checkpoint-1",
+                "a new game in the hospital to the lobby's checkpoint (the save resume-1 starts from)",
+                "hospital",
+                {WaitFor("scene hospital loaded")},
+                {},
+                {},
+                {}};
     const std::vector<Leg> legs = NewGameToCheckpoint1();
     route.legs.insert(route.legs.end(), legs.begin(), legs.end());
     return route;
@@ -282,9 +327,14 @@ Route ToCheckpoint1() {
 // the menu from the pause panel, Continue, and on from where the save put the player to floor
 // 2's checkpoint.
 Route Continue() {
-    Route route{"continue", "a new game to the first checkpoint, to the menu, Continue, on to the second checkpoint", "boot",
-                {WaitFor("scene main-menu loaded"), Press("play"), Press("new_game"), Press("skip", "scene hospital loaded")},
-                {}, {}, {}};
+    Route route{"continue",
+                "a new game to the first checkpoint, to the menu, Continue, on to the second checkpoint",
+                "boot",
+                {WaitFor("scene main-menu loaded"), Press("play"), Press("new_game"),
+                 Press("skip", "scene hospital loaded")},
+                {},
+                {},
+                {}};
     const std::vector<Leg> back{
         Press("Pause Button", "game paused"),
         Press("To Menu Button", "scene main-menu loaded"),
@@ -301,7 +351,10 @@ Route Continue() {
 // language to Russian and back to English), the credits, then a new game (its intro skipped)
 // into the hospital, and from the pause panel back to the menu.
 Route Menu() {
-    Route route{"menu", "boot, the main menu, settings, credits, a new game into the hospital and back to the menu", "boot", {}, {}, {}, {}};
+    Route route{"menu", "boot, the main menu, settings, credits, a new game into the hospital and back to the menu",
+                "boot", {},
+                {},     {},
+                {}};
     route.legs = {
         WaitFor("scene main-menu loaded"),
         Press("open_settings"),
@@ -326,12 +379,15 @@ Route Menu() {
 // the pause panel is there. On a desktop no advertisement shows, and the keys pause and resume.
 Route AdvertPause(bool phone) {
     Route route{phone ? "advert-pause-phone" : "advert-pause",
-                phone ? "a phone's pause advertisement: Escape during its countdown, then closed, the level still paused"
-                      : "the pause on a desktop, with no advertisement: Escape and B pause and resume",
+                phone
+                    ? "a phone's pause advertisement: Escape during its countdown, then closed, the level still paused"
+                    : "the pause on a desktop, with no advertisement: Escape and B pause and resume",
                 "boot",
-                {WaitFor("scene main-menu loaded"), Press("play"), Press("new_game"), Press("skip", "scene hospital loaded"),
-                 WaitFor("start floor 3")},
-                {}, phone ? "mobile" : "desktop", phone ? "ru" : "en"};
+                {WaitFor("scene main-menu loaded"), Press("play"), Press("new_game"),
+                 Press("skip", "scene hospital loaded"), WaitFor("start floor 3")},
+                {},
+                phone ? "mobile" : "desktop",
+                phone ? "ru" : "en"};
     const std::string paused = phone ? "advertisement shown" : "game paused";
     // The second pause comes after a walk: the next advertisement has loaded meanwhile.
     std::vector<Leg> legs{Press("Pause Button", paused), Press("Resume Button", "game resumed"),
@@ -369,7 +425,8 @@ Route OnPhone(Route route, std::string name, std::string summary) {
 
 std::vector<Route> Routes::All() {
     // A route can run once the scene loader finds the scenes it plays.
-    const std::string hospitalMissing = SceneManager::HasScene("hospital") ? "" : "the scene loader finds no scene 'hospital'";
+    const std::string hospitalMissing =
+        SceneManager::HasScene("hospital") ? "" : "the scene loader finds no scene 'hospital'";
     const std::string scenes = MissingScenes({"boot", "main-menu", "hospital"});
     const std::string menuMissing = scenes.empty() ? "" : "the scene loader finds no scene " + scenes;
     const auto needing = [](Route route, const std::string& missing) {
@@ -380,10 +437,13 @@ std::vector<Route> Routes::All() {
     Route hospital = needing(Hospital(), hospitalMissing);
     Route newGame = needing(NewGame(), menuMissing);
     std::vector<Route> routes{
-        needing(Ward(), SceneManager::HasScene("ward") ? "" : "the scene loader finds no scene 'ward' (the test ward lives in tests/fixtures/ward: add --assets tests/fixtures/ward)"),
+        needing(Ward(), SceneManager::HasScene("ward") ? ""
+                                                       : "the scene loader finds no scene 'ward' (the test ward lives "
+                                                         "in tests/fixtures/ward: add --assets tests/fixtures/ward)"),
         needing(Menu(), menuMissing),
         hospital,
-        OnPhone(hospital, "hospital-phone", "the hospital route on a phone, in Russian: joystick drags, finger turns, taps on the context buttons"),
+        OnPhone(hospital, "hospital-phone",
+                "the hospital route on a phone, in Russian: joystick drags, finger turns, taps on the context buttons"),
         needing(ToCheckpoint1(), hospitalMissing),
         needing(Continue(), menuMissing),
         newGame,

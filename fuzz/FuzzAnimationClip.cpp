@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const float t : {-1.0f, 0.0f, clip->Length() * 0.37f, clip->Length(), clip->Length() + 1.0f}) {
             if (curve.Property() == engine::CurveProperty::Rotation) {
                 const engine::Quaternion q = curve.SampleRotation(t);
-                if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w)) std::abort();
+                if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
+                    std::abort();
             } else {
                 const engine::Vector3 v = curve.SampleVector(t);
                 if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) std::abort();

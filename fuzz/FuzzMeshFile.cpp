@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto mesh = engine::MeshFile::Decode(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.mesh");
+    const auto mesh =
+        engine::MeshFile::Decode(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.mesh");
     if (!mesh) return 0;
     if (!mesh->IsValid() || mesh->Triangles.size() % 3 != 0) std::abort();
     for (const engine::Vector3& v : mesh->Vertices) {

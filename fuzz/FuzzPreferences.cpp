@@ -1,5 +1,6 @@
 // The preferences reader, fed anything as the preferences file. Whatever it keeps must be
 // written so that it reads back the same: a second save writes exactly the bytes of the first.
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/data/Preferences.h"

@@ -1,11 +1,11 @@
 // The scene and template loader, fed anything, with every component type of the game known and
 // the game's own templates at hand. The input is built once as a scene and once as a template.
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     game::RegisterGameTypes();
     // Our own root first, holding the template under test, then the game's assets.
     const std::filesystem::path shared = "/dev/shm";
-    const std::filesystem::path base = std::filesystem::is_directory(shared) ? shared : std::filesystem::temp_directory_path();
+    const std::filesystem::path base =
+        std::filesystem::is_directory(shared) ? shared : std::filesystem::temp_directory_path();
     TemplateRoot() = base / ("nightward-fuzz-scene-" + std::to_string(::getpid()));
     std::filesystem::create_directories(TemplateRoot() / "Templates");
     std::vector<std::filesystem::path> roots = {TemplateRoot()};

@@ -8,7 +8,8 @@ namespace test {
 // with the fixtures, not with the game's assets: a test that plays it puts its folder first.
 // Call before the scene files are registered.
 inline void UseTestWard() {
-    engine::Resources::SetRoots({NIGHTWARD_TEST_FIXTURES "/ward", NIGHTWARD_ASSETS_DIR, NIGHTWARD_GENERATED_ASSETS_DIR});
+    engine::Resources::SetRoots(
+        {NIGHTWARD_TEST_FIXTURES "/ward", NIGHTWARD_ASSETS_DIR, NIGHTWARD_GENERATED_ASSETS_DIR});
 }
 
 }  // namespace test

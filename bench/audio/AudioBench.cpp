@@ -88,7 +88,8 @@ void ServiceFrame(benchmark::State& state, std::unique_ptr<AudioBackend> backend
     }
     for (auto _ : state) AudioService::Instance().OnFrameEnd(1.0f / 60.0f);
     state.counters["per_source"] =
-        benchmark::Counter(static_cast<double>(sources), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(sources),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     Engine::ResetForTests();
     AudioService::Instance().Shutdown();
 }
@@ -181,11 +182,15 @@ void MusicHeldWhilePlaying(benchmark::State& state, std::vector<std::string> the
     state.counters["pcm_bytes"] = static_cast<double>(held);
 }
 const std::vector<std::string> MENU_MUSIC{"menu_theme", "slideshow_start", "slideshow_final", "titles-theme-1"};
-const std::vector<std::string> HOSPITAL_MUSIC{"ambient_02", "morgue_theme", "Monster/monster_intro", "Monster/monster_track",
-                                              "final_theme"};
+const std::vector<std::string> HOSPITAL_MUSIC{"ambient_02", "morgue_theme", "Monster/monster_intro",
+                                              "Monster/monster_track", "final_theme"};
 BENCHMARK_CAPTURE(MusicHeldWhilePlaying, menu_whole, MENU_MUSIC, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(MusicHeldWhilePlaying, menu_streamed, MENU_MUSIC, true)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(MusicHeldWhilePlaying, hospital_whole, HOSPITAL_MUSIC, false)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(MusicHeldWhilePlaying, hospital_streamed, HOSPITAL_MUSIC, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(MusicHeldWhilePlaying, hospital_whole, HOSPITAL_MUSIC, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(MusicHeldWhilePlaying, hospital_streamed, HOSPITAL_MUSIC, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -47,7 +47,10 @@ std::string GeneratedScene(int objects) {
 }
 
 void BM_LoadSceneOf10000Objects(benchmark::State& state) {
-    TypeRegistry::Register<Crate>("Crate").Field("Mass", &Crate::Mass).Field("Size", &Crate::Size).Field("Anchor", &Crate::Anchor);
+    TypeRegistry::Register<Crate>("Crate")
+        .Field("Mass", &Crate::Mass)
+        .Field("Size", &Crate::Size)
+        .Field("Anchor", &Crate::Anchor);
     TypeRegistry::Register<Tag>("Tag").Field("Label", &Tag::Label).Field("Glows", &Tag::Glows);
     TypeRegistry::Register<Hum>("Hum").Field("Pitch", &Hum::Pitch).Field("Tint", &Hum::Tint);
     const int objects = static_cast<int>(state.range(0));

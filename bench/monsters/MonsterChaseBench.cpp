@@ -51,8 +51,8 @@ void ChasingMonsterFrame(benchmark::State& state) {
     const engine::Vector3 start = TestBuilding::OnFloor(0, 2, 8);
     engine::SceneObject& player = engine::SceneManager::CreateObject("Player");
     player.AddComponent<game::Player>();
-    engine::SceneObject* monsterObject = engine::SceneManager::Instantiate(game::MonsterSpawner::MONSTER_TEMPLATE, start,
-                                                                           engine::Quaternion::Identity());
+    engine::SceneObject* monsterObject = engine::SceneManager::Instantiate(game::MonsterSpawner::MONSTER_TEMPLATE,
+                                                                           start, engine::Quaternion::Identity());
     game::Monster* monster = monsterObject ? monsterObject->GetComponent<game::Monster>() : nullptr;
     if (!monster) {
         state.SkipWithError("the monster template did not load");

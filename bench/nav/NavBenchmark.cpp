@@ -34,9 +34,7 @@ void BuildNavMesh(benchmark::State& state) {
     state.counters["polygons"] = report.PolygonCount;
     state.counters["tiles"] = report.TileCount;
 }
-BENCHMARK(BuildNavMesh)
-    ->ArgsProduct({{1, 3}, {0, 64, 96, 128}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildNavMesh)->ArgsProduct({{1, 3}, {0, 64, 96, 128}})->Unit(benchmark::kMillisecond);
 
 NavMesh& Building() {
     static NavMesh mesh(NavMeshBuilder::Build(TestBuilding::Make(), NavMeshBuildSettings{}));

@@ -48,7 +48,8 @@ struct Level {
         std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
         for (int i = 0; i < RAY_COUNT; ++i) {
             const Vector3 direction = Vector3{unit(random), unit(random) * 0.3f, unit(random)}.Normalized();
-            Rays.push_back({{across(random), 4.0f * static_cast<float>(floor(random)) + 1.7f, across(random)}, direction});
+            Rays.push_back(
+                {{across(random), 4.0f * static_cast<float>(floor(random)) + 1.7f, across(random)}, direction});
         }
     }
 };
@@ -65,7 +66,8 @@ void OurRaycast(benchmark::State& state) {
     for (auto _ : state) {
         const Ray& ray = level.Rays[next++ % RAY_COUNT];
         engine::PhysicsRayHit hit;
-        hits += level.World.Raycast(ray.Origin, ray.Direction, RAY_LENGTH, engine::LayerMask::DEFAULT_RAYCAST_LAYERS, hit);
+        hits +=
+            level.World.Raycast(ray.Origin, ray.Direction, RAY_LENGTH, engine::LayerMask::DEFAULT_RAYCAST_LAYERS, hit);
     }
     benchmark::DoNotOptimize(hits);
     state.SetItemsProcessed(state.iterations());

@@ -30,8 +30,8 @@ using namespace engine;
 namespace {
 
 // A piece of the corridor; under `floor` and static (merged into batches) when given one.
-void AddMesh(const char* name, const std::shared_ptr<Mesh>& mesh, Vector3 position, const std::shared_ptr<Material>& material,
-             SceneObject* floor) {
+void AddMesh(const char* name, const std::shared_ptr<Mesh>& mesh, Vector3 position,
+             const std::shared_ptr<Material>& material, SceneObject* floor) {
     SceneObject& object = SceneManager::CreateObject(name);
     object.SetActive(false);
     object.GetTransform().SetPosition(position);
@@ -120,10 +120,11 @@ void BuildProps(int count, int hiddenMode) {
         SceneObject& object = SceneManager::CreateObject("prop");
         const bool seen = i < visible;
         const float column = static_cast<float>(i % 16);
-        object.GetTransform().SetPosition(seen ? Vector3{-1.6f + 0.2f * column, -0.8f + 0.2f * static_cast<float>(i / 16 % 8),
-                                                         4.0f + 0.2f * static_cast<float>(i / 128)}
-                                               : Vector3{-30.0f + static_cast<float>(i % 60), 0.5f * static_cast<float>(i / 3600),
-                                                         -3.0f - static_cast<float>(i / 60 % 60)});
+        object.GetTransform().SetPosition(
+            seen ? Vector3{-1.6f + 0.2f * column, -0.8f + 0.2f * static_cast<float>(i / 16 % 8),
+                           4.0f + 0.2f * static_cast<float>(i / 128)}
+                 : Vector3{-30.0f + static_cast<float>(i % 60), 0.5f * static_cast<float>(i / 3600),
+                           -3.0f - static_cast<float>(i / 60 % 60)});
         object.AddComponent<MeshFilter>(box);
         MeshRenderer& renderer = object.AddComponent<MeshRenderer>(plaster);
         if (!seen && hiddenMode == 1) renderer.SetEnabled(false);

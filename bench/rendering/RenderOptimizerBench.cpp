@@ -20,7 +20,8 @@ void EnableRenderersDependingOnDistance(benchmark::State& state) {
     const auto box = engine::MeshBuilder::Box({0.5f, 0.5f, 0.5f});
     for (int i = 0; i < PROPS; ++i) {
         engine::SceneObject& prop = engine::SceneManager::CreateObject("Prop", &props.GetTransform());
-        prop.GetTransform().SetPosition({static_cast<float>(i % 45) * 2.2f - 50.0f, 0.0f, static_cast<float>(i / 45) * 2.2f - 50.0f});
+        prop.GetTransform().SetPosition(
+            {static_cast<float>(i % 45) * 2.2f - 50.0f, 0.0f, static_cast<float>(i / 45) * 2.2f - 50.0f});
         prop.AddComponent<engine::MeshFilter>(box);
         prop.AddComponent<engine::MeshRenderer>();
     }

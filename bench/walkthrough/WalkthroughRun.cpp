@@ -49,7 +49,7 @@ struct RunFigures {
     bool ended = false;
     double gameSeconds = 0;
     double wallSeconds = 0;
-    double steadyCpuSeconds = 0;  // the game thread's, every frame after the first
+    double steadyCpuSeconds = 0;        // the game thread's, every frame after the first
     double steadyRenderCpuSeconds = 0;  // the part of it in Renderer::Present, as the headless game ends a frame
     std::vector<double> frameMilliseconds;
 };
@@ -91,8 +91,10 @@ RunFigures PlayOnce(const std::string& route, const std::filesystem::path& dataF
         session.AfterFrame();
         const double renderStart = timeRenderer ? ThreadSeconds() : 0;
         renderer->Present(Input::DEFAULT_SCREEN_WIDTH, Input::DEFAULT_SCREEN_HEIGHT);
-        if (timeRenderer && !figures.frameMilliseconds.empty()) figures.steadyRenderCpuSeconds += ThreadSeconds() - renderStart;
-        figures.frameMilliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
+        if (timeRenderer && !figures.frameMilliseconds.empty())
+            figures.steadyRenderCpuSeconds += ThreadSeconds() - renderStart;
+        figures.frameMilliseconds.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
     }
     figures.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (figures.frameMilliseconds.size() > 1) figures.steadyCpuSeconds = ThreadSeconds() - firstFrameCpuEnd;
@@ -110,9 +112,12 @@ int main(int argc, char** argv) {
     bool timeRenderer = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-        else if (argument == "--render-share") timeRenderer = true;
-        else route = argument;
+        if (argument == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (argument == "--render-share")
+            timeRenderer = true;
+        else
+            route = argument;
     }
     app::RegisterGame();
     const std::filesystem::path dataFolder =
@@ -138,28 +143,29 @@ int main(int argc, char** argv) {
         const auto steadyFrames = static_cast<double>(std::max<std::size_t>(last.frameMilliseconds.size() - 1, 1));
         cpuPerFrame.push_back(1e6 * last.steadyCpuSeconds / steadyFrames);
         renderCpuPerFrame.push_back(1e6 * last.steadyRenderCpuSeconds / steadyFrames);
-        std::printf("run %d: first frame %.1f ms, load and first frame %.0f%% of the run\n", run + 1, last.frameMilliseconds.front(),
-                    100.0 * (last.wallSeconds - steady) / last.wallSeconds);
+        std::printf("run %d: first frame %.1f ms, load and first frame %.0f%% of the run\n", run + 1,
+                    last.frameMilliseconds.front(), 100.0 * (last.wallSeconds - steady) / last.wallSeconds);
         frames.insert(frames.end(), last.frameMilliseconds.begin(), last.frameMilliseconds.end());
     }
     std::filesystem::remove_all(dataFolder);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("route '%s': %.2f s of game time in %zu frames (a player's play time)\n", route.c_str(), last.gameSeconds,
-                last.frameMilliseconds.size());
-    std::printf("speed: %.0fx real time (median of %d runs; slowest %.0fx, fastest %.0fx)\n", Percentile(speeds, 0.5), runs,
-                *std::min_element(speeds.begin(), speeds.end()), *std::max_element(speeds.begin(), speeds.end()));
+    std::printf("route '%s': %.2f s of game time in %zu frames (a player's play time)\n", route.c_str(),
+                last.gameSeconds, last.frameMilliseconds.size());
+    std::printf("speed: %.0fx real time (median of %d runs; slowest %.0fx, fastest %.0fx)\n", Percentile(speeds, 0.5),
+                runs, *std::min_element(speeds.begin(), speeds.end()), *std::max_element(speeds.begin(), speeds.end()));
     std::printf("speed once loaded: %.0fx real time (median of %d runs)\n", Percentile(steadySpeeds, 0.5), runs);
     const double cpu = *std::min_element(cpuPerFrame.begin(), cpuPerFrame.end());
     std::printf("game thread CPU once loaded: %.1f us a frame, %.0fx real time (best of %d runs)\n", cpu,
                 1e6 * FRAME / cpu, runs);
     if (timeRenderer) {
         const double render = *std::min_element(renderCpuPerFrame.begin(), renderCpuPerFrame.end());
-        std::printf("renderer CPU once loaded: %.1f us a frame, %.0f%% of the game thread's (best of %d runs)\n", render,
-                    100.0 * render / cpu, runs);
+        std::printf("renderer CPU once loaded: %.1f us a frame, %.0f%% of the game thread's (best of %d runs)\n",
+                    render, 100.0 * render / cpu, runs);
     }
-    std::printf("frame time: median %.3f ms, 99th percentile %.3f ms, worst %.3f ms (%zu frames)\n", Percentile(frames, 0.5),
-                Percentile(frames, 0.99), *std::max_element(frames.begin(), frames.end()), frames.size());
+    std::printf("frame time: median %.3f ms, 99th percentile %.3f ms, worst %.3f ms (%zu frames)\n",
+                Percentile(frames, 0.5), Percentile(frames, 0.99), *std::max_element(frames.begin(), frames.end()),
+                frames.size());
     std::printf("peak memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     return 0;
 }

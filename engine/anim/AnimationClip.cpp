@@ -12,9 +12,7 @@ AnimationClip::AnimationClip(std::string name_, float length_, WrapMode wrap_) :
     SetLength(length_);
 }
 
-void AnimationClip::SetLength(float seconds) {
-    length = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
-}
+void AnimationClip::SetLength(float seconds) { length = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f; }
 
 void AnimationClip::AddCurve(TransformCurve curve) {
     for (TransformCurve& existing : curves) {

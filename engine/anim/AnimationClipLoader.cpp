@@ -1,8 +1,8 @@
 #include "engine/anim/AnimationClipLoader.h"
 
 #include <cmath>
-#include <optional>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -99,8 +99,8 @@ TransformCurve ReadCurve(const json& entry, const std::string& where, float& las
         if (!key.is_array() || key.size() != expected) {
             throw Refusal(what + " must be " +
                           (property != CurveProperty::Rotation ? std::string("[t, x, y, z]")
-                           : quaternionKeys                   ? std::string("[t, x, y, z, w] like the first key")
-                                                              : std::string("[t, x, y, z] like the first key")));
+                           : quaternionKeys                    ? std::string("[t, x, y, z, w] like the first key")
+                                                               : std::string("[t, x, y, z] like the first key")));
         }
         float n[5];
         n[0] = ReadTime(key[0], what + " time");
@@ -195,14 +195,15 @@ std::shared_ptr<AnimationClip> Read(const json& document, const std::filesystem:
         if (!(length > 0.0f)) throw Refusal("\"length\" must be more than 0");
         clip->SetLength(length);
     } else {
-        if (!(lastTime > 0.0f)) throw Refusal("there is no \"length\" and no key or event after time 0 to take it from");
+        if (!(lastTime > 0.0f))
+            throw Refusal("there is no \"length\" and no key or event after time 0 to take it from");
         clip->SetLength(lastTime);
     }
     for (AnimationEvent& event : events) {
         if (event.Time > clip->Length()) {
             std::ostringstream message;
-            message << "the event \"" << event.FunctionName << "\" at " << event.Time << " s lies past the clip's length "
-                    << clip->Length() << " s";
+            message << "the event \"" << event.FunctionName << "\" at " << event.Time
+                    << " s lies past the clip's length " << clip->Length() << " s";
             throw Refusal(message.str());
         }
         clip->AddEvent(std::move(event));
@@ -241,7 +242,8 @@ std::shared_ptr<AnimationClip> AnimationClipLoader::LoadFile(const std::filesyst
 }
 
 void AnimationClipLoader::Register() {
-    Resources::RegisterLoader<AnimationClip>({".json"}, [](const std::filesystem::path& file) { return LoadFile(file); });
+    Resources::RegisterLoader<AnimationClip>({".json"},
+                                             [](const std::filesystem::path& file) { return LoadFile(file); });
 }
 
 }  // namespace engine

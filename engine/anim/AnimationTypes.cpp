@@ -9,7 +9,8 @@ namespace engine {
 
 void AnimationTypes::Register() {
     AnimationClipLoader::Register();
-    TypeRegistry::RegisterEnum<WrapMode>({{"Once", WrapMode::Once}, {"Loop", WrapMode::Loop}, {"Clamp", WrapMode::Clamp}});
+    TypeRegistry::RegisterEnum<WrapMode>(
+        {{"Once", WrapMode::Once}, {"Loop", WrapMode::Loop}, {"Clamp", WrapMode::Clamp}});
     TypeRegistry::Register<ClipAnimation>("ClipAnimation")
         .Field("Clip", &ClipAnimation::Clip)
         .Field("Clips", &ClipAnimation::Clips)

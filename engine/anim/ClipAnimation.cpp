@@ -85,8 +85,8 @@ ClipAnimation::State& ClipAnimation::StartState(std::shared_ptr<AnimationClip> c
 std::shared_ptr<AnimationClip> ClipAnimation::RequireClip(std::string_view name, std::string_view operation) {
     std::shared_ptr<AnimationClip> clip = GetClip(name);
     if (!clip) {
-        Log::Warning("ClipAnimation on '" + Object().Name() + "': " + std::string(operation) + " found no clip named '" +
-                     std::string(name) + "'");
+        Log::Warning("ClipAnimation on '" + Object().Name() + "': " + std::string(operation) +
+                     " found no clip named '" + std::string(name) + "'");
     }
     return clip;
 }
@@ -210,7 +210,8 @@ void ClipAnimation::Advance(float deltaSeconds) {
         const bool includeFrom = !state.started;
         state.started = true;
         state.time += delta;
-        if (state.clip->Wrap() == WrapMode::Once) state.time = std::min(state.time, static_cast<double>(state.clip->Length()));
+        if (state.clip->Wrap() == WrapMode::Once)
+            state.time = std::min(state.time, static_cast<double>(state.clip->Length()));
         if (state.current) {
             CollectEvents(state, from, state.time, includeFrom, fired);
             firedSerial = state.serial;
@@ -317,7 +318,8 @@ void ClipAnimation::WritePose() {
     }
 }
 
-void ClipAnimation::Dispatch(std::uint64_t serial, const std::string& clipName, const std::vector<AnimationEvent>& events) {
+void ClipAnimation::Dispatch(std::uint64_t serial, const std::string& clipName,
+                             const std::vector<AnimationEvent>& events) {
     for (const AnimationEvent& event : events) {
         // A call may cross-fade, stop or restart this clip, or disable or destroy us: then the
         // rest of this step's events belong to a pass that no longer plays.
@@ -326,8 +328,8 @@ void ClipAnimation::Dispatch(std::uint64_t serial, const std::string& clipName, 
         if (!stillPlays || !IsActiveAndEnabled()) return;
         const int called = TypeRegistry::InvokeMethod(Object(), event.FunctionName, event.Argument);
         if (called == 0 && reportedMethods.insert(clipName + "\n" + event.FunctionName).second) {
-            Log::Warning("ClipAnimation on '" + Object().Name() + "': the event '" + event.FunctionName + "' of clip '" +
-                         clipName + "' found no component with that method");
+            Log::Warning("ClipAnimation on '" + Object().Name() + "': the event '" + event.FunctionName +
+                         "' of clip '" + clipName + "' found no component with that method");
         }
     }
 }

@@ -92,7 +92,7 @@ private:
         float weight = 0.0f;
         float fadeFrom = 0.0f;
         float fadeTo = 0.0f;
-        float fadeLength = 0.0f;   // 0 when not fading
+        float fadeLength = 0.0f;  // 0 when not fading
         float fadeElapsed = 0.0f;
         // The channel of each of the clip's curves, found once (map nodes do not move).
         std::vector<Channel*> channelOf;

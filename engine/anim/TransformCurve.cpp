@@ -21,7 +21,8 @@ Turn Multiply(const Turn& a, const Turn& b) {
 Turn EulerTurn(double xDegrees, double yDegrees, double zDegrees) {
     const double toHalfRadians = 3.14159265358979323846 / 360.0;
     const double x = xDegrees * toHalfRadians, y = yDegrees * toHalfRadians, z = zDegrees * toHalfRadians;
-    return Multiply(Multiply({0, std::sin(y), 0, std::cos(y)}, {std::sin(x), 0, 0, std::cos(x)}), {0, 0, std::sin(z), std::cos(z)});
+    return Multiply(Multiply({0, std::sin(y), 0, std::cos(y)}, {std::sin(x), 0, 0, std::cos(x)}),
+                    {0, 0, std::sin(z), std::cos(z)});
 }
 
 double Dot(const Turn& a, const Turn& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
@@ -32,10 +33,12 @@ bool PairBlendsAsRotations(Vector3 from, Vector3 to) {
     const Turn a = EulerTurn(from.x, from.y, from.z);
     Turn b = EulerTurn(to.x, to.y, to.z);
     if (Dot(a, b) < 0) b = {-b.x, -b.y, -b.z, -b.w};
-    const double cosLimit = std::cos(TransformCurve::EULER_AS_ROTATIONS_WITHIN_DEGREES * 3.14159265358979323846 / 360.0);
+    const double cosLimit =
+        std::cos(TransformCurve::EULER_AS_ROTATIONS_WITHIN_DEGREES * 3.14159265358979323846 / 360.0);
     for (int step = 1; step < 16; ++step) {
         const double t = step / 16.0;
-        const Turn perAngle = EulerTurn(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t);
+        const Turn perAngle =
+            EulerTurn(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t);
         const Turn blend{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
         if (std::fabs(Dot(perAngle, blend)) < cosLimit * std::sqrt(Dot(blend, blend))) return false;
     }
@@ -55,14 +58,16 @@ TransformCurve::TransformCurve(std::string path_, CurveProperty property_, std::
     if (property != CurveProperty::Rotation) return;
     for (std::size_t key = 0; key < vectors.size(); ++key) {
         eulerKeyRotations.push_back(Quaternion::Euler(vectors[key]));
-        eulerPairAsRotations.push_back(key + 1 < vectors.size() && PairBlendsAsRotations(vectors[key], vectors[key + 1]));
+        eulerPairAsRotations.push_back(key + 1 < vectors.size() &&
+                                       PairBlendsAsRotations(vectors[key], vectors[key + 1]));
     }
 }
 
 TransformCurve::TransformCurve(std::string path_, std::vector<RotationKey> keys, RotationKeys blend)
     : path(std::move(path_)), property(CurveProperty::Rotation), rotationBlend(blend) {
     if (rotationBlend == RotationKeys::Euler) rotationBlend = RotationKeys::QuaternionSlerp;
-    std::stable_sort(keys.begin(), keys.end(), [](const RotationKey& a, const RotationKey& b) { return a.Time < b.Time; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const RotationKey& a, const RotationKey& b) { return a.Time < b.Time; });
     for (const RotationKey& key : keys) {
         times.push_back(key.Time);
         rotations.push_back(key.Value.Normalized());

@@ -13,12 +13,12 @@ namespace engine {
 // x right); the backend converts to its own.
 struct VoiceSettings {
     Vector3 position;
-    float gain = 1.0f;          // [0, any), before the listener volume
-    float pitch = 1.0f;         // playback speed, > 0
+    float gain = 1.0f;   // [0, any), before the listener volume
+    float pitch = 1.0f;  // playback speed, > 0
     bool loop = false;
-    float spatialBlend = 0.0f;  // [0, 1]: 0 heard flat, 1 fully placed in space and attenuated
-    float minDistance = 1.0f;   // metres: full volume up to here, then falling as minDistance / distance
-    float maxDistance = 500.0f; // metres: no further attenuation beyond this
+    float spatialBlend = 0.0f;   // [0, 1]: 0 heard flat, 1 fully placed in space and attenuated
+    float minDistance = 1.0f;    // metres: full volume up to here, then falling as minDistance / distance
+    float maxDistance = 500.0f;  // metres: no further attenuation beyond this
 };
 
 // Where the sounds are heard from.

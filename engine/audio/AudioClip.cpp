@@ -30,9 +30,7 @@ std::uint32_t ReadU32(const std::uint8_t* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-std::uint16_t ReadU16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+std::uint16_t ReadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 std::int16_t FloatToSample(double value) {
     if (!std::isfinite(value)) return 0;
@@ -45,7 +43,8 @@ constexpr std::uint16_t WAVE_FORMAT_IEEE_FLOAT = 3;
 constexpr std::uint16_t WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
 
 DecodeResult DecodeWav(const std::vector<std::uint8_t>& bytes, std::string& reason) {
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         reason = "not a RIFF WAVE file";
         return std::nullopt;
     }
@@ -64,7 +63,8 @@ DecodeResult DecodeWav(const std::vector<std::uint8_t>& bytes, std::string& reas
         const std::uint32_t size = ReadU32(chunk + 4);
         const std::size_t bodyStart = offset + 8;
         if (size > bytes.size() - bodyStart) {
-            reason = "chunk '" + std::string(reinterpret_cast<const char*>(chunk), 4) + "' runs past the end of the file";
+            reason =
+                "chunk '" + std::string(reinterpret_cast<const char*>(chunk), 4) + "' runs past the end of the file";
             return std::nullopt;
         }
         const std::uint8_t* body = chunk + 8;
@@ -110,10 +110,12 @@ DecodeResult DecodeWav(const std::vector<std::uint8_t>& bytes, std::string& reas
         reason = "unsupported sample rate " + std::to_string(sampleRate);
         return std::nullopt;
     }
-    const bool pcm = format == WAVE_FORMAT_PCM && (bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 24 || bitsPerSample == 32);
+    const bool pcm = format == WAVE_FORMAT_PCM &&
+                     (bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 24 || bitsPerSample == 32);
     const bool floating = format == WAVE_FORMAT_IEEE_FLOAT && (bitsPerSample == 32 || bitsPerSample == 64);
     if (!pcm && !floating) {
-        reason = "unsupported sample format " + std::to_string(format) + " with " + std::to_string(bitsPerSample) + " bits";
+        reason =
+            "unsupported sample format " + std::to_string(format) + " with " + std::to_string(bitsPerSample) + " bits";
         return std::nullopt;
     }
     const int bytesPerSample = bitsPerSample / 8;
@@ -193,8 +195,9 @@ const vorbis_info* OpenOgg(MemoryStream& stream, OggVorbis_File& file, std::stri
     }
     const vorbis_info* info = ov_info(&file, -1);
     if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate <= 0) {
-        reason = info == nullptr ? "no stream information"
-                                 : "unsupported channel count " + std::to_string(info->channels) + " (mono or stereo only)";
+        reason = info == nullptr
+                     ? "no stream information"
+                     : "unsupported channel count " + std::to_string(info->channels) + " (mono or stereo only)";
         ov_clear(&file);
         return nullptr;
     }
@@ -237,7 +240,8 @@ std::string CutShort(const std::vector<std::uint8_t>& bytes) {
         lastFlags = bytes[at + 5];
         at += page;
     }
-    if ((lastFlags & AudioStream::OGG_END_OF_STREAM) == 0) return "it is cut short: its last page does not end the stream";
+    if ((lastFlags & AudioStream::OGG_END_OF_STREAM) == 0)
+        return "it is cut short: its last page does not end the stream";
     return "";
 }
 
@@ -259,7 +263,8 @@ DecodeResult DecodeOgg(const std::vector<std::uint8_t>& bytes, std::string& reas
     // The stated length comes from the file and may lie; reserve only what the bytes could hold.
     const ogg_int64_t stated = ov_pcm_total(&file, -1);
     if (stated > 0) {
-        const auto plausible = static_cast<std::size_t>(std::min<ogg_int64_t>(stated, static_cast<ogg_int64_t>(bytes.size()) * 64));
+        const auto plausible =
+            static_cast<std::size_t>(std::min<ogg_int64_t>(stated, static_cast<ogg_int64_t>(bytes.size()) * 64));
         decoded.samples.reserve(plausible * static_cast<std::size_t>(decoded.channels));
     }
     char buffer[8192];
@@ -284,7 +289,8 @@ DecodeResult DecodeOgg(const std::vector<std::uint8_t>& bytes, std::string& reas
         std::memcpy(decoded.samples.data() + old, buffer, count * 2);
     }
     // A stream cut inside a frame can leave half a stereo frame.
-    decoded.samples.resize(decoded.samples.size() - decoded.samples.size() % static_cast<std::size_t>(decoded.channels));
+    decoded.samples.resize(decoded.samples.size() -
+                           decoded.samples.size() % static_cast<std::size_t>(decoded.channels));
     return decoded;
 }
 
@@ -399,7 +405,8 @@ std::shared_ptr<AudioClip> AudioClip::OpenStreamed(const std::string& path) {
         Log::Error("Audio: cannot load clip '" + path + "': " + reason);
         return nullptr;
     }
-    if (!header->cutShort.empty()) Log::Error("Audio: clip '" + path + "' " + header->cutShort + "; it plays what is there");
+    if (!header->cutShort.empty())
+        Log::Error("Audio: clip '" + path + "' " + header->cutShort + "; it plays what is there");
     return Streamed(std::filesystem::path(path).stem().string(), path, header->channels, header->channels,
                     header->sampleRate, header->frames);
 }

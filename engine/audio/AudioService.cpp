@@ -157,8 +157,8 @@ void AudioService::OnFrameEnd(float unscaledDelta) {
     std::erase_if(pointSounds, [this](const PointSound& sound) { return !backend->IsAlive(sound.voice); });
 
     if (listeners.empty() && backend->IsAudible() && !warnedNoListener) {
-        const bool anything = !pointSounds.empty() ||
-                              std::any_of(sources.begin(), sources.end(), [](AudioSource* s) { return s->IsPlaying(); });
+        const bool anything = !pointSounds.empty() || std::any_of(sources.begin(), sources.end(),
+                                                                  [](AudioSource* s) { return s->IsPlaying(); });
         if (anything) {
             Log::Warning("Audio: sounds play but no audio listener is enabled; nothing is heard until one is");
             warnedNoListener = true;

@@ -34,14 +34,14 @@ public:
         SoundKind kind = SoundKind::Play;
         // The source it played on, for comparison only (it may be gone); null for AtPoint.
         const AudioSource* source = nullptr;
-        std::string objectName;   // the source's scene object; empty for AtPoint
-        float volume = 1.0f;      // the source's volume, or the point sound's volume
-        float volumeScale = 1.0f; // a one-shot's scale; 1 otherwise
+        std::string objectName;    // the source's scene object; empty for AtPoint
+        float volume = 1.0f;       // the source's volume, or the point sound's volume
+        float volumeScale = 1.0f;  // a one-shot's scale; 1 otherwise
         float pitch = 1.0f;
         bool loop = false;
         float spatialBlend = 0.0f;
-        Vector3 position;         // world metres at the start
-        double time = 0.0;        // scaled seconds since start (Time::TimeSinceStart)
+        Vector3 position;   // world metres at the start
+        double time = 0.0;  // scaled seconds since start (Time::TimeSinceStart)
         double unscaledTime = 0.0;
         std::int64_t frame = 0;
     };

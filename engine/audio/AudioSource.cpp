@@ -185,7 +185,8 @@ bool AudioSource::IsPlaying() const {
     if (service == nullptr) return false;
     const AudioBackend& backend = service->Backend();
     if (mainVoice != AudioBackend::NO_VOICE && backend.IsAlive(mainVoice)) return true;
-    return std::any_of(oneShots.begin(), oneShots.end(), [&](const OneShot& shot) { return backend.IsAlive(shot.voice); });
+    return std::any_of(oneShots.begin(), oneShots.end(),
+                       [&](const OneShot& shot) { return backend.IsAlive(shot.voice); });
 }
 
 float AudioSource::Time() const {

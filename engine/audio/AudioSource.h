@@ -21,17 +21,17 @@ public:
     // A different clip stops the clip playing now (one-shots go on).
     void SetClip(std::shared_ptr<const AudioClip> value);
     float Volume() const { return volume; }
-    void SetVolume(float value);          // clamped to [0, 1]
+    void SetVolume(float value);  // clamped to [0, 1]
     float Pitch() const { return pitch; }
-    void SetPitch(float value);           // playback speed, clamped to [0.01, 3]
+    void SetPitch(float value);  // playback speed, clamped to [0.01, 3]
     bool Loop() const { return loop; }
     void SetLoop(bool value) { loop = value; }
     float SpatialBlend() const { return spatialBlend; }
-    void SetSpatialBlend(float value);    // [0, 1]: 0 flat, 1 fully positional
+    void SetSpatialBlend(float value);  // [0, 1]: 0 flat, 1 fully positional
     float MinDistance() const { return minDistance; }
-    void SetMinDistance(float value);     // metres, >= 0: full volume up to here
+    void SetMinDistance(float value);  // metres, >= 0: full volume up to here
     float MaxDistance() const { return maxDistance; }
-    void SetMaxDistance(float value);     // metres: no further attenuation beyond this
+    void SetMaxDistance(float value);  // metres: no further attenuation beyond this
     // The volume setting this source follows (effects unless the data marks it music).
     AudioGroup Group() const { return group; }
     void SetGroup(AudioGroup value) { group = value; }

@@ -44,7 +44,8 @@ std::string CutShort(std::FILE* handle) {
     const long size = std::ftell(handle);
     const long from = std::max(0L, size - LONGEST_PAGE);
     std::vector<std::uint8_t> tail(static_cast<std::size_t>(std::max(0L, size - from)));
-    if (tail.empty() || std::fseek(handle, from, SEEK_SET) != 0 || std::fread(tail.data(), 1, tail.size(), handle) != tail.size()) {
+    if (tail.empty() || std::fseek(handle, from, SEEK_SET) != 0 ||
+        std::fread(tail.data(), 1, tail.size(), handle) != tail.size()) {
         return "its end cannot be read";
     }
     // The last page is the one that ends exactly at the file's end.
@@ -88,7 +89,8 @@ struct AudioStream::File {
             std::fclose(handle);
             return false;
         }
-        const ov_callbacks callbacks{FileRead, FileSeek, [](void* source) { return std::fclose(static_cast<std::FILE*>(source)); },
+        const ov_callbacks callbacks{FileRead, FileSeek,
+                                     [](void* source) { return std::fclose(static_cast<std::FILE*>(source)); },
                                      FileTell};
         if (const int status = ov_open_callbacks(handle, &vorbis, nullptr, 0, callbacks); status != 0) {
             // On failure the decoder leaves the file to us.
@@ -99,8 +101,9 @@ struct AudioStream::File {
         open = true;
         const vorbis_info* info = ov_info(&vorbis, -1);
         if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate <= 0) {
-            reason = info == nullptr ? "no stream information"
-                                     : "unsupported channel count " + std::to_string(info->channels) + " (mono or stereo only)";
+            reason = info == nullptr
+                         ? "no stream information"
+                         : "unsupported channel count " + std::to_string(info->channels) + " (mono or stereo only)";
             return false;
         }
         if (ov_pcm_total(&vorbis, -1) <= 0) {
@@ -116,9 +119,11 @@ std::optional<AudioStream::Header> AudioStream::ReadHeader(const std::string& pa
     std::string cutShort;
     if (!file.Open(path, isOgg, reason, &cutShort)) return std::nullopt;
     const vorbis_info* info = ov_info(&file.vorbis, -1);
-    Header header{info->channels, static_cast<int>(info->rate), static_cast<std::size_t>(ov_pcm_total(&file.vorbis, -1)), ""};
+    Header header{info->channels, static_cast<int>(info->rate),
+                  static_cast<std::size_t>(ov_pcm_total(&file.vorbis, -1)), ""};
     if (!cutShort.empty()) {
-        header.cutShort = "is cut short (" + cutShort + "): its sound ends at " + Seconds(header.frames, header.sampleRate) + " s";
+        header.cutShort =
+            "is cut short (" + cutShort + "): its sound ends at " + Seconds(header.frames, header.sampleRate) + " s";
     }
     return header;
 }
@@ -145,8 +150,8 @@ std::unique_ptr<AudioStream> AudioStream::Open(const AudioClip& clip) {
             const std::size_t length = std::min(clip.FrameCount(), inFile);
             if (inFile < clip.FrameCount()) {
                 Log::Error("Audio: clip '" + path + "' is shorter than when it was loaded: its sound ends at " +
-                           Seconds(inFile, clip.SampleRate()) + " s, not " + Seconds(clip.FrameCount(), clip.SampleRate()) +
-                           " s; it plays what is there");
+                           Seconds(inFile, clip.SampleRate()) + " s, not " +
+                           Seconds(clip.FrameCount(), clip.SampleRate()) + " s; it plays what is there");
             }
             return std::unique_ptr<AudioStream>(
                 new AudioStream(std::move(file), path, clip.Channels(), info->channels, clip.SampleRate(), length));
@@ -159,8 +164,12 @@ std::unique_ptr<AudioStream> AudioStream::Open(const AudioClip& clip) {
 
 AudioStream::AudioStream(std::unique_ptr<File> file_, std::string origin_, int channels_, int fileChannels_,
                          int sampleRate_, std::size_t length_)
-    : file(std::move(file_)), origin(std::move(origin_)), channels(channels_), fileChannels(fileChannels_),
-      sampleRate(sampleRate_), length(length_) {}
+    : file(std::move(file_)),
+      origin(std::move(origin_)),
+      channels(channels_),
+      fileChannels(fileChannels_),
+      sampleRate(sampleRate_),
+      length(length_) {}
 
 AudioStream::~AudioStream() = default;
 
@@ -193,8 +202,8 @@ std::size_t AudioStream::Read(std::int16_t* out, std::size_t frames, bool loop) 
         }
         const std::size_t wanted = std::min({frames - given, length - position, PIECE_BYTES / fileFrameBytes});
         int section = 0;
-        const long got = ov_read(&file->vorbis, reinterpret_cast<char*>(piece), static_cast<int>(wanted * fileFrameBytes), 0, 2,
-                                 1, &section);
+        const long got = ov_read(&file->vorbis, reinterpret_cast<char*>(piece),
+                                 static_cast<int>(wanted * fileFrameBytes), 0, 2, 1, &section);
         // A file never ends before the length its last page states, nor skips pages, unless damaged.
         if (got == 0) {
             Fail("it ends before its stated length");
@@ -218,7 +227,8 @@ std::size_t AudioStream::Read(std::int16_t* out, std::size_t frames, bool loop) 
         if (channels == fileChannels) {
             std::memcpy(target, piece, count * fileFrameBytes);
         } else {
-            for (std::size_t i = 0; i < count; ++i) target[i] = static_cast<std::int16_t>((piece[2 * i] + piece[2 * i + 1]) / 2);
+            for (std::size_t i = 0; i < count; ++i)
+                target[i] = static_cast<std::int16_t>((piece[2 * i] + piece[2 * i + 1]) / 2);
         }
         given += count;
         position += count;

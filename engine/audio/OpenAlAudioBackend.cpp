@@ -33,7 +33,8 @@ void ToOpenAl(Vector3 v, ALfloat* out) {
 }
 
 // A source may be placed only with a mono buffer; flat voices keep the clip's own channels.
-std::shared_ptr<const AudioClip> ClipAsPlayed(const std::shared_ptr<const AudioClip>& clip, const VoiceSettings& settings) {
+std::shared_ptr<const AudioClip> ClipAsPlayed(const std::shared_ptr<const AudioClip>& clip,
+                                              const VoiceSettings& settings) {
     return settings.spatialBlend > 0.0f ? clip->Mono() : clip;
 }
 
@@ -51,7 +52,8 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::OpenDefaultDevice() {
         return nullptr;
     }
     if (context == nullptr) {
-        Log::Warning("Audio: the sound device refused a mixing context (error " + std::to_string(alcGetError(device)) + ")");
+        Log::Warning("Audio: the sound device refused a mixing context (error " + std::to_string(alcGetError(device)) +
+                     ")");
         alcCloseDevice(device);
         return nullptr;
     }
@@ -70,7 +72,8 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::OpenLoopback(int sampleR
         Log::Warning("Audio: the OpenAL library has no loopback rendering (ALC_SOFT_loopback)");
         return nullptr;
     }
-    auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto openLoopback =
+        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto formatSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
         alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
     if (openLoopback == nullptr || formatSupported == nullptr) {
@@ -83,14 +86,15 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::OpenLoopback(int sampleR
         return nullptr;
     }
     if (formatSupported(device, sampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT) != ALC_TRUE) {
-        Log::Warning("Audio: the OpenAL loopback device cannot render stereo floats at " + std::to_string(sampleRate) + " Hz");
+        Log::Warning("Audio: the OpenAL loopback device cannot render stereo floats at " + std::to_string(sampleRate) +
+                     " Hz");
         alcCloseDevice(device);
         return nullptr;
     }
     // Head-related filtering would colour the channels; tests want plain panning.
     const bool hasHrtf = alcIsExtensionPresent(device, "ALC_SOFT_HRTF") == ALC_TRUE;
-    std::vector<ALCint> attributes{ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                   ALC_FREQUENCY, sampleRate};
+    std::vector<ALCint> attributes{ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                                   ALC_FLOAT_SOFT,           ALC_FREQUENCY,   sampleRate};
     if (hasHrtf) {
         attributes.push_back(ALC_HRTF_SOFT);
         attributes.push_back(ALC_FALSE);
@@ -272,12 +276,14 @@ AudioBackend::VoiceId OpenAlAudioBackend::StartStream(std::shared_ptr<const Audi
     alGetError();
     alGenBuffers(STREAM_BUFFERS, stream->spare.data());
     if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
-        Log::Error("Audio: OpenAL has no buffers to stream clip '" + played->Name() + "' (error " + std::to_string(error) + ")");
+        Log::Error("Audio: OpenAL has no buffers to stream clip '" + played->Name() + "' (error " +
+                   std::to_string(error) + ")");
         freeSources.push_back(source);
         return NO_VOICE;
     }
     // For the log file only: what the player heard, when.
-    Log::Debug("Audio: streaming '" + played->StreamPath() + "' from " + std::to_string(std::lround(offset * 1000.0)) + " ms");
+    Log::Debug("Audio: streaming '" + played->StreamPath() + "' from " + std::to_string(std::lround(offset * 1000.0)) +
+               " ms");
     Voice voice{source, std::move(played), std::move(stream), std::nullopt};
     alSourcei(source, AL_LOOPING, AL_FALSE);
     Apply(voice, settings);

@@ -26,7 +26,8 @@ public:
     std::string_view Name() const override { return "silent"; }
     bool IsAudible() const override { return false; }
 
-    VoiceId Start(const std::shared_ptr<const AudioClip>& clip, const VoiceSettings& settings, double startOffset) override;
+    VoiceId Start(const std::shared_ptr<const AudioClip>& clip, const VoiceSettings& settings,
+                  double startOffset) override;
     void Update(VoiceId voice, const VoiceSettings& settings) override;
     void Stop(VoiceId voice) override;
     void SetPaused(VoiceId voice, bool paused) override;

@@ -83,16 +83,16 @@ private:
     SceneObject* owner = nullptr;
     std::uint64_t handleId;
     bool enabled = true;
-    bool created = false;        // OnCreated has run
-    bool live = false;           // between OnEnabled and OnDisabled
+    bool created = false;  // OnCreated has run
+    bool live = false;     // between OnEnabled and OnDisabled
     bool hadFirstFrame = false;
-    bool destroyPending = false; // destroy requested; no more moments but the closing ones
-    bool destroyed = false;      // OnDestroyed has run
-    std::uint64_t creationNumber = 0;     // order of OnCreated among all components
-    std::int32_t participantSlot = -1;    // place in its ParticipantList, -1 when in none
+    bool destroyPending = false;        // destroy requested; no more moments but the closing ones
+    bool destroyed = false;             // OnDestroyed has run
+    std::uint64_t creationNumber = 0;   // order of OnCreated among all components
+    std::int32_t participantSlot = -1;  // place in its ParticipantList, -1 when in none
     static constexpr std::uint8_t PHYSICS_STEP = 1, FIRST_FRAME = 2, FRAME = 4, AFTER_FRAME = 8;
     std::uint8_t phasesWanted = PHYSICS_STEP | FRAME | AFTER_FRAME;  // cleared by the default moments
-    std::uint8_t phasesListed = 0;        // the phase lists it is in
+    std::uint8_t phasesListed = 0;                                   // the phase lists it is in
 };
 
 }  // namespace engine

@@ -27,8 +27,9 @@ struct ComponentLifecycle::PhaseList {
     void Join(Component& component, std::uint8_t bit) {
         if (component.phasesListed & bit) return;
         component.phasesListed |= bit;
-        const auto at = std::upper_bound(items.begin(), items.end(), component.creationNumber,
-                                         [](std::uint64_t number, const Component* c) { return number < c->creationNumber; });
+        const auto at =
+            std::upper_bound(items.begin(), items.end(), component.creationNumber,
+                             [](std::uint64_t number, const Component* c) { return number < c->creationNumber; });
         items.insert(at, &component);
         ++insertions;
     }
@@ -58,10 +59,11 @@ struct ComponentLifecycle::PhaseList {
             run(component);
             if (insertions != seen) {
                 seen = insertions;
-                i = static_cast<std::size_t>(
-                    std::upper_bound(items.begin(), items.end(), last,
-                                     [](std::uint64_t number, const Component* c) { return number < c->creationNumber; }) -
-                    items.begin());
+                i = static_cast<std::size_t>(std::upper_bound(items.begin(), items.end(), last,
+                                                              [](std::uint64_t number, const Component* c) {
+                                                                  return number < c->creationNumber;
+                                                              }) -
+                                             items.begin());
             } else {
                 ++i;
             }
@@ -206,7 +208,8 @@ void ComponentLifecycle::EnabledChanged(Component& component) {
 
 void ComponentLifecycle::RunPhysicsStep() {
     PhaseList& list = State().physicsStep;
-    list.Tidy(Component::PHYSICS_STEP, [](const Component& c) { return c.live && (c.phasesWanted & Component::PHYSICS_STEP); });
+    list.Tidy(Component::PHYSICS_STEP,
+              [](const Component& c) { return c.live && (c.phasesWanted & Component::PHYSICS_STEP); });
     list.Walk(State().createdCount, [](Component& component) {
         if (Working(component) && component.hadFirstFrame) component.OnPhysicsStep();
     });
@@ -233,7 +236,8 @@ void ComponentLifecycle::RunFrame() {
 
 void ComponentLifecycle::RunAfterFrame() {
     PhaseList& list = State().afterFrame;
-    list.Tidy(Component::AFTER_FRAME, [](const Component& c) { return c.live && (c.phasesWanted & Component::AFTER_FRAME); });
+    list.Tidy(Component::AFTER_FRAME,
+              [](const Component& c) { return c.live && (c.phasesWanted & Component::AFTER_FRAME); });
     list.Walk(State().createdCount, [](Component& component) {
         if (Working(component) && component.hadFirstFrame) component.OnAfterFrame();
     });
@@ -265,7 +269,8 @@ void ComponentLifecycle::RemoveDestroyed() {
     constexpr std::size_t LONGEST_LOG = 4096;
     if (state.removalLog.size() > LONGEST_LOG) {
         const std::size_t dropped = state.removalLog.size() / 2;
-        state.removalLog.erase(state.removalLog.begin(), state.removalLog.begin() + static_cast<std::ptrdiff_t>(dropped));
+        state.removalLog.erase(state.removalLog.begin(),
+                               state.removalLog.begin() + static_cast<std::ptrdiff_t>(dropped));
         state.logStart += dropped;
     }
     std::size_t kept = 0;

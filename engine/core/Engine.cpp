@@ -61,7 +61,8 @@ void Engine::RunFrame(float unscaledDelta) {
     Time::unscaledTime += frameDelta;
     Time::deltaTime = frameDelta * Time::timeScale;
     Time::scaledTime += Time::deltaTime;
-    ForEachSystem(&EngineSystemEntry::frameStart, [frameDelta](EngineSystem& system) { system.OnFrameStart(frameDelta); });
+    ForEachSystem(&EngineSystemEntry::frameStart,
+                  [frameDelta](EngineSystem& system) { system.OnFrameStart(frameDelta); });
 
     // 1. Physics steps, at a fixed interval of scaled time.
     Time::physicsAccumulator += Time::deltaTime;
@@ -70,7 +71,8 @@ void Engine::RunFrame(float unscaledDelta) {
     while (Time::physicsAccumulator + 1e-7 >= step && steps < Time::MAX_PHYSICS_STEPS_PER_FRAME) {
         Time::inPhysicsStep = true;
         ComponentLifecycle::RunPhysicsStep();
-        ForEachSystem(&EngineSystemEntry::physicsSolve, [](EngineSystem& system) { system.OnPhysicsSolve(Time::fixedDeltaTime); });
+        ForEachSystem(&EngineSystemEntry::physicsSolve,
+                      [](EngineSystem& system) { system.OnPhysicsSolve(Time::fixedDeltaTime); });
         Time::inPhysicsStep = false;
         Time::physicsAccumulator -= step;
         ++steps;

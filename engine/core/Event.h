@@ -60,25 +60,19 @@ public:
 
     // Appends; a pair already present is appended again and then runs twice per raise.
     template <class Receiver, class Method>
-        requires std::is_member_function_pointer_v<Method> &&
-                 std::is_invocable_v<Method, Receiver*, const Args&...>
-    void Subscribe(Receiver* receiver, Method method) {
-        Append(MakeMethodHandler(receiver, method));
-    }
+    requires std::is_member_function_pointer_v<Method> && std::is_invocable_v<Method, Receiver*, const Args&...>
+    void Subscribe(Receiver* receiver, Method method) { Append(MakeMethodHandler(receiver, method)); }
 
     // Removes the last equal (receiver, method); an absent pair leaves the list as it was.
     template <class Receiver, class Method>
-        requires std::is_member_function_pointer_v<Method> &&
-                 std::is_invocable_v<Method, Receiver*, const Args&...>
-    void Unsubscribe(Receiver* receiver, Method method) {
-        RemoveLast(MakeMethodHandler(receiver, method));
-    }
+    requires std::is_member_function_pointer_v<Method> && std::is_invocable_v<Method, Receiver*, const Args&...>
+    void Unsubscribe(Receiver* receiver, Method method) { RemoveLast(MakeMethodHandler(receiver, method)); }
 
     // The same handler as Subscribe(receiver, &Class::Method), with the method built into the call
     // (one indirect call less per raise): for handlers raised often. Either form unsubscribes it.
     template <auto Method, class Receiver>
-        requires std::is_member_function_pointer_v<decltype(Method)> &&
-                 std::is_invocable_v<decltype(Method), Receiver*, const Args&...>
+    requires std::is_member_function_pointer_v<decltype(Method)> &&
+        std::is_invocable_v<decltype(Method), Receiver*, const Args&...>
     void Subscribe(Receiver* receiver) {
         using Class = typename detail::MethodClass<decltype(Method)>::Type;
         Handler handler = MakeMethodHandler(receiver, Method);
@@ -87,29 +81,23 @@ public:
     }
 
     template <auto Method, class Receiver>
-        requires std::is_member_function_pointer_v<decltype(Method)> &&
-                 std::is_invocable_v<decltype(Method), Receiver*, const Args&...>
-    void Unsubscribe(Receiver* receiver) {
-        RemoveLast(MakeMethodHandler(receiver, Method));
-    }
+    requires std::is_member_function_pointer_v<decltype(Method)> &&
+        std::is_invocable_v<decltype(Method), Receiver*, const Args&...>
+    void Unsubscribe(Receiver* receiver) { RemoveLast(MakeMethodHandler(receiver, Method)); }
 
     template <class Function>
-        requires std::is_function_v<Function> && std::is_invocable_v<Function*, const Args&...>
-    void Subscribe(Function* function) {
-        Append(MakeFunctionHandler(function));
-    }
+    requires std::is_function_v<Function> && std::is_invocable_v<Function*, const Args&...>
+    void Subscribe(Function* function) { Append(MakeFunctionHandler(function)); }
 
     template <class Function>
-        requires std::is_function_v<Function> && std::is_invocable_v<Function*, const Args&...>
-    void Unsubscribe(Function* function) {
-        RemoveLast(MakeFunctionHandler(function));
-    }
+    requires std::is_function_v<Function> && std::is_invocable_v<Function*, const Args&...>
+    void Unsubscribe(Function* function) { RemoveLast(MakeFunctionHandler(function)); }
 
     // A callable identified by (receiver, tag), for handlers that are not one method of their
     // receiver (a lambda that binds an extra value). Unsubscribe with the same receiver and tag.
     template <class Callable>
-        requires std::is_invocable_v<std::decay_t<Callable>&, const Args&...>
-    void Subscribe(const void* receiver, int tag, Callable&& callable) {
+    requires std::is_invocable_v < std::decay_t<Callable>
+    &, const Args&... > void Subscribe(const void* receiver, int tag, Callable&& callable) {
         Append(MakeKeyedHandler(receiver, tag, std::forward<Callable>(callable)));
     }
 
@@ -143,8 +131,7 @@ public:
     void Clear() {
         const List* seen = current.load(std::memory_order_acquire);
         Access access(*this);
-        while (seen != nullptr && !current.compare_exchange_weak(seen, nullptr)) {
-        }
+        while (seen != nullptr && !current.compare_exchange_weak(seen, nullptr)) {}
         Retire(seen);
     }
 
@@ -168,8 +155,7 @@ private:
         // method type, so equal bytes of two unrelated classes' methods never compare equal.
         // A keyed handler is identified by receiver and tag whatever its callable.
         bool SameAs(const Handler& other) const {
-            return receiver == other.receiver && keyed == other.keyed &&
-                   (keyed || identity == other.identity) &&
+            return receiver == other.receiver && keyed == other.keyed && (keyed || identity == other.identity) &&
                    std::memcmp(key, other.key, sizeof key) == 0;
         }
     };
@@ -365,8 +351,7 @@ private:
         explicit RaiseDepth(Event& raised) : event(raised) { ++event.raiseDepth; }
         ~RaiseDepth() {
             if (--event.raiseDepth == 0 &&
-                (event.ownerRetired != nullptr ||
-                 event.foreignRetired.load(std::memory_order_relaxed) != nullptr)) {
+                (event.ownerRetired != nullptr || event.foreignRetired.load(std::memory_order_relaxed) != nullptr)) {
                 event.ReclaimIfQuiet();
             }
         }

@@ -39,168 +39,169 @@ SceneState& State() {
 }  // namespace
 
 struct SceneManager::Detail {
-static std::unique_ptr<Scene> Build(const std::string& name) {
-    SceneState& state = State();
-    const auto found = state.scenes.find(name);
-    if (found == state.scenes.end()) {
-        Log::Error("SceneManager: no scene named '" + name + "'");
-        return nullptr;
+    static std::unique_ptr<Scene> Build(const std::string& name) {
+        SceneState& state = State();
+        const auto found = state.scenes.find(name);
+        if (found == state.scenes.end()) {
+            Log::Error("SceneManager: no scene named '" + name + "'");
+            return nullptr;
+        }
+        auto scene = std::make_unique<Scene>(name);
+        if (!found->second(*scene)) {
+            Log::Error("SceneManager: scene '" + name + "' could not be built; the open scenes stay");
+            return nullptr;
+        }
+        return scene;
     }
-    auto scene = std::make_unique<Scene>(name);
-    if (!found->second(*scene)) {
-        Log::Error("SceneManager: scene '" + name + "' could not be built; the open scenes stay");
-        return nullptr;
+
+    static void MarkSubtreePending(SceneObject& root) {
+        root.GetTransform().ForEachInHierarchy([](Transform& t) {
+            SceneObject& object = t.Object();
+            for (const auto& component : object.Components()) ComponentLifecycle::MarkDestroyPending(*component);
+        });
     }
-    return scene;
-}
 
-static void MarkSubtreePending(SceneObject& root) {
-    root.GetTransform().ForEachInHierarchy([](Transform& t) {
-        SceneObject& object = t.Object();
-        for (const auto& component : object.Components()) ComponentLifecycle::MarkDestroyPending(*component);
-    });
-}
-
-static void CloseSubtree(SceneObject& root) {
-    root.GetTransform().ForEachInHierarchy([](Transform& t) {
-        const auto& components = t.Object().Components();
-        for (std::size_t i = 0; i < components.size(); ++i) ComponentLifecycle::CloseComponent(*components[i]);
-    });
-}
-
-static void CloseScene(Scene& scene) {
-    const auto& objects = scene.Objects();
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        const auto& components = objects[i]->Components();
-        for (std::size_t c = 0; c < components.size(); ++c) ComponentLifecycle::CloseComponent(*components[c]);
+    static void CloseSubtree(SceneObject& root) {
+        root.GetTransform().ForEachInHierarchy([](Transform& t) {
+            const auto& components = t.Object().Components();
+            for (std::size_t i = 0; i < components.size(); ++i) ComponentLifecycle::CloseComponent(*components[i]);
+        });
     }
-}
 
-// Drops delayed destroys that point into memory about to be freed.
-static void ForgetDelayed(const std::function<bool(const DelayedDestroy&)>& isFreed) {
-    auto& delayed = State().delayed;
-    delayed.erase(std::remove_if(delayed.begin(), delayed.end(), isFreed), delayed.end());
-}
-
-static bool Contains(const std::vector<SceneObject*>& objects, const SceneObject* object) {
-    return std::find(objects.begin(), objects.end(), object) != objects.end();
-}
-
-static void FreeScene(std::unique_ptr<Scene> scene) {
-    if (!scene) return;
-    std::vector<SceneObject*> freed;
-    for (const auto& object : scene->Objects()) freed.push_back(object.get());
-    ForgetDelayed([&freed](const DelayedDestroy& d) {
-        return Contains(freed, d.object) || (d.component && Contains(freed, &d.component->Object()));
-    });
-    auto& pending = State().destroyObjects;
-    pending.erase(std::remove_if(pending.begin(), pending.end(), [&freed](SceneObject* o) { return Contains(freed, o); }),
-                  pending.end());
-    auto& pendingComponents = State().destroyComponents;
-    pendingComponents.erase(std::remove_if(pendingComponents.begin(), pendingComponents.end(),
-                                           [&freed](Component* c) { return Contains(freed, &c->Object()); }),
-                            pendingComponents.end());
-    ComponentLifecycle::RemoveDestroyed();
-    scene.reset();
-}
-
-static void ActivateScene(std::unique_ptr<Scene> scene) {
-    SceneState& state = State();
-    state.activating = true;
-    for (auto& open : state.open) CloseScene(*open);
-    std::vector<std::unique_ptr<Scene>> closing = std::move(state.open);
-    state.open.clear();
-    for (auto& old : closing) FreeScene(std::move(old));
-
-    Scene& loaded = *scene;
-    loaded.live = true;
-    state.open.push_back(std::move(scene));
-    // In file order; objects made by these moments are created as they are made. A snapshot,
-    // because a moment may move its object out of the scene (a manager kept across loads).
-    std::vector<SceneObject*> inFileOrder;
-    for (const auto& object : loaded.Objects()) inFileOrder.push_back(object.get());
-    for (SceneObject* object : inFileOrder) {
-        if (object->ActiveInHierarchy()) ComponentLifecycle::ActivateObject(*object);
-    }
-    state.activating = false;
-}
-
-static void FlushDestroys() {
-    SceneState& state = State();
-    const double now = Time::TimeSinceStart();
-    for (auto it = state.delayed.begin(); it != state.delayed.end();) {
-        if (now + 1e-5 >= it->dueAt) {
-            if (it->object) SceneManager::Destroy(it->object);
-            if (it->component) SceneManager::Destroy(it->component);
-            it = state.delayed.erase(it);
-        } else {
-            ++it;
+    static void CloseScene(Scene& scene) {
+        const auto& objects = scene.Objects();
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            const auto& components = objects[i]->Components();
+            for (std::size_t c = 0; c < components.size(); ++c) ComponentLifecycle::CloseComponent(*components[c]);
         }
     }
-    // Closing moments may destroy more; keep going until nothing is left.
-    while (!state.destroyObjects.empty() || !state.destroyComponents.empty()) {
-        std::vector<SceneObject*> objects = std::move(state.destroyObjects);
-        std::vector<Component*> components = std::move(state.destroyComponents);
-        state.destroyObjects.clear();
-        state.destroyComponents.clear();
-        for (Component* component : components) ComponentLifecycle::CloseComponent(*component);
-        for (SceneObject* object : objects) CloseSubtree(*object);
-        ComponentLifecycle::RemoveDestroyed();
 
-        for (Component* component : components) {
-            ++component->Object().componentsVersion;
-            SceneObject::HierarchyChanged();
-            auto& list = component->Object().components;
-            ForgetDelayed([component](const DelayedDestroy& d) { return d.component == component; });
-            list.erase(std::remove_if(list.begin(), list.end(), [component](const auto& c) { return c.get() == component; }),
-                       list.end());
-        }
+    // Drops delayed destroys that point into memory about to be freed.
+    static void ForgetDelayed(const std::function<bool(const DelayedDestroy&)>& isFreed) {
+        auto& delayed = State().delayed;
+        delayed.erase(std::remove_if(delayed.begin(), delayed.end(), isFreed), delayed.end());
+    }
+
+    static bool Contains(const std::vector<SceneObject*>& objects, const SceneObject* object) {
+        return std::find(objects.begin(), objects.end(), object) != objects.end();
+    }
+
+    static void FreeScene(std::unique_ptr<Scene> scene) {
+        if (!scene) return;
         std::vector<SceneObject*> freed;
-        for (SceneObject* root : objects) {
-            root->GetTransform().ForEachInHierarchy([&freed](Transform& t) { freed.push_back(&t.Object()); });
-            root->GetTransform().DetachFromParent();
-        }
+        for (const auto& object : scene->Objects()) freed.push_back(object.get());
         ForgetDelayed([&freed](const DelayedDestroy& d) {
             return Contains(freed, d.object) || (d.component && Contains(freed, &d.component->Object()));
         });
-        auto isFreed = [&freed](const std::unique_ptr<SceneObject>& o) { return Contains(freed, o.get()); };
-        for (auto& scene : state.open) {
-            auto& list = scene->objects;
-            list.erase(std::remove_if(list.begin(), list.end(), isFreed), list.end());
-            ++scene->listVersion;
-        }
-        if (state.persistent) {
-            auto& list = state.persistent->objects;
-            list.erase(std::remove_if(list.begin(), list.end(), isFreed), list.end());
-            ++state.persistent->listVersion;
-        }
+        auto& pending = State().destroyObjects;
+        pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                     [&freed](SceneObject* o) { return Contains(freed, o); }),
+                      pending.end());
+        auto& pendingComponents = State().destroyComponents;
+        pendingComponents.erase(std::remove_if(pendingComponents.begin(), pendingComponents.end(),
+                                               [&freed](Component* c) { return Contains(freed, &c->Object()); }),
+                                pendingComponents.end());
+        ComponentLifecycle::RemoveDestroyed();
+        scene.reset();
     }
-}
 
-static void FlushSceneSwitch() {
-    SceneState& state = State();
-    if (state.pendingAsync && !state.asyncStaged && !state.pendingAsync->isDone) {
-        state.asyncStaged = Build(state.pendingAsync->sceneName);
-        if (state.asyncStaged) {
-            state.pendingAsync->progress = 0.9f;
-        } else {
-            state.pendingAsync->failed = true;
-            state.pendingAsync->isDone = true;
-            state.pendingAsync.reset();
+    static void ActivateScene(std::unique_ptr<Scene> scene) {
+        SceneState& state = State();
+        state.activating = true;
+        for (auto& open : state.open) CloseScene(*open);
+        std::vector<std::unique_ptr<Scene>> closing = std::move(state.open);
+        state.open.clear();
+        for (auto& old : closing) FreeScene(std::move(old));
+
+        Scene& loaded = *scene;
+        loaded.live = true;
+        state.open.push_back(std::move(scene));
+        // In file order; objects made by these moments are created as they are made. A snapshot,
+        // because a moment may move its object out of the scene (a manager kept across loads).
+        std::vector<SceneObject*> inFileOrder;
+        for (const auto& object : loaded.Objects()) inFileOrder.push_back(object.get());
+        for (SceneObject* object : inFileOrder) {
+            if (object->ActiveInHierarchy()) ComponentLifecycle::ActivateObject(*object);
+        }
+        state.activating = false;
+    }
+
+    static void FlushDestroys() {
+        SceneState& state = State();
+        const double now = Time::TimeSinceStart();
+        for (auto it = state.delayed.begin(); it != state.delayed.end();) {
+            if (now + 1e-5 >= it->dueAt) {
+                if (it->object) SceneManager::Destroy(it->object);
+                if (it->component) SceneManager::Destroy(it->component);
+                it = state.delayed.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        // Closing moments may destroy more; keep going until nothing is left.
+        while (!state.destroyObjects.empty() || !state.destroyComponents.empty()) {
+            std::vector<SceneObject*> objects = std::move(state.destroyObjects);
+            std::vector<Component*> components = std::move(state.destroyComponents);
+            state.destroyObjects.clear();
+            state.destroyComponents.clear();
+            for (Component* component : components) ComponentLifecycle::CloseComponent(*component);
+            for (SceneObject* object : objects) CloseSubtree(*object);
+            ComponentLifecycle::RemoveDestroyed();
+
+            for (Component* component : components) {
+                ++component->Object().componentsVersion;
+                SceneObject::HierarchyChanged();
+                auto& list = component->Object().components;
+                ForgetDelayed([component](const DelayedDestroy& d) { return d.component == component; });
+                list.erase(std::remove_if(list.begin(), list.end(),
+                                          [component](const auto& c) { return c.get() == component; }),
+                           list.end());
+            }
+            std::vector<SceneObject*> freed;
+            for (SceneObject* root : objects) {
+                root->GetTransform().ForEachInHierarchy([&freed](Transform& t) { freed.push_back(&t.Object()); });
+                root->GetTransform().DetachFromParent();
+            }
+            ForgetDelayed([&freed](const DelayedDestroy& d) {
+                return Contains(freed, d.object) || (d.component && Contains(freed, &d.component->Object()));
+            });
+            auto isFreed = [&freed](const std::unique_ptr<SceneObject>& o) { return Contains(freed, o.get()); };
+            for (auto& scene : state.open) {
+                auto& list = scene->objects;
+                list.erase(std::remove_if(list.begin(), list.end(), isFreed), list.end());
+                ++scene->listVersion;
+            }
+            if (state.persistent) {
+                auto& list = state.persistent->objects;
+                list.erase(std::remove_if(list.begin(), list.end(), isFreed), list.end());
+                ++state.persistent->listVersion;
+            }
         }
     }
-    // Moved out before activating: a switch asked for by the starting scene is kept for the
-    // next frame.
-    if (state.pendingSwitch) {
-        ActivateScene(std::move(state.pendingSwitch));
-    } else if (state.asyncStaged && state.pendingAsync && state.pendingAsync->allowSceneActivation) {
-        std::shared_ptr<AsyncSceneLoad> load = std::move(state.pendingAsync);
-        ActivateScene(std::move(state.asyncStaged));
-        load->progress = 1.0f;
-        load->isDone = true;
-    }
-}
 
+    static void FlushSceneSwitch() {
+        SceneState& state = State();
+        if (state.pendingAsync && !state.asyncStaged && !state.pendingAsync->isDone) {
+            state.asyncStaged = Build(state.pendingAsync->sceneName);
+            if (state.asyncStaged) {
+                state.pendingAsync->progress = 0.9f;
+            } else {
+                state.pendingAsync->failed = true;
+                state.pendingAsync->isDone = true;
+                state.pendingAsync.reset();
+            }
+        }
+        // Moved out before activating: a switch asked for by the starting scene is kept for the
+        // next frame.
+        if (state.pendingSwitch) {
+            ActivateScene(std::move(state.pendingSwitch));
+        } else if (state.asyncStaged && state.pendingAsync && state.pendingAsync->allowSceneActivation) {
+            std::shared_ptr<AsyncSceneLoad> load = std::move(state.pendingAsync);
+            ActivateScene(std::move(state.asyncStaged));
+            load->progress = 1.0f;
+            load->isDone = true;
+        }
+    }
 };
 
 void SceneManager::RegisterScene(const std::string& name, SceneBuilder builder) {
@@ -303,8 +304,8 @@ SceneObject* SceneManager::Instantiate(const std::string& templateName, Vector3 
     return Instantiate(found->second, parent, position, rotation);
 }
 
-SceneObject* SceneManager::Instantiate(const ObjectBuilder& builder, Transform* parent,
-                                       std::optional<Vector3> position, std::optional<Quaternion> rotation) {
+SceneObject* SceneManager::Instantiate(const ObjectBuilder& builder, Transform* parent, std::optional<Vector3> position,
+                                       std::optional<Quaternion> rotation) {
     Scene& scene = parent ? *parent->Object().OwnerScene() : ActiveScene();
     const std::size_t before = scene.Objects().size();
     ComponentLifecycle::Suspend();

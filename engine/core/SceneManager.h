@@ -26,7 +26,7 @@ using ObjectBuilder = std::function<SceneObject*(Scene&, Transform* parent)>;
 // An asynchronous scene load. Progress stops at 0.9 until activation is allowed.
 struct AsyncSceneLoad {
     std::string sceneName;
-    float progress = 0.0f;         // [0, 1]
+    float progress = 0.0f;  // [0, 1]
     bool allowSceneActivation = true;
     bool isDone = false;
     bool failed = false;
@@ -108,7 +108,7 @@ private:
         struct Seen {
             std::vector<T*> found;
             std::vector<const Component*> foundAs;  // the same, as components, to compare with the log
-            std::size_t scanned = 0;  // entries of the created list looked at
+            std::size_t scanned = 0;                // entries of the created list looked at
             std::uint64_t generation = ~std::uint64_t{0};
             std::uint64_t logSeen = 0;  // the number of the next removal to follow
         };

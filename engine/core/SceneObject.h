@@ -71,7 +71,8 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& component : components) {
-            if (auto* typed = dynamic_cast<T*>(component.get()); typed && !IsBeingDestroyed(*component)) found.push_back(typed);
+            if (auto* typed = dynamic_cast<T*>(component.get()); typed && !IsBeingDestroyed(*component))
+                found.push_back(typed);
         }
         return found;
     }

@@ -198,7 +198,9 @@ void SequenceScheduler::ResumeWaiting() {
         bool due = false;
         switch (entry.wait) {
             case WaitKind::NextFrame: due = entry.suspendStamp < frameStart; break;
-            case WaitKind::Seconds: due = entry.suspendStamp < frameStart && now + DEADLINE_MARGIN >= entry.deadline; break;
+            case WaitKind::Seconds:
+                due = entry.suspendStamp < frameStart && now + DEADLINE_MARGIN >= entry.deadline;
+                break;
             case WaitKind::Until: due = entry.suspendStamp < frameStart && entry.condition && entry.condition(); break;
             case WaitKind::Sequence: due = !IsRunning(SequenceHandle{entry.awaited}); break;
             case WaitKind::EndOfFrame:

@@ -37,7 +37,8 @@ std::vector<std::string> StderrCapture::Finish() {
     char buffer[4096];
     if (lseek(captureFile, 0, SEEK_SET) == 0) {
         ssize_t count = 0;
-        while ((count = read(captureFile, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(count));
+        while ((count = read(captureFile, buffer, sizeof buffer)) > 0)
+            text.append(buffer, static_cast<std::size_t>(count));
     }
     close(captureFile);
     captureFile = -1;

@@ -13,7 +13,7 @@ class CallbackList {
 public:
     struct Call {
         Ref<SceneObject> target;
-        std::string type;    // a registered component type, or "SceneObject"
+        std::string type;  // a registered component type, or "SceneObject"
         std::string method;
         Argument argument;
     };

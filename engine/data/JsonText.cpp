@@ -25,7 +25,9 @@ public:
     bool boolean(bool value) { return builder.boolean(value); }
     bool number_integer(json::number_integer_t value) { return builder.number_integer(value); }
     bool number_unsigned(json::number_unsigned_t value) { return builder.number_unsigned(value); }
-    bool number_float(json::number_float_t value, const json::string_t& text) { return builder.number_float(value, text); }
+    bool number_float(json::number_float_t value, const json::string_t& text) {
+        return builder.number_float(value, text);
+    }
     bool string(json::string_t& value) { return builder.string(value); }
     bool binary(json::binary_t& value) { return builder.binary(value); }
     bool start_object(std::size_t size) { return Deeper() && builder.start_object(size); }
@@ -50,8 +52,8 @@ public:
         if (const std::size_t at = failure.find("parse error at "); at != std::string::npos) {
             failure.erase(0, at + std::string_view("parse error at ").size());
             placed = true;
-        } else if (const std::size_t end = failure.find("] "); failure.starts_with("[json.exception.") &&
-                                                               end != std::string::npos) {
+        } else if (const std::size_t end = failure.find("] ");
+                   failure.starts_with("[json.exception.") && end != std::string::npos) {
             failure.erase(0, end + 2);
         }
         return false;
@@ -92,8 +94,10 @@ std::size_t TooDeepAt(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {

@@ -44,10 +44,10 @@ std::uint64_t version = 0;
 std::string ValueProblem(const nlohmann::json& value) {
     if (value.is_string()) return {};
     if (value.is_number_integer()) {
-        const bool fits = value.is_number_unsigned()
-                              ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
-                              : value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                                    value.get<std::int64_t>() <= std::numeric_limits<int>::max();
+        const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <=
+                                                           static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                                                     : value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                                           value.get<std::int64_t>() <= std::numeric_limits<int>::max();
         return fits ? std::string() : "too large for an integer";
     }
     if (value.is_number_float()) {
@@ -138,7 +138,7 @@ void Load(PreferencesState& state) {
     }
     std::string whereItFails;
     const std::optional<nlohmann::json> document = ParseJsonText(*text, whereItFails);
-    const std::string problem = !document               ? "it is not JSON at " + whereItFails
+    const std::string problem = !document                ? "it is not JSON at " + whereItFails
                                 : !document->is_object() ? std::string("it is not a JSON object")
                                                          : std::string();
     if (problem.empty()) {
@@ -190,8 +190,8 @@ float Preferences::GetFloat(std::string_view key, float defaultValue) {
 
 void Preferences::SetFloat(std::string_view key, float value) {
     if (!std::isfinite(value)) {
-        Log::Warning("Preferences: refused to store a value that is not a finite number under \"" +
-                     std::string(key) + "\"");
+        Log::Warning("Preferences: refused to store a value that is not a finite number under \"" + std::string(key) +
+                     "\"");
         return;
     }
     Put(key, value);

@@ -107,7 +107,7 @@ Found Examine(const fs::path& root, const fs::path& candidate, bool wantFolder, 
     }
     if (!wantFolder && !fs::is_regular_file(status)) {
         ReportUnusable(candidate, fs::is_directory(status) ? "it is a folder, not a file"
-                                                          : "it is not a regular file (a FIFO, a device or a socket)");
+                                                           : "it is not a regular file (a FIFO, a device or a socket)");
         return Found::No;
     }
     fs::path real = fs::canonical(candidate, error);
@@ -115,8 +115,7 @@ Found Examine(const fs::path& root, const fs::path& candidate, bool wantFolder, 
     fs::path realRoot = CanonicalRoot(root);
     if (!IsInside(realRoot, real)) {
         Log::Warning("Resources: refused the path \"" + Printable(resourcePath) + "\": \"" + candidate.string() +
-                     "\" leads to \"" + real.string() + "\", outside the assets folder \"" + realRoot.string() +
-                     "\"");
+                     "\" leads to \"" + real.string() + "\", outside the assets folder \"" + realRoot.string() + "\"");
         return Found::No;
     }
     return Found::Yes;

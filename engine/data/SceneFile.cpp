@@ -93,7 +93,8 @@ public:
             if (!seenIds.insert(localId).second) return Fail(file + ": object '" + localId + "': the id is used twice");
             localIds.push_back(localId);
             if (entry.contains("parent") && !entry["parent"].is_null()) {
-                if (!entry["parent"].is_string()) return Fail(file + ": object '" + localId + "': field 'parent': expected an id");
+                if (!entry["parent"].is_string())
+                    return Fail(file + ": object '" + localId + "': field 'parent': expected an id");
                 parentOf[localId] = entry["parent"].get<std::string>();
             }
         }
@@ -113,7 +114,9 @@ public:
         if (root) {
             int parentless = 0;
             for (const std::string& localId : localIds) parentless += parentOf.count(localId) ? 0 : 1;
-            if (parentless != 1) return Fail(file + ": a template needs exactly one object without a parent, found " + std::to_string(parentless));
+            if (parentless != 1)
+                return Fail(file + ": a template needs exactly one object without a parent, found " +
+                            std::to_string(parentless));
         }
         std::vector<std::pair<SceneObject*, std::string>> made;
         std::map<std::string, SceneObject*> madeById;
@@ -145,8 +148,8 @@ public:
     }
 
     SceneObject* CreateOne(const json& entry, const std::string& file, const std::string& id, int depth) {
-        static const std::set<std::string> keys = {"id", "name", "layer", "tag", "active", "parent", "position",
-                                                   "rotation", "scale", "components", "template", "set"};
+        static const std::set<std::string> keys = {"id",       "name",     "layer", "tag",        "active",   "parent",
+                                                   "position", "rotation", "scale", "components", "template", "set"};
         for (auto it = entry.begin(); it != entry.end(); ++it) {
             if (!keys.count(it.key())) {
                 Fail(file + ": object '" + id + "': unknown key '" + it.key() + "'");
@@ -223,7 +226,8 @@ public:
             int number = -1;
             if (layer.is_number_integer()) number = layer.get<int>();
             if (layer.is_string()) number = Layers::FindLayer(layer.get<std::string>());
-            if (number < 0 || number >= Layers::COUNT) return Fail(file + ": object '" + id + "': field 'layer': unknown layer " + layer.dump());
+            if (number < 0 || number >= Layers::COUNT)
+                return Fail(file + ": object '" + id + "': field 'layer': unknown layer " + layer.dump());
             object.SetLayer(number);
         }
         if (entry.contains("tag")) {
@@ -276,7 +280,8 @@ public:
             const std::string typeName = entry["type"].get<std::string>();
             const TypeRegistry::Type* type = TypeRegistry::Find(typeName);
             if (!type) return Fail(file + ": object '" + id + "': unknown component type '" + typeName + "'");
-            if (!type->create) return Fail(file + ": object '" + id + "': '" + typeName + "' cannot be placed by itself");
+            if (!type->create)
+                return Fail(file + ": object '" + id + "': '" + typeName + "' cannot be placed by itself");
             std::unique_ptr<Component> component = type->create();
             Component& added = *component;
             AttachToObject(object, std::move(component));
@@ -290,7 +295,8 @@ public:
     }
 
     bool QueueOverrides(const json& set, const std::string& file, const std::string& id) {
-        if (!set.is_object()) return Fail(file + ": object '" + id + "': field 'set': expected {\"Type.field\": value}");
+        if (!set.is_object())
+            return Fail(file + ": object '" + id + "': field 'set': expected {\"Type.field\": value}");
         for (auto it = set.begin(); it != set.end(); ++it) {
             const std::string& key = it.key();
             const std::size_t dot = key.rfind('.');
@@ -299,14 +305,17 @@ public:
                 return Fail(file + ": object '" + id + "': field 'set': '" + key + "' is not \"[object/]Type.field\"");
             }
             const std::string targetId = slash == std::string::npos ? id : id + "/" + key.substr(0, slash);
-            const std::string typeName = key.substr(slash == std::string::npos ? 0 : slash + 1, dot - (slash == std::string::npos ? 0 : slash + 1));
+            const std::string typeName = key.substr(slash == std::string::npos ? 0 : slash + 1,
+                                                    dot - (slash == std::string::npos ? 0 : slash + 1));
             const auto target = ids.find(targetId);
-            if (target == ids.end()) return Fail(file + ": object '" + id + "': field 'set': no object '" + targetId + "'");
+            if (target == ids.end())
+                return Fail(file + ": object '" + id + "': field 'set': no object '" + targetId + "'");
             Component* component = nullptr;
             for (const auto& candidate : target->second->Components()) {
                 if (TypeRegistry::NameOf(*candidate) == typeName) component = candidate.get();
             }
-            if (!component) return Fail(file + ": object '" + targetId + "': field 'set': no component '" + typeName + "'");
+            if (!component)
+                return Fail(file + ": object '" + targetId + "': field 'set': no component '" + typeName + "'");
             overrides.push_back({component, key.substr(dot + 1), &it.value(), file, targetId, currentPrefix});
         }
         return true;
@@ -345,11 +354,13 @@ public:
         for (const PendingFields& entry : pending) {
             for (auto it = entry.fields->begin(); it != entry.fields->end(); ++it) {
                 if (it.key() == "type") continue;
-                if (!SetField(*entry.component, it.key(), it.value(), entry.file, entry.objectId, entry.prefix)) return false;
+                if (!SetField(*entry.component, it.key(), it.value(), entry.file, entry.objectId, entry.prefix))
+                    return false;
             }
         }
         for (const PendingOverride& entry : overrides) {
-            if (!SetField(*entry.component, entry.field, *entry.value, entry.file, entry.objectId, entry.prefix)) return false;
+            if (!SetField(*entry.component, entry.field, *entry.value, entry.file, entry.objectId, entry.prefix))
+                return false;
         }
         return true;
     }
@@ -440,7 +451,9 @@ int SceneFile::RegisterAll() {
     }
     for (const std::filesystem::path& file : Resources::ListFolder("Templates", {".json"})) {
         const std::string name = file.stem().string();
-        SceneManager::RegisterTemplate(name, [name](Scene& scene, Transform* parent) { return BuildTemplate(name, scene, parent); });
+        SceneManager::RegisterTemplate(name, [name](Scene& scene, Transform* parent) {
+            return BuildTemplate(name, scene, parent);
+        });
         ++registered;
     }
     return registered;

@@ -85,7 +85,8 @@ bool ReadNumbers(const nlohmann::json& value, float* out, int count, FieldContex
 bool FieldCodec<Color>::Read(const nlohmann::json& v, Color& out, FieldContext& c) {
     if (v.is_string()) {
         const std::string text = v.get<std::string>();
-        if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return c.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+        if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
+            return c.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
         float channels[4] = {1, 1, 1, 1};
         for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
             const int high = HexDigit(text[1 + i * 2]);
@@ -170,7 +171,8 @@ int TypeRegistry::InvokeMethod(SceneObject& target, std::string_view method, con
     return called;
 }
 
-bool TypeRegistry::Invoke(SceneObject& target, std::string_view typeName, std::string_view method, const Argument& argument) {
+bool TypeRegistry::Invoke(SceneObject& target, std::string_view typeName, std::string_view method,
+                          const Argument& argument) {
     if (typeName == "SceneObject") {
         if (method != "SetActive") return false;
         const bool* active = std::get_if<bool>(&argument);

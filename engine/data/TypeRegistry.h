@@ -63,7 +63,8 @@ struct EnumNames {
 // A plain record (a struct of fields) nested in a component, such as a note's info.
 template <class R>
 struct RecordFields {
-    static inline std::vector<std::pair<std::string, std::function<bool(R&, const nlohmann::json&, FieldContext&)>>> fields;
+    static inline std::vector<std::pair<std::string, std::function<bool(R&, const nlohmann::json&, FieldContext&)>>>
+        fields;
     static inline std::string name;
 };
 
@@ -129,7 +130,8 @@ public:
 
         template <class Owner>
         Builder& Method(const std::string& name, void (Owner::*method)()) {
-            type->methods[name] = {ArgumentKind::None, [method](Component& c, const Argument&) { (static_cast<T&>(c).*method)(); }};
+            type->methods[name] = {ArgumentKind::None,
+                                   [method](Component& c, const Argument&) { (static_cast<T&>(c).*method)(); }};
             return *this;
         }
         template <class Owner, class A>
@@ -165,7 +167,8 @@ public:
     public:
         template <class V>
         RecordBuilder& Field(const std::string& name, V R::*member) {
-            RecordFields<R>::fields.emplace_back(name, [member](R& record, const nlohmann::json& value, FieldContext& context) {
+            RecordFields<R>::fields.emplace_back(name, [member](R& record, const nlohmann::json& value,
+                                                                FieldContext& context) {
                 return FieldCodec<V>::Read(value, record.*member, context);
             });
             return *this;
@@ -188,7 +191,8 @@ public:
     static int InvokeMethod(SceneObject& target, std::string_view method, const Argument& argument);
     // Calls `method` of the component of type `typeName` on `target` (the pseudo type
     // "SceneObject" offers SetActive). False when there is no such component or method.
-    static bool Invoke(SceneObject& target, std::string_view typeName, std::string_view method, const Argument& argument);
+    static bool Invoke(SceneObject& target, std::string_view typeName, std::string_view method,
+                       const Argument& argument);
 
     static std::vector<std::string> TypeNames();
 
@@ -197,12 +201,18 @@ private:
 
     template <class A>
     static constexpr ArgumentKind KindOf() {
-        if constexpr (std::is_same_v<A, bool>) return ArgumentKind::Bool;
-        else if constexpr (std::is_same_v<A, int>) return ArgumentKind::Int;
-        else if constexpr (std::is_same_v<A, float>) return ArgumentKind::Float;
-        else if constexpr (std::is_same_v<A, std::string>) return ArgumentKind::String;
-        else if constexpr (std::is_same_v<A, SceneObject*>) return ArgumentKind::Object;
-        else static_assert(sizeof(A) == 0, "a data-callable method takes bool, int, float, text or an object");
+        if constexpr (std::is_same_v<A, bool>)
+            return ArgumentKind::Bool;
+        else if constexpr (std::is_same_v<A, int>)
+            return ArgumentKind::Int;
+        else if constexpr (std::is_same_v<A, float>)
+            return ArgumentKind::Float;
+        else if constexpr (std::is_same_v<A, std::string>)
+            return ArgumentKind::String;
+        else if constexpr (std::is_same_v<A, SceneObject*>)
+            return ArgumentKind::Object;
+        else
+            static_assert(sizeof(A) == 0, "a data-callable method takes bool, int, float, text or an object");
     }
     template <class A>
     static A ArgumentAs(const Argument& argument) {
@@ -235,7 +245,8 @@ struct FieldCodec<bool> {
 template <>
 struct FieldCodec<int> {
     static bool Read(const nlohmann::json& v, int& out, FieldContext& c) {
-        if (!v.is_number_integer()) return c.Fail(std::string("expected a whole number, found ") + detail::KindOfJson(v));
+        if (!v.is_number_integer())
+            return c.Fail(std::string("expected a whole number, found ") + detail::KindOfJson(v));
         const auto wide = v.get<long long>();
         if (wide < INT32_MIN || wide > INT32_MAX) return c.Fail("number out of range");
         out = static_cast<int>(wide);
@@ -393,8 +404,9 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             found = typed;
             break;
         }
-        if (!found) return c.Fail("object '" + object->Id() + "' has no component of the expected type" +
-                                  (typeName.empty() ? std::string() : " '" + typeName + "'"));
+        if (!found)
+            return c.Fail("object '" + object->Id() + "' has no component of the expected type" +
+                          (typeName.empty() ? std::string() : " '" + typeName + "'"));
         out = found;
         return true;
     }
@@ -448,7 +460,8 @@ struct FieldCodec<std::array<T, N>> {
     static bool Read(const nlohmann::json& v, std::array<T, N>& out, FieldContext& c) {
         std::vector<T> read;
         if (!FieldCodec<std::vector<T>>::Read(v, read, c)) return false;
-        if (read.size() != N) return c.Fail("expected " + std::to_string(N) + " entries, found " + std::to_string(read.size()));
+        if (read.size() != N)
+            return c.Fail("expected " + std::to_string(N) + " entries, found " + std::to_string(read.size()));
         std::move(read.begin(), read.end(), out.begin());
         return true;
     }
@@ -459,7 +472,8 @@ template <class R, class Enable>
 struct FieldCodec {
     static bool Read(const nlohmann::json& v, R& out, FieldContext& c) {
         if (!v.is_object()) return c.Fail(std::string("expected a record {...}, found ") + detail::KindOfJson(v));
-        if (RecordFields<R>::fields.empty() && RecordFields<R>::name.empty()) return c.Fail("this record type is not registered");
+        if (RecordFields<R>::fields.empty() && RecordFields<R>::name.empty())
+            return c.Fail("this record type is not registered");
         for (auto it = v.begin(); it != v.end(); ++it) {
             bool known = false;
             for (const auto& [name, reader] : RecordFields<R>::fields) {

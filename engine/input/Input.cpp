@@ -1,9 +1,9 @@
 #include "engine/input/Input.h"
 
 #include "engine/core/Log.h"
-#include "engine/platform/Application.h"
 #include "engine/input/KeyNames.h"
 #include "engine/math/MathUtil.h"
+#include "engine/platform/Application.h"
 
 #include <algorithm>
 #include <array>
@@ -32,7 +32,8 @@ constexpr int MOUSE_BUTTONS = 3;
 // far between two frames, and an unbounded sum (a damaged recording, a device gone wild) would
 // turn the camera's angles into infinities and then NaN.
 constexpr float MAX_FRAME_MOTION = 10000.0f;
-constexpr std::array<std::string_view, 6> PAD_AXES{"left x", "left y", "right x", "right y", "left trigger", "right trigger"};
+constexpr std::array<std::string_view, 6> PAD_AXES{"left x",  "left y",       "right x",
+                                                   "right y", "left trigger", "right trigger"};
 
 int PadAxisIndex(std::string_view name) {
     for (std::size_t i = 0; i < PAD_AXES.size(); ++i)
@@ -150,7 +151,8 @@ bool ApplyFinger(const InputEvent& event) {
             tracked->touch.position = event.position;
             if (tracked->touch.phase == TouchPhase::Began) break;
             tracked->touch.deltaPosition = event.position - tracked->positionAtFrameStart;
-            tracked->touch.phase = tracked->touch.deltaPosition == Vector2::Zero() ? TouchPhase::Stationary : TouchPhase::Moved;
+            tracked->touch.phase =
+                tracked->touch.deltaPosition == Vector2::Zero() ? TouchPhase::Stationary : TouchPhase::Moved;
             break;
         case InputEvent::Kind::FingerUp:
         case InputEvent::Kind::FingerCancel: {
@@ -193,8 +195,10 @@ void Apply(const InputEvent& event) {
             break;
         case InputEvent::Kind::MouseMotion:
             if (std::isfinite(event.position.x) && std::isfinite(event.position.y)) {
-                state.mouseMotion = {std::clamp(state.mouseMotion.x + event.position.x, -MAX_FRAME_MOTION, MAX_FRAME_MOTION),
-                                     std::clamp(state.mouseMotion.y + event.position.y, -MAX_FRAME_MOTION, MAX_FRAME_MOTION)};
+                state.mouseMotion = {std::clamp(state.mouseMotion.x + event.position.x, -MAX_FRAME_MOTION,
+                                                MAX_FRAME_MOTION),
+                                     std::clamp(state.mouseMotion.y + event.position.y, -MAX_FRAME_MOTION,
+                                                MAX_FRAME_MOTION)};
             }
             break;
         case InputEvent::Kind::PadAxis:
@@ -288,16 +292,15 @@ void Input::NewFrame(float unscaledDelta) {
     for (const std::string& key : state.wentDown)
         if (state.wentUp.contains(key)) state.heldThisFrame.insert(key);
     for (int button = 0; button < MOUSE_BUTTONS; ++button)
-        state.mouseHeldThisFrame[button] = state.mouseHeld[button] || (state.mouseDown[button] && state.mouseUp[button]);
+        state.mouseHeldThisFrame[button] =
+            state.mouseHeld[button] || (state.mouseDown[button] && state.mouseUp[button]);
 
     MoveAxes(std::max(0.0f, unscaledDelta));
     state.touches.clear();
     for (const TrackedTouch& t : state.tracked) state.touches.push_back(t.touch);
 }
 
-void Input::Reset() {
-    State() = InputState{};
-}
+void Input::Reset() { State() = InputState{}; }
 
 void Input::Post(InputEvent event) {
     if (const PostObserver& observer = Observer()) observer(event);

@@ -11,9 +11,15 @@ namespace engine {
 // into the frame's state at the start of the next frame. Positions are pixels, origin bottom-left.
 struct InputEvent {
     enum class Kind {
-        KeyDown, KeyUp,
-        MouseMove, MouseButtonDown, MouseButtonUp,
-        FingerDown, FingerMove, FingerUp, FingerCancel,
+        KeyDown,
+        KeyUp,
+        MouseMove,
+        MouseButtonDown,
+        MouseButtonUp,
+        FingerDown,
+        FingerMove,
+        FingerUp,
+        FingerCancel,
         ScreenSize,
         // The mouse's own motion, in `position` (pixels, x right, y up): what it moved, wherever
         // the pointer is and even while it is captured and stands still.
@@ -28,10 +34,10 @@ struct InputEvent {
     };
 
     Kind kind = Kind::KeyDown;
-    std::string key;      // key events: the key's name ("w", "space", "left shift")
-    int index = 0;        // mouse button (0 left, 1 right, 2 middle) or finger id
-    Vector2 position;     // mouse moves, finger downs and moves (a finger lifts where it last moved)
-    int width = 0;        // screen size events, pixels
+    std::string key;   // key events: the key's name ("w", "space", "left shift")
+    int index = 0;     // mouse button (0 left, 1 right, 2 middle) or finger id
+    Vector2 position;  // mouse moves, finger downs and moves (a finger lifts where it last moved)
+    int width = 0;     // screen size events, pixels
     int height = 0;
 
     static InputEvent Key(Kind kind, std::string name) {

@@ -15,8 +15,7 @@ bool InputRecorder::Open(const std::filesystem::path& file, const InputRecording
         error = path.string() + ": cannot be written";
         return false;
     }
-    out << "# every input event with the frame it took effect in; frames carry their time\n"
-        << start.Preamble();
+    out << "# every input event with the frame it took effect in; frames carry their time\n" << start.Preamble();
     frames = 0;
     pending.clear();
     Input::SetPostObserver([this](const InputEvent& event) { pending.push_back(event); });

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <istream>
 #include <sstream>
 #include <string>
@@ -46,12 +46,12 @@ struct KindName {
 };
 
 constexpr KindName KIND_NAMES[] = {
-    {Kind::KeyDown, "key-down"},          {Kind::KeyUp, "key-up"},
-    {Kind::MouseMove, "mouse-move"},      {Kind::MouseButtonDown, "mouse-down"},
-    {Kind::MouseButtonUp, "mouse-up"},    {Kind::FingerDown, "finger-down"},
-    {Kind::FingerMove, "finger-move"},    {Kind::FingerUp, "finger-up"},
+    {Kind::KeyDown, "key-down"},           {Kind::KeyUp, "key-up"},
+    {Kind::MouseMove, "mouse-move"},       {Kind::MouseButtonDown, "mouse-down"},
+    {Kind::MouseButtonUp, "mouse-up"},     {Kind::FingerDown, "finger-down"},
+    {Kind::FingerMove, "finger-move"},     {Kind::FingerUp, "finger-up"},
     {Kind::FingerCancel, "finger-cancel"}, {Kind::ScreenSize, "screen"},
-    {Kind::MouseMotion, "mouse-motion"},  {Kind::PadAxis, "pad-axis"},
+    {Kind::MouseMotion, "mouse-motion"},   {Kind::PadAxis, "pad-axis"},
     {Kind::FocusLost, "focus-lost"},
 };
 
@@ -114,7 +114,8 @@ std::string InputRecording::FormatEvent(const InputEvent& event) {
         case Kind::FingerCancel: return line + " " + std::to_string(event.index);
         case Kind::FingerDown:
         case Kind::FingerMove:
-            return line + " " + std::to_string(event.index) + " " + Number(event.position.x) + " " + Number(event.position.y);
+            return line + " " + std::to_string(event.index) + " " + Number(event.position.x) + " " +
+                   Number(event.position.y);
         case Kind::ScreenSize: return line + " " + std::to_string(event.width) + " " + std::to_string(event.height);
         case Kind::FocusLost: return line;
     }
@@ -160,7 +161,8 @@ std::optional<InputEvent> InputRecording::ParseEvent(std::string_view text, std:
     for (std::string_view word = TakeWord(text); !word.empty(); word = TakeWord(text)) words.push_back(word);
     const auto wrongCount = [&](std::size_t wanted) {
         if (words.size() == wanted) return false;
-        error = "'" + std::string(name) + "' takes " + std::to_string(wanted) + " numbers, not " + std::to_string(words.size());
+        error = "'" + std::string(name) + "' takes " + std::to_string(wanted) + " numbers, not " +
+                std::to_string(words.size());
         return true;
     };
     const auto bad = [&](std::string_view word) {
@@ -237,23 +239,28 @@ std::optional<InputRecording> InputRecording::Read(std::istream& in, const std::
         const std::string_view first = TakeWord(rest);
         if (first.empty() || first.front() == '#') continue;
         if (!sawHeader) {
-            if (first != "nightward-input") return fail("not an input recording (the first line must be '" + Header() + "')");
+            if (first != "nightward-input")
+                return fail("not an input recording (the first line must be '" + Header() + "')");
             if (TakeWord(rest) != std::to_string(VERSION) || !NothingLeft(rest))
-                return fail("a recording of another format version; this game reads version " + std::to_string(VERSION));
+                return fail("a recording of another format version; this game reads version " +
+                            std::to_string(VERSION));
             sawHeader = true;
             continue;
         }
         if (first == "seed") {
             const std::string_view value = TakeWord(rest);
             if (sawSeed) return fail("a second seed line");
-            if (!ParseNumber(value, recording.seed) || !NothingLeft(rest)) return fail("the seed must be a whole number");
+            if (!ParseNumber(value, recording.seed) || !NothingLeft(rest))
+                return fail("the seed must be a whole number");
             sawSeed = true;
             continue;
         }
         if (first == "scene" || first == "platform" || first == "language") {
             const std::string_view value = TakeWord(rest);
             if (value.empty() || !NothingLeft(rest)) return fail("'" + std::string(first) + "' takes one word");
-            std::string& setting = first == "scene" ? recording.scene : first == "platform" ? recording.platform : recording.language;
+            std::string& setting = first == "scene"      ? recording.scene
+                                   : first == "platform" ? recording.platform
+                                                         : recording.language;
             setting = std::string(value);
             continue;
         }
@@ -267,14 +274,17 @@ std::optional<InputRecording> InputRecording::Read(std::istream& in, const std::
                 !NothingLeft(rest))
                 return fail("a frame line is 'frame NUMBER SECONDS', the seconds from 0 to 60");
             const auto expected = static_cast<std::int64_t>(recording.frameTimes.size()) + 1;
-            if (frame != expected) return fail("frame " + std::to_string(frame) + " where frame " + std::to_string(expected) + " was due");
+            if (frame != expected)
+                return fail("frame " + std::to_string(frame) + " where frame " + std::to_string(expected) + " was due");
             recording.frameTimes.push_back(frameTime);
             continue;
         }
         std::int64_t frame = 0;
-        if (!ParseNumber(first, frame) || frame < 1) return fail("'" + std::string(first) + "' is neither a frame number nor a known line");
+        if (!ParseNumber(first, frame) || frame < 1)
+            return fail("'" + std::string(first) + "' is neither a frame number nor a known line");
         if (!recording.events.empty() && frame < recording.events.back().frame)
-            return fail("an event of frame " + std::to_string(frame) + " after one of frame " + std::to_string(recording.events.back().frame));
+            return fail("an event of frame " + std::to_string(frame) + " after one of frame " +
+                        std::to_string(recording.events.back().frame));
         std::string eventError;
         std::optional<InputEvent> event = ParseEvent(rest, eventError);
         if (!event) return fail(eventError);
@@ -282,7 +292,8 @@ std::optional<InputRecording> InputRecording::Read(std::istream& in, const std::
     }
     if (!sawHeader) return fail("empty: not an input recording");
     if (!sawSeed) return fail("no seed line");
-    if (!recording.events.empty() && recording.events.back().frame > static_cast<std::int64_t>(recording.frameTimes.size()))
+    if (!recording.events.empty() &&
+        recording.events.back().frame > static_cast<std::int64_t>(recording.frameTimes.size()))
         return fail("an event of frame " + std::to_string(recording.events.back().frame) + " but only " +
                     std::to_string(recording.frameTimes.size()) + " frames");
     return recording;

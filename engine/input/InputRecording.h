@@ -31,8 +31,8 @@ struct InputRecording {
     std::string scene;
     std::string platform;
     std::string language;
-    std::vector<float> frameTimes;  // frameTimes[n - 1] is frame n's
-    std::vector<FrameEvent> events; // in the order they were posted
+    std::vector<float> frameTimes;   // frameTimes[n - 1] is frame n's
+    std::vector<FrameEvent> events;  // in the order they were posted
 
     static constexpr int VERSION = 1;
 

@@ -21,10 +21,16 @@ void ScriptedInput::PressMouseButton(int button) { Input::Post(InputEvent::Point
 void ScriptedInput::ReleaseMouseButton(int button) { Input::Post(InputEvent::Pointer(Kind::MouseButtonUp, button)); }
 
 void ScriptedInput::MoveMouseBy(Vector2 motion) { Input::Post(InputEvent::Motion(motion)); }
-void ScriptedInput::SetPadAxis(std::string_view axis, float value) { Input::Post(InputEvent::Axis(std::string(axis), value)); }
+void ScriptedInput::SetPadAxis(std::string_view axis, float value) {
+    Input::Post(InputEvent::Axis(std::string(axis), value));
+}
 
-void ScriptedInput::FingerDown(int fingerId, Vector2 position) { Input::Post(InputEvent::Pointer(Kind::FingerDown, fingerId, position)); }
-void ScriptedInput::FingerMove(int fingerId, Vector2 position) { Input::Post(InputEvent::Pointer(Kind::FingerMove, fingerId, position)); }
+void ScriptedInput::FingerDown(int fingerId, Vector2 position) {
+    Input::Post(InputEvent::Pointer(Kind::FingerDown, fingerId, position));
+}
+void ScriptedInput::FingerMove(int fingerId, Vector2 position) {
+    Input::Post(InputEvent::Pointer(Kind::FingerMove, fingerId, position));
+}
 void ScriptedInput::FingerUp(int fingerId) { Input::Post(InputEvent::Pointer(Kind::FingerUp, fingerId)); }
 void ScriptedInput::FingerCancel(int fingerId) { Input::Post(InputEvent::Pointer(Kind::FingerCancel, fingerId)); }
 

@@ -52,7 +52,8 @@ std::string AxisName(Uint8 axis) {
 float AxisValue(Uint8 axis, Sint16 raw) {
     float value = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
     if (axis == SDL_CONTROLLER_AXIS_LEFTY || axis == SDL_CONTROLLER_AXIS_RIGHTY) value = -value;
-    if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) return std::max(value, 0.0f);
+    if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+        return std::max(value, 0.0f);
     if (std::fabs(value) < STICK_DEAD_ZONE) return 0.0f;
     // Rescaled past the dead zone, so a stick pushed just beyond it starts from 0, not a jump.
     return std::copysign((std::fabs(value) - STICK_DEAD_ZONE) / (1.0f - STICK_DEAD_ZONE), value);
@@ -153,13 +154,14 @@ void SdlInputSource::HandleEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONUP: HandleMouse(event); return;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION: {
-            const Vector2 position{event.tfinger.x * static_cast<float>(width), FlipY(event.tfinger.y * static_cast<float>(height))};
+            const Vector2 position{event.tfinger.x * static_cast<float>(width),
+                                   FlipY(event.tfinger.y * static_cast<float>(height))};
             const bool known = fingers.contains(event.tfinger.fingerId);
             const int id = FingerFor(event.tfinger.fingerId);
             // A motion of a finger we never saw go down (it went down before the window had
             // focus) starts it here.
-            Post(known && event.type == SDL_FINGERMOTION ? InputEvent::Kind::FingerMove : InputEvent::Kind::FingerDown, id,
-                 position);
+            Post(known && event.type == SDL_FINGERMOTION ? InputEvent::Kind::FingerMove : InputEvent::Kind::FingerDown,
+                 id, position);
             return;
         }
         case SDL_FINGERUP: LiftFinger(event.tfinger.fingerId, false); return;
@@ -167,15 +169,20 @@ void SdlInputSource::HandleEvent(const SDL_Event& event) {
         case SDL_CONTROLLERDEVICEREMOVED: CloseController(event.cdevice.which); return;
         case SDL_CONTROLLERAXISMOTION: {
             std::string name = AxisName(event.caxis.axis);
-            if (!name.empty()) Input::Post(InputEvent::Axis(std::move(name), AxisValue(event.caxis.axis, event.caxis.value)));
+            if (!name.empty())
+                Input::Post(InputEvent::Axis(std::move(name), AxisValue(event.caxis.axis, event.caxis.value)));
             return;
         }
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
-            std::string name = KeyNames::FromSdlControllerButton(static_cast<SDL_GameControllerButton>(event.cbutton.button));
+            std::string name =
+                KeyNames::FromSdlControllerButton(static_cast<SDL_GameControllerButton>(event.cbutton.button));
             if (name.empty()) return;
             const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-            if (down) heldPadButtons.insert(name); else heldPadButtons.erase(name);
+            if (down)
+                heldPadButtons.insert(name);
+            else
+                heldPadButtons.erase(name);
             Input::Post(InputEvent::Key(down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, std::move(name)));
             return;
         }
@@ -217,7 +224,8 @@ void SdlInputSource::HandleMouse(const SDL_Event& event) {
     }
     const int button = MouseButtonIndex(event.button.button);
     if (button < 0) return;
-    Post(event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseButtonDown : InputEvent::Kind::MouseButtonUp, button);
+    Post(event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseButtonDown : InputEvent::Kind::MouseButtonUp,
+         button);
     if (!mouseActsAsTouch || button != 0) return;
     if (event.type == SDL_MOUSEBUTTONDOWN) {
         if (!fingers.contains(MOUSE_FINGER)) Post(InputEvent::Kind::FingerDown, FingerFor(MOUSE_FINGER), position);

@@ -20,9 +20,9 @@ struct Matrix4x4 {
     float At(int row, int column) const { return m[column * 4 + row]; }
 
     Matrix4x4 operator*(const Matrix4x4& o) const;
-    Vector3 MultiplyPoint(Vector3 p) const;   // with perspective divide
-    Vector3 MultiplyPoint3x4(Vector3 p) const; // affine only
-    Vector3 MultiplyVector(Vector3 v) const;  // no translation
+    Vector3 MultiplyPoint(Vector3 p) const;     // with perspective divide
+    Vector3 MultiplyPoint3x4(Vector3 p) const;  // affine only
+    Vector3 MultiplyVector(Vector3 v) const;    // no translation
     // The general inverse; the identity when the matrix is singular.
     Matrix4x4 Inverse() const;
     Matrix4x4 Transposed() const;

@@ -42,10 +42,8 @@ struct Quaternion {
 
     // a * b applies b first, then a.
     constexpr Quaternion operator*(Quaternion b) const {
-        return {w * b.x + x * b.w + y * b.z - z * b.y,
-                w * b.y - x * b.z + y * b.w + z * b.x,
-                w * b.z + x * b.y - y * b.x + z * b.w,
-                w * b.w - x * b.x - y * b.y - z * b.z};
+        return {w * b.x + x * b.w + y * b.z - z * b.y, w * b.y - x * b.z + y * b.w + z * b.x,
+                w * b.z + x * b.y - y * b.x + z * b.w, w * b.w - x * b.x - y * b.y - z * b.z};
     }
     Vector3 operator*(Vector3 v) const;
     constexpr bool operator==(const Quaternion&) const = default;

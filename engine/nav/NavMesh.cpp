@@ -145,9 +145,9 @@ NavMesh::Corridor NavMesh::PlanCorridor(NavPolygonRef startPolygon, Vector3 star
 
     corridor.Polygons.resize(MAX_PATH_POLYGONS);
     int count = 0;
-    const dtStatus status = detour->query->findPath(startPolygon, goalPolygon, Raw(start), Raw(goalOnMesh),
-                                                    &detour->filter, corridor.Polygons.data(), &count,
-                                                    MAX_PATH_POLYGONS);
+    const dtStatus status =
+        detour->query->findPath(startPolygon, goalPolygon, Raw(start), Raw(goalOnMesh), &detour->filter,
+                                corridor.Polygons.data(), &count, MAX_PATH_POLYGONS);
     if (dtStatusFailed(status) || count == 0) {
         corridor.Polygons.clear();
         return corridor;
@@ -237,8 +237,8 @@ bool NavMesh::Raycast(Vector3 from, Vector3 to, Vector3* stop) const {
     std::vector<NavPolygonRef> visited(MAX_PATH_POLYGONS);
     int visitedCount = 0;
     const Vector3 end{to.x, start.y, to.z};
-    if (dtStatusFailed(detour->query->raycast(startPolygon, Raw(start), Raw(end), &detour->filter, &hitFraction,
-                                              normal, visited.data(), &visitedCount, MAX_PATH_POLYGONS))) {
+    if (dtStatusFailed(detour->query->raycast(startPolygon, Raw(start), Raw(end), &detour->filter, &hitFraction, normal,
+                                              visited.data(), &visitedCount, MAX_PATH_POLYGONS))) {
         if (stop != nullptr) *stop = start;
         return true;
     }

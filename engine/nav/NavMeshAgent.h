@@ -86,8 +86,8 @@ private:
     bool corridorReady = false;
     bool placed = false;
     std::uint64_t placedGeneration = 0;
-    Vector3 writtenPosition;      // where this agent last put its object
-    Vector3 surfacePosition;      // the point of the mesh under it
+    Vector3 writtenPosition;  // where this agent last put its object
+    Vector3 surfacePosition;  // the point of the mesh under it
 
     Vector3 destination;
     bool hasDestination = false;

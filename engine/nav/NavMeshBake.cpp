@@ -318,7 +318,8 @@ std::uint64_t NavMeshBake::Key(const NavMeshGeometry& geometry, const NavMeshBui
 
 std::uint64_t NavMeshBake::Checksum(std::string_view bytes) {
     Hash hash;
-    if (bytes.size() > CHECKSUM_OFFSET + sizeof(std::uint64_t)) hash.Bytes(bytes.substr(CHECKSUM_OFFSET + sizeof(std::uint64_t)));
+    if (bytes.size() > CHECKSUM_OFFSET + sizeof(std::uint64_t))
+        hash.Bytes(bytes.substr(CHECKSUM_OFFSET + sizeof(std::uint64_t)));
     return hash.Value();
 }
 
@@ -364,8 +365,8 @@ DetourMeshPointer NavMeshBake::Read(std::string_view bytes, std::uint64_t key, N
         return nullptr;
     }
     if (!reader.Take(version) || version != FORMAT_VERSION) {
-        failure = "made in format " + std::to_string(version) + ", this game reads format " +
-                  std::to_string(FORMAT_VERSION);
+        failure =
+            "made in format " + std::to_string(version) + ", this game reads format " + std::to_string(FORMAT_VERSION);
         return nullptr;
     }
     reader.Take(tiles);

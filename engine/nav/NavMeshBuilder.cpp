@@ -88,17 +88,18 @@ bool SettingsUsable(const NavMeshBuildSettings& s) {
     const bool positive = s.AgentRadius > 0 && s.AgentHeight > 0 && s.CellSize > 0 && s.CellHeight > 0 &&
                           s.AgentMaxClimb >= 0 && s.AgentMaxSlope >= 0 && s.AgentMaxSlope < 90;
     if (!positive) {
-        Log::Error("Navigation mesh build: unusable settings (radius, height, cell sizes must be > 0, "
-                   "climb >= 0, slope in [0, 90))");
+        Log::Error(
+            "Navigation mesh build: unusable settings (radius, height, cell sizes must be > 0, "
+            "climb >= 0, slope in [0, 90))");
     }
     return positive;
 }
 
 // The triangles that survived the checks, in Recast's flat layout.
 struct CleanGeometry {
-    std::vector<float> Vertices;          // x, y, z per vertex
-    std::vector<int> Triangles;           // index triples
-    std::vector<unsigned char> Areas;     // one area a triangle
+    std::vector<float> Vertices;       // x, y, z per vertex
+    std::vector<int> Triangles;        // index triples
+    std::vector<unsigned char> Areas;  // one area a triangle
     int Skipped = 0;
     float Min[3] = {0, 0, 0};
     float Max[3] = {0, 0, 0};
@@ -178,7 +179,8 @@ std::vector<std::vector<int>> BinTriangles(const CleanGeometry& clean, const Til
     for (int t = 0; t < count; ++t) {
         float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
         for (int corner = 0; corner < 3; ++corner) {
-            const float* v = &clean.Vertices[static_cast<size_t>(clean.Triangles[static_cast<size_t>(t) * 3 + corner]) * 3];
+            const float* v =
+                &clean.Vertices[static_cast<size_t>(clean.Triangles[static_cast<size_t>(t) * 3 + corner]) * 3];
             minX = corner == 0 ? v[0] : std::min(minX, v[0]);
             maxX = corner == 0 ? v[0] : std::max(maxX, v[0]);
             minZ = corner == 0 ? v[2] : std::min(minZ, v[2]);
@@ -192,7 +194,8 @@ std::vector<std::vector<int>> BinTriangles(const CleanGeometry& clean, const Til
         const int z0 = cell(minZ - border, clean.Min[2], grid.Rows);
         const int z1 = cell(maxZ + border, clean.Min[2], grid.Rows);
         for (int z = z0; z <= z1; ++z) {
-            for (int x = x0; x <= x1; ++x) bins[static_cast<size_t>(z) * static_cast<size_t>(grid.Columns) + static_cast<size_t>(x)].push_back(t);
+            for (int x = x0; x <= x1; ++x)
+                bins[static_cast<size_t>(z) * static_cast<size_t>(grid.Columns) + static_cast<size_t>(x)].push_back(t);
         }
     }
     return bins;
@@ -261,7 +264,8 @@ TileData BuildTile(rcContext& context, const CleanGeometry& clean, const std::ve
     rcFilterWalkableLowHeightSpans(&context, config.walkableHeight, *solid);
 
     CompactPointer compact(rcAllocCompactHeightfield());
-    if (!compact || !rcBuildCompactHeightfield(&context, config.walkableHeight, config.walkableClimb, *solid, *compact)) {
+    if (!compact ||
+        !rcBuildCompactHeightfield(&context, config.walkableHeight, config.walkableClimb, *solid, *compact)) {
         return {};
     }
     solid.reset();
@@ -279,7 +283,8 @@ TileData BuildTile(rcContext& context, const CleanGeometry& clean, const std::ve
     if (!rcBuildRegions(&context, *compact, config.borderSize, config.minRegionArea, config.mergeRegionArea)) return {};
 
     ContourPointer contours(rcAllocContourSet());
-    if (!contours || !rcBuildContours(&context, *compact, config.maxSimplificationError, config.maxEdgeLen, *contours)) {
+    if (!contours ||
+        !rcBuildContours(&context, *compact, config.maxSimplificationError, config.maxEdgeLen, *contours)) {
         return {};
     }
     if (contours->nconts == 0) return {};

@@ -47,9 +47,9 @@ struct NavMeshGeometry {
 
 // What one build produced, for the level-load log line and the benchmarks.
 struct NavMeshBuildReport {
-    int TileCount = 0;           // tiles that hold at least one polygon
+    int TileCount = 0;  // tiles that hold at least one polygon
     int PolygonCount = 0;
-    int SkippedTriangles = 0;    // broken triangles left out (bad index, not a number)
+    int SkippedTriangles = 0;  // broken triangles left out (bad index, not a number)
     double Milliseconds = 0.0;
 };
 

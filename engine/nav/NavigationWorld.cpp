@@ -118,7 +118,8 @@ std::string NavigationWorld::BakedMeshPath(const std::string& sceneName) { retur
 // frames run: the monster and the walkthrough bot plan on it from the first frame, a phone has
 // no core to spare for it, and reading the tiles costs about a millisecond.
 bool NavigationWorld::LoadBaked(const NavMeshGeometry& geometry) {
-    const auto file = Resources::ResolveFile(BakedMeshPath(SceneManager::ActiveScene().Name()), {NavMeshBake::EXTENSION});
+    const auto file =
+        Resources::ResolveFile(BakedMeshPath(SceneManager::ActiveScene().Name()), {NavMeshBake::EXTENSION});
     if (!file) return false;
     const auto started = std::chrono::steady_clock::now();
     std::string failure;
@@ -132,12 +133,12 @@ bool NavigationWorld::LoadBaked(const NavMeshGeometry& geometry) {
         return false;
     }
     sourcesChanged = false;
-    report.Milliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    report.Milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     lastBuild = report;
     Replace(std::make_unique<NavMesh>(std::move(read)));
     char line[300];
-    std::snprintf(line, sizeof line, "Navigation mesh: %d polygons in %d tiles from %d triangles, read from \"%s\", %.1f ms",
+    std::snprintf(line, sizeof line,
+                  "Navigation mesh: %d polygons in %d tiles from %d triangles, read from \"%s\", %.1f ms",
                   report.PolygonCount, report.TileCount, geometry.TriangleCount(), file->filename().c_str(),
                   report.Milliseconds);
     Log::Info(line);

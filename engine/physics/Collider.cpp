@@ -28,7 +28,8 @@ void Collider::SetIsTrigger(bool value) {
 void Collider::SetSharedMaterial(std::shared_ptr<PhysicsMaterial> material) {
     sharedMaterial = std::move(material);
     if (!InWorld()) return;
-    PhysicsSystem::Instance().World().SetMaterial(id, sharedMaterial ? sharedMaterial->DynamicFriction : DEFAULT_FRICTION,
+    PhysicsSystem::Instance().World().SetMaterial(id,
+                                                  sharedMaterial ? sharedMaterial->DynamicFriction : DEFAULT_FRICTION,
                                                   sharedMaterial ? sharedMaterial->Bounciness : 0.0f);
 }
 

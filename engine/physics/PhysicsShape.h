@@ -12,10 +12,10 @@ struct PhysicsShape {
     enum class Kind { Box, Sphere, Capsule, Mesh };
 
     Kind Type = Kind::Box;
-    Vector3 Center;                     // offset from the object's origin, metres
-    Vector3 Size = Vector3::One();      // box: full edge lengths, metres
-    float Radius = 0.5f;                // sphere and capsule, metres
-    float Height = 2.0f;                // capsule: end to end along local y, caps included
+    Vector3 Center;                             // offset from the object's origin, metres
+    Vector3 Size = Vector3::One();              // box: full edge lengths, metres
+    float Radius = 0.5f;                        // sphere and capsule, metres
+    float Height = 2.0f;                        // capsule: end to end along local y, caps included
     std::shared_ptr<const CollisionMesh> Mesh;  // mesh: static triangles
 
     static PhysicsShape Box(Vector3 size, Vector3 center = {}) {

@@ -31,7 +31,8 @@ void PhysicsSystem::SyncTransforms() {
         const auto [first, last] = collidersOn.equal_range(transform);
         for (auto it = first; it != last; ++it) toSync.push_back(it->second);
     }
-    std::sort(toSync.begin(), toSync.end(), [](const Collider* a, const Collider* b) { return a->systemIndex < b->systemIndex; });
+    std::sort(toSync.begin(), toSync.end(),
+              [](const Collider* a, const Collider* b) { return a->systemIndex < b->systemIndex; });
     for (Collider* collider : toSync) collider->SyncPose(world);
 }
 

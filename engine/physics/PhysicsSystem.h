@@ -41,7 +41,7 @@ private:
     std::vector<Collider*> colliders;
     // Each collider under its transform, whose moves the transform reports (see WatchMoves).
     std::unordered_multimap<const Transform*, Collider*> collidersOn;
-    std::vector<Transform*> moved;       // kept to spare each sync an allocation
+    std::vector<Transform*> moved;  // kept to spare each sync an allocation
     std::vector<Collider*> toSync;
     std::vector<Rigidbody*> bodies;
     std::vector<PhysicsContact> entered;

@@ -1,8 +1,8 @@
 #include "engine/physics/PhysicsWorld.h"
 
-#include <btBulletCollisionCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <btBulletCollisionCommon.h>
 
 #include <algorithm>
 #include <array>
@@ -134,7 +134,8 @@ struct PhysicsWorld::Impl {
     const Object* Find(PhysicsObjectId id) const { return const_cast<Impl*>(this)->Find(id); }
 
     static PhysicsObjectId IdOf(const btCollisionObject* object) {
-        return {static_cast<std::uint32_t>(object->getUserIndex()), static_cast<std::uint32_t>(object->getUserIndex2())};
+        return {static_cast<std::uint32_t>(object->getUserIndex()),
+                static_cast<std::uint32_t>(object->getUserIndex2())};
     }
 
     std::shared_ptr<MeshEntry> MeshFor(const std::shared_ptr<const CollisionMesh>& source, std::string& error) {
@@ -185,35 +186,35 @@ struct PhysicsWorld::Impl {
         owned.reset();
         mesh.reset();
         switch (shape.Type) {
-        case PhysicsShape::Kind::Box:
-            owned = std::make_unique<btBoxShape>(btVector3(Dimension(shape.Size.x * s.x * 0.5f),
-                                                           Dimension(shape.Size.y * s.y * 0.5f),
-                                                           Dimension(shape.Size.z * s.z * 0.5f)));
-            return true;
-        case PhysicsShape::Kind::Sphere:
-            owned = std::make_unique<btSphereShape>(Dimension(shape.Radius * std::max({s.x, s.y, s.z})));
-            return true;
-        case PhysicsShape::Kind::Capsule: {
-            const btScalar radius = Dimension(shape.Radius * std::max(s.x, s.z));
-            const btScalar height = Dimension(shape.Height * s.y);
-            owned = std::make_unique<btCapsuleShape>(radius, std::max<btScalar>(0.0f, height - 2.0f * radius));
-            return true;
-        }
-        case PhysicsShape::Kind::Mesh:
-            if (isBody) {
-                error = "a moving body needs a box, sphere or capsule, not a mesh";
-                return false;
+            case PhysicsShape::Kind::Box:
+                owned = std::make_unique<btBoxShape>(btVector3(Dimension(shape.Size.x * s.x * 0.5f),
+                                                               Dimension(shape.Size.y * s.y * 0.5f),
+                                                               Dimension(shape.Size.z * s.z * 0.5f)));
+                return true;
+            case PhysicsShape::Kind::Sphere:
+                owned = std::make_unique<btSphereShape>(Dimension(shape.Radius * std::max({s.x, s.y, s.z})));
+                return true;
+            case PhysicsShape::Kind::Capsule: {
+                const btScalar radius = Dimension(shape.Radius * std::max(s.x, s.z));
+                const btScalar height = Dimension(shape.Height * s.y);
+                owned = std::make_unique<btCapsuleShape>(radius, std::max<btScalar>(0.0f, height - 2.0f * radius));
+                return true;
             }
-            if (!shape.Mesh) {
-                error = "mesh collider has no mesh";
-                return false;
-            }
-            mesh = MeshFor(shape.Mesh, error);
-            if (!mesh) return false;
-            if (s.x != 1.0f || s.y != 1.0f || s.z != 1.0f) {
-                owned = std::make_unique<btScaledBvhTriangleMeshShape>(mesh->Shape.get(), ToBullet(scale));
-            }
-            return true;
+            case PhysicsShape::Kind::Mesh:
+                if (isBody) {
+                    error = "a moving body needs a box, sphere or capsule, not a mesh";
+                    return false;
+                }
+                if (!shape.Mesh) {
+                    error = "mesh collider has no mesh";
+                    return false;
+                }
+                mesh = MeshFor(shape.Mesh, error);
+                if (!mesh) return false;
+                if (s.x != 1.0f || s.y != 1.0f || s.z != 1.0f) {
+                    owned = std::make_unique<btScaledBvhTriangleMeshShape>(mesh->Shape.get(), ToBullet(scale));
+                }
+                return true;
         }
         error = "unknown shape kind";
         return false;
@@ -261,9 +262,9 @@ struct PhysicsWorld::Impl {
             return object != self && !IsTriggerObject(object);
         }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
-            const btVector3 normal = normalInWorldSpace
-                                         ? result.m_hitNormalLocal
-                                         : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+            const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                                        : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                                              result.m_hitNormalLocal;
             // A surface we are moving away from (or along) never stops us: that is what lets the
             // body leave a wall it touches and slide over the floor it stands on.
             if (normal.dot(direction) > -1e-4f) return m_closestHitFraction;
@@ -313,7 +314,8 @@ struct PhysicsWorld::Impl {
     static constexpr btScalar NEAR_MARGIN = 0.5f;
 
     struct Gatherer : btBroadphaseAabbCallback, btTriangleCallback {
-        Gatherer(Impl& impl_, Surroundings& near_, const btCollisionObject* self_) : impl(impl_), near(near_), self(self_) {}
+        Gatherer(Impl& impl_, Surroundings& near_, const btCollisionObject* self_)
+            : impl(impl_), near(near_), self(self_) {}
 
         bool process(const btBroadphaseProxy* proxy) override {
             auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -444,7 +446,8 @@ struct PhysicsWorld::Impl {
     // Moves sideways by `move`, sliding along what it meets. Steep surfaces act as upright walls,
     // walkable slopes turn the move up (or down) along them. `blocked` tells whether anything
     // was in the way at all.
-    btVector3 Slide(const Object& body, btVector3 p, btVector3 move, btScalar walkableNormalY, bool* blocked = nullptr) const {
+    btVector3 Slide(const Object& body, btVector3 p, btVector3 move, btScalar walkableNormalY,
+                    bool* blocked = nullptr) const {
         if (blocked) *blocked = false;
         for (int iteration = 0; iteration < SLIDE_ITERATIONS && move.length2() > 1e-12f; ++iteration) {
             const btVector3 before = p;
@@ -560,13 +563,15 @@ struct PhysicsWorld::Impl {
                                btVector3(WELL_INSIDE, WELL_INSIDE, WELL_INSIDE);
         const btTransform toBox = object.getWorldTransform().inverse();
         for (const btVector3& end : {toBox * a, toBox * b}) {
-            if (std::fabs(end.x()) < half.x() && std::fabs(end.y()) < half.y() && std::fabs(end.z()) < half.z()) return true;
+            if (std::fabs(end.x()) < half.x() && std::fabs(end.y()) < half.y() && std::fabs(end.z()) < half.z())
+                return true;
         }
         return false;
     }
 
     struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-        OverlapCallback(const btCollisionObject* self_, bool onlyTriggers_) : self(self_), onlyTriggers(onlyTriggers_) {}
+        OverlapCallback(const btCollisionObject* self_, bool onlyTriggers_)
+            : self(self_), onlyTriggers(onlyTriggers_) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             if (proxy->m_clientObject == self) return false;
             return !onlyTriggers || IsTriggerObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -611,11 +616,14 @@ PhysicsObjectId PhysicsWorld::Add(const PhysicsObjectDesc& desc, std::string* er
     auto object = std::make_unique<Impl::Object>();
     object->Desc = desc;
     if (!Finite(desc.Position) || !Finite(desc.Rotation)) reason = "position or rotation is not a finite number";
-    if (reason.empty() && (desc.Layer < 0 || desc.Layer > 31)) reason = "layer " + std::to_string(desc.Layer) + " is outside 0..31";
+    if (reason.empty() && (desc.Layer < 0 || desc.Layer > 31))
+        reason = "layer " + std::to_string(desc.Layer) + " is outside 0..31";
     if (reason.empty()) impl->BuildShape(desc.Shape, desc.Scale, desc.IsBody, object->OwnedShape, object->Mesh, reason);
     if (!reason.empty()) {
-        if (error) *error = reason;
-        else Log::Error("PhysicsWorld: collider refused: " + reason);
+        if (error)
+            *error = reason;
+        else
+            Log::Error("PhysicsWorld: collider refused: " + reason);
         return {};
     }
 
@@ -644,7 +652,8 @@ PhysicsObjectId PhysicsWorld::Add(const PhysicsObjectDesc& desc, std::string* er
 
     const PhysicsObjectId id{index, object->Generation};
     if (desc.IsTrigger) impl->triggers.push_back(object->Bullet.get());
-    if (desc.IsBody) impl->bodySlots.insert(std::upper_bound(impl->bodySlots.begin(), impl->bodySlots.end(), index), index);
+    if (desc.IsBody)
+        impl->bodySlots.insert(std::upper_bound(impl->bodySlots.begin(), impl->bodySlots.end(), index), index);
     impl->Changed(*object);
     impl->slots[index] = std::move(object);
     ++impl->aliveCount;
@@ -664,7 +673,8 @@ void PhysicsWorld::Remove(PhysicsObjectId id) {
     object->Alive = false;
     impl->freeSlots.push_back(id.Index);
     --impl->aliveCount;
-    std::erase_if(impl->contacts, [id](const PhysicsContact& contact) { return contact.First == id || contact.Second == id; });
+    std::erase_if(impl->contacts,
+                  [id](const PhysicsContact& contact) { return contact.First == id || contact.Second == id; });
 }
 
 bool PhysicsWorld::Contains(PhysicsObjectId id) const { return impl->Find(id) != nullptr; }
@@ -721,8 +731,10 @@ bool PhysicsWorld::SetShape(PhysicsObjectId id, const PhysicsShape& shape, std::
     std::unique_ptr<btCollisionShape> owned;
     std::shared_ptr<MeshEntry> mesh;
     if (!impl->BuildShape(shape, object->Desc.Scale, object->Desc.IsBody, owned, mesh, reason)) {
-        if (error) *error = reason;
-        else Log::Error("PhysicsWorld: collider keeps its old shape: " + reason);
+        if (error)
+            *error = reason;
+        else
+            Log::Error("PhysicsWorld: collider keeps its old shape: " + reason);
         return false;
     }
     object->Desc.Shape = shape;
@@ -751,8 +763,10 @@ void PhysicsWorld::SetTrigger(PhysicsObjectId id, bool isTrigger) {
     Impl::Object* object = impl->Find(id);
     if (!object) return;
     if (object->Desc.IsTrigger != isTrigger) {
-        if (isTrigger) impl->triggers.push_back(object->Bullet.get());
-        else std::erase(impl->triggers, object->Bullet.get());
+        if (isTrigger)
+            impl->triggers.push_back(object->Bullet.get());
+        else
+            std::erase(impl->triggers, object->Bullet.get());
     }
     object->Desc.IsTrigger = isTrigger;
     Impl::ApplyFlags(*object);

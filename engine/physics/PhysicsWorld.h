@@ -28,20 +28,20 @@ struct PhysicsObjectDesc {
     Vector3 Position;
     Quaternion Rotation;
     Vector3 Scale = Vector3::One();
-    int Layer = 0;             // 0..31
-    bool IsTrigger = false;    // a volume: reports overlaps, never blocks, never hit by rays
-    bool IsBody = false;       // moved with MoveBody; its overlaps with volumes are reported
+    int Layer = 0;           // 0..31
+    bool IsTrigger = false;  // a volume: reports overlaps, never blocks, never hit by rays
+    bool IsBody = false;     // moved with MoveBody; its overlaps with volumes are reported
     float Friction = 0.6f;
-    float Bounciness = 0.0f;   // [0, 1]
-    void* Owner = nullptr;     // handed back with hits and contacts
+    float Bounciness = 0.0f;  // [0, 1]
+    void* Owner = nullptr;    // handed back with hits and contacts
 };
 
 struct PhysicsRayHit {
     PhysicsObjectId Object;
     void* Owner = nullptr;
     Vector3 Point;
-    Vector3 Normal;            // unit, facing the ray's origin
-    float Distance = 0.0f;     // metres from the origin
+    Vector3 Normal;         // unit, facing the ray's origin
+    float Distance = 0.0f;  // metres from the origin
 };
 
 // One volume contact: a trigger volume and the object that entered or left it (either may be
@@ -56,9 +56,9 @@ struct PhysicsContact {
 // How a body moves when it is placed: it climbs steps up to StepHeight, walks up slopes up to
 // MaxSlopeDegrees and falls under gravity when nothing holds it.
 struct PhysicsBodySettings {
-    float StepHeight = 0.4f;         // metres
+    float StepHeight = 0.4f;  // metres
     float MaxSlopeDegrees = 50.0f;
-    float Gravity = 9.81f;           // metres per second squared, downwards
+    float Gravity = 9.81f;  // metres per second squared, downwards
     bool UseGravity = true;
 };
 

@@ -15,7 +15,8 @@ Vector3 Rigidbody::Position() const { return placed ? *placed : GetTransform().P
 
 void Rigidbody::SetPosition(Vector3 position) {
     if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) {
-        Log::Error("Rigidbody on \"" + Object().Name() + "\": placed at a position that is not a finite number; ignored");
+        Log::Error("Rigidbody on \"" + Object().Name() +
+                   "\": placed at a position that is not a finite number; ignored");
         return;
     }
     placed = position;
@@ -34,7 +35,8 @@ void Rigidbody::SetStepHeight(float metres) {
 }
 
 void Rigidbody::SetMaxSlope(float degrees) {
-    settings.MaxSlopeDegrees = std::isfinite(degrees) ? std::fmin(std::fmax(degrees, 0.0f), 90.0f) : settings.MaxSlopeDegrees;
+    settings.MaxSlopeDegrees =
+        std::isfinite(degrees) ? std::fmin(std::fmax(degrees, 0.0f), 90.0f) : settings.MaxSlopeDegrees;
     SetUseGravity(settings.UseGravity);
 }
 

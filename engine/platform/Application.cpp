@@ -89,29 +89,21 @@ struct LanguageCode {
 
 // ISO 639 codes as locale names start with them (with the older "iw" and "in" still seen).
 constexpr LanguageCode kLanguageCodes[] = {
-    {"ar", SystemLanguage::Arabic},     {"hy", SystemLanguage::Armenian},
-    {"be", SystemLanguage::Belarusian}, {"bg", SystemLanguage::Bulgarian},
-    {"ca", SystemLanguage::Catalan},    {"zh", SystemLanguage::Chinese},
-    {"hr", SystemLanguage::Croatian},   {"cs", SystemLanguage::Czech},
-    {"da", SystemLanguage::Danish},     {"nl", SystemLanguage::Dutch},
-    {"en", SystemLanguage::English},    {"et", SystemLanguage::Estonian},
-    {"fi", SystemLanguage::Finnish},    {"fr", SystemLanguage::French},
-    {"ka", SystemLanguage::Georgian},   {"de", SystemLanguage::German},
-    {"el", SystemLanguage::Greek},      {"he", SystemLanguage::Hebrew},
-    {"iw", SystemLanguage::Hebrew},     {"hu", SystemLanguage::Hungarian},
-    {"is", SystemLanguage::Icelandic},  {"id", SystemLanguage::Indonesian},
-    {"in", SystemLanguage::Indonesian}, {"it", SystemLanguage::Italian},
-    {"ja", SystemLanguage::Japanese},   {"kk", SystemLanguage::Kazakh},
-    {"ko", SystemLanguage::Korean},     {"lv", SystemLanguage::Latvian},
-    {"lt", SystemLanguage::Lithuanian}, {"nb", SystemLanguage::Norwegian},
-    {"nn", SystemLanguage::Norwegian},  {"no", SystemLanguage::Norwegian},
-    {"pl", SystemLanguage::Polish},     {"pt", SystemLanguage::Portuguese},
-    {"ro", SystemLanguage::Romanian},   {"ru", SystemLanguage::Russian},
-    {"sr", SystemLanguage::Serbian},    {"sk", SystemLanguage::Slovak},
-    {"sl", SystemLanguage::Slovenian},  {"es", SystemLanguage::Spanish},
-    {"sv", SystemLanguage::Swedish},    {"th", SystemLanguage::Thai},
-    {"tr", SystemLanguage::Turkish},    {"uk", SystemLanguage::Ukrainian},
-    {"vi", SystemLanguage::Vietnamese},
+    {"ar", SystemLanguage::Arabic},     {"hy", SystemLanguage::Armenian},   {"be", SystemLanguage::Belarusian},
+    {"bg", SystemLanguage::Bulgarian},  {"ca", SystemLanguage::Catalan},    {"zh", SystemLanguage::Chinese},
+    {"hr", SystemLanguage::Croatian},   {"cs", SystemLanguage::Czech},      {"da", SystemLanguage::Danish},
+    {"nl", SystemLanguage::Dutch},      {"en", SystemLanguage::English},    {"et", SystemLanguage::Estonian},
+    {"fi", SystemLanguage::Finnish},    {"fr", SystemLanguage::French},     {"ka", SystemLanguage::Georgian},
+    {"de", SystemLanguage::German},     {"el", SystemLanguage::Greek},      {"he", SystemLanguage::Hebrew},
+    {"iw", SystemLanguage::Hebrew},     {"hu", SystemLanguage::Hungarian},  {"is", SystemLanguage::Icelandic},
+    {"id", SystemLanguage::Indonesian}, {"in", SystemLanguage::Indonesian}, {"it", SystemLanguage::Italian},
+    {"ja", SystemLanguage::Japanese},   {"kk", SystemLanguage::Kazakh},     {"ko", SystemLanguage::Korean},
+    {"lv", SystemLanguage::Latvian},    {"lt", SystemLanguage::Lithuanian}, {"nb", SystemLanguage::Norwegian},
+    {"nn", SystemLanguage::Norwegian},  {"no", SystemLanguage::Norwegian},  {"pl", SystemLanguage::Polish},
+    {"pt", SystemLanguage::Portuguese}, {"ro", SystemLanguage::Romanian},   {"ru", SystemLanguage::Russian},
+    {"sr", SystemLanguage::Serbian},    {"sk", SystemLanguage::Slovak},     {"sl", SystemLanguage::Slovenian},
+    {"es", SystemLanguage::Spanish},    {"sv", SystemLanguage::Swedish},    {"th", SystemLanguage::Thai},
+    {"tr", SystemLanguage::Turkish},    {"uk", SystemLanguage::Ukrainian},  {"vi", SystemLanguage::Vietnamese},
 };
 
 std::string LocaleFromEnvironment() {
@@ -137,8 +129,7 @@ void ReapWhenDone(pid_t child) {
     // freeze the game, and not waiting would leave a zombie.
     std::thread([child] {
         int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     }).detach();
 }
 #endif
@@ -245,8 +236,8 @@ bool Application::OpenURL(std::string_view link) {
     int error = ::posix_spawnp(&child, opener.c_str(), &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
-        Log::Error("Could not open the link \"" + Printable(link) + "\" with \"" + opener + "\": " +
-                   std::strerror(error));
+        Log::Error("Could not open the link \"" + Printable(link) + "\" with \"" + opener +
+                   "\": " + std::strerror(error));
         return false;
     }
     ReapWhenDone(child);

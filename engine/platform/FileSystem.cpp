@@ -163,8 +163,7 @@ bool IsTemporaryOf(const std::string& entry, const std::string& name) {
 
 // One attempt of the atomic replace. The temporary file is locked for as long as this process
 // may still rename it (see RemoveLeftoverTemporaries).
-Attempt ReplaceOnce(const std::filesystem::path& file, const std::filesystem::path& folder,
-                        std::string_view bytes) {
+Attempt ReplaceOnce(const std::filesystem::path& file, const std::filesystem::path& folder, std::string_view bytes) {
     // A hidden name in the same folder: the rename stays on one file system, and a reader that
     // lists the folder does not take a half-written file for a real one. The random part makes
     // every attempt's name new, so a leftover can never be in the way.

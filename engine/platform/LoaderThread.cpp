@@ -108,9 +108,8 @@ private:
             std::shared_ptr<DeferredWork> work;
             {
                 std::unique_lock lock(mutex);
-                wake.wait(lock, [this] {
-                    return stopping || (mode == LoaderThread::Mode::OwnThread && !queued.empty());
-                });
+                wake.wait(lock,
+                          [this] { return stopping || (mode == LoaderThread::Mode::OwnThread && !queued.empty()); });
                 if (stopping) return;
                 work = std::move(queued.front());
                 queued.pop_front();

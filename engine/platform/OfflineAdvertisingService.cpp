@@ -51,7 +51,8 @@ struct OfflineAdvertisingService::AdCycle {
 // Loading, loaded, shown: each object serves one showing.
 class OfflineInterstitialAd final : public InterstitialAd, public std::enable_shared_from_this<OfflineInterstitialAd> {
 public:
-    OfflineInterstitialAd(OfflineAdvertisingService& owner, std::string unit) : service(owner), adUnitId(std::move(unit)) {}
+    OfflineInterstitialAd(OfflineAdvertisingService& owner, std::string unit)
+        : service(owner), adUnitId(std::move(unit)) {}
 
     void LoadAd(const AdRequest&) override {
         if (cycle.state == AdCycle::State::Idle) cycle.StartLoading();

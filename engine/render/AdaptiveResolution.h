@@ -10,9 +10,9 @@ namespace engine {
 class AdaptiveResolution {
 public:
     static constexpr float TARGET_SECONDS = 1.0f / 60.0f;
-    static constexpr float FLOOR = 0.5f;          // below half the window's pixels text on walls smears
-    static constexpr float STEP_SECONDS = 0.5f;   // frames averaged before each decision
-    static constexpr float HOLD_SECONDS = 4.0f;   // after a drop, how long before trying to rise
+    static constexpr float FLOOR = 0.5f;         // below half the window's pixels text on walls smears
+    static constexpr float STEP_SECONDS = 0.5f;  // frames averaged before each decision
+    static constexpr float HOLD_SECONDS = 4.0f;  // after a drop, how long before trying to rise
     static constexpr float RISE = 0.05f;
     static constexpr float HITCH_SECONDS = 0.25f;
     static constexpr int SLOW_RUN = 3;
@@ -31,7 +31,7 @@ private:
     bool enabled = false;
     float ceiling = 1.0f;
     float scale = 1.0f;
-    float spent = 0.0f;   // of the frames counted towards the current decision
+    float spent = 0.0f;  // of the frames counted towards the current decision
     int frames = 0;
     float sinceDrop = HOLD_SECONDS;
     int longInRow = 0;  // frames of HITCH_SECONDS and more, one after the other

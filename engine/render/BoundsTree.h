@@ -48,11 +48,11 @@ private:
     struct Node {
         Bounds box;
         std::int32_t parent = NONE;
-        std::int32_t left = NONE;   // NONE for a leaf
+        std::int32_t left = NONE;  // NONE for a leaf
         std::int32_t right = NONE;
-        std::int32_t height = 0;    // 0 for a leaf; -1 for a free node
+        std::int32_t height = 0;  // 0 for a leaf; -1 for a free node
         std::uint32_t item = 0;
-        std::int32_t leafSlot = -1; // a leaf's place in `leafNodes`
+        std::int32_t leafSlot = -1;  // a leaf's place in `leafNodes`
         bool IsLeaf() const { return left == NONE; }
     };
 
@@ -68,7 +68,7 @@ private:
 
     std::vector<Node> nodes;
     std::int32_t root = NONE;
-    std::int32_t freeList = NONE;  // chained through `parent`
+    std::int32_t freeList = NONE;         // chained through `parent`
     std::vector<std::int32_t> leafNodes;  // every leaf, in no particular order
     struct Pending {
         std::int32_t node;

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
-#include "engine/render/RenderParticipants.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/CameraMath.h"
+#include "engine/render/RenderParticipants.h"
 
 namespace engine {
 

@@ -25,9 +25,9 @@ struct CameraRay {
 // over the earlier ones.
 class Camera : public Component {
 public:
-    float FieldOfView = 60.0f;          // vertical, degrees
-    float NearClipPlane = 0.1f;         // metres
-    float FarClipPlane = 500.0f;        // metres
+    float FieldOfView = 60.0f;    // vertical, degrees
+    float NearClipPlane = 0.1f;   // metres
+    float FarClipPlane = 500.0f;  // metres
     float Depth = 0.0f;
     CameraClearFlags ClearFlags = CameraClearFlags::SolidColor;
     Color BackgroundColor = Color::Black();

@@ -39,7 +39,8 @@ Frustum::Frustum(const Matrix4x4& m) {
         const int row = i / 2;
         const float sign = (i % 2 == 0) ? 1.0f : -1.0f;
         for (int c = 0; c < 4; ++c) planes[i][c] = m.At(3, c) + sign * m.At(row, c);
-        for (int axis = 0; axis < 3; ++axis) furthest[i][axis] = static_cast<std::uint8_t>(planes[i][axis] >= 0 ? 3 + axis : axis);
+        for (int axis = 0; axis < 3; ++axis)
+            furthest[i][axis] = static_cast<std::uint8_t>(planes[i][axis] >= 0 ? 3 + axis : axis);
     }
 }
 

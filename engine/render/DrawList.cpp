@@ -26,7 +26,8 @@ bool ConeReaches(const LightItem& spot, const Bounds& box) {
     const Vector3 toCentre = box.Center() - spot.Position;
     const float distance = toCentre.Magnitude(), radius = box.Extents().Magnitude();
     if (distance <= radius) return true;
-    const float away = std::acos(std::clamp(Vector3::Dot(toCentre, spot.Direction.Normalized()) / distance, -1.0f, 1.0f));
+    const float away =
+        std::acos(std::clamp(Vector3::Dot(toCentre, spot.Direction.Normalized()) / distance, -1.0f, 1.0f));
     const float widened = spot.SpotAngle * 0.5f * DEG_TO_RAD + std::asin(radius / distance);
     return away <= widened;
 }

@@ -18,7 +18,7 @@ struct CameraStats {
 
 // What one frame drew (or, with the null backend, would have drawn).
 struct FrameStats {
-    int DrawCalls = 0;       // every draw command: meshes, sprites, overlay batches
+    int DrawCalls = 0;  // every draw command: meshes, sprites, overlay batches
     int Triangles = 0;
     int OverlayDrawCalls = 0;
     int OverlayQuads = 0;

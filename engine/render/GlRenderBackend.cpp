@@ -288,8 +288,10 @@ struct PixelBox {
 PixelBox ViewportPixels(const CameraPass& pass, int width, int height) {
     const int x0 = static_cast<int>(std::lround(Clamp01(pass.ViewportX) * static_cast<float>(width)));
     const int y0 = static_cast<int>(std::lround(Clamp01(pass.ViewportY) * static_cast<float>(height)));
-    const int x1 = static_cast<int>(std::lround(Clamp01(pass.ViewportX + pass.ViewportWidth) * static_cast<float>(width)));
-    const int y1 = static_cast<int>(std::lround(Clamp01(pass.ViewportY + pass.ViewportHeight) * static_cast<float>(height)));
+    const int x1 =
+        static_cast<int>(std::lround(Clamp01(pass.ViewportX + pass.ViewportWidth) * static_cast<float>(width)));
+    const int y1 =
+        static_cast<int>(std::lround(Clamp01(pass.ViewportY + pass.ViewportHeight) * static_cast<float>(height)));
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
@@ -315,7 +317,8 @@ void UploadImage(GLuint handle, const Image& image, TextureFilter filter, Textur
                     level.Pixels.data() + static_cast<std::size_t>(row) * rowBytes);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, level.Width, level.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.Pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, level.Width, level.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 level.Pixels.data());
     const bool smooth = filter == TextureFilter::Bilinear;
     // The nearest smaller level, not a blend of two: software GL fetches half the texels for a
     // picture that differs by a twentieth of a step on average.
@@ -343,16 +346,16 @@ bool IsMirrored(const Matrix4x4& m) {
 }
 
 constexpr std::uint64_t FRAMES_BEFORE_EVICTION = 300;
-constexpr GLuint BAKED_LIGHT_ATTRIBUTE = 3;  // inBaked of the lit vertex shader
+constexpr GLuint BAKED_LIGHT_ATTRIBUTE = 3;              // inBaked of the lit vertex shader
 constexpr Color NO_BAKED_LIGHT{0.0f, 0.0f, 0.0f, 1.0f};  // no light, all the ambient
-constexpr float PIXEL_SPOT_REACH = 6.0f;    // metres, see DrawItemGl
+constexpr float PIXEL_SPOT_REACH = 6.0f;                 // metres, see DrawItemGl
 
 }  // namespace
 
 // What a lit draw compiles in; see the lit shaders.
 struct GlRenderBackend::LitKey {
-    int pixelLights = 0;   // 0 to MAX_PIXEL_LIGHTS
-    int fogMode = -1;      // -1 none, else the FogMode
+    int pixelLights = 0;  // 0 to MAX_PIXEL_LIGHTS
+    int fogMode = -1;     // -1 none, else the FogMode
     bool unlit = false;
     bool brightness = false;  // the brightness curve, skipped at exactly 1
     bool textured = true;     // false: no picture, so no texture fetch (white would change nothing)
@@ -367,7 +370,8 @@ struct GlRenderBackend::LitKey {
     int VertexFog() const { return std::min(fogMode, 1); }
     std::string VertexDefines() const {
         return "#define MAX_VERTEX_LIGHTS " + std::to_string(MAX_LIGHTS_PER_DRAW) + "\n#define FOG_MODE " +
-               std::to_string(VertexFog()) + "\n#define SHADE_ON_LIGHTS " + std::to_string(Mesh::SHADE_ON_LIGHTS) + "\n";
+               std::to_string(VertexFog()) + "\n#define SHADE_ON_LIGHTS " + std::to_string(Mesh::SHADE_ON_LIGHTS) +
+               "\n";
     }
     std::string FragmentDefines() const {
         return "#define PIXEL_LIGHTS " + std::to_string(pixelLights) + "\n#define FOG_MODE " + std::to_string(fogMode) +
@@ -391,9 +395,15 @@ struct GlRenderBackend::LitProgram {
     std::uint64_t passUploaded = 0;  // the pass whose camera, fog and brightness it holds
 
     LitProgram(GLuint vertex, GLuint fragment)
-        : vertexProgram(vertex), fragmentProgram(fragment), pipeline(vertex == fragment ? 0 : gl::CreatePipeline(vertex, fragment)) {
-        const auto inVertex = [this](const std::string& name) { return glGetUniformLocation(vertexProgram, name.c_str()); };
-        const auto inFragment = [this](const std::string& name) { return glGetUniformLocation(fragmentProgram, name.c_str()); };
+        : vertexProgram(vertex),
+          fragmentProgram(fragment),
+          pipeline(vertex == fragment ? 0 : gl::CreatePipeline(vertex, fragment)) {
+        const auto inVertex = [this](const std::string& name) {
+            return glGetUniformLocation(vertexProgram, name.c_str());
+        };
+        const auto inFragment = [this](const std::string& name) {
+            return glGetUniformLocation(fragmentProgram, name.c_str());
+        };
         model = inVertex("uModel");
         normalMatrix = inVertex("uNormalMatrix");
         viewProjection = inVertex("uViewProjection");
@@ -407,10 +417,10 @@ struct GlRenderBackend::LitProgram {
         texture = inFragment("uTexture");
         fogColor = inFragment("uFogColor");
         brightness = inFragment("uBrightness");
-        perVertex = Lights{inVertex("uVertexLightPosition"), inVertex("uVertexLightDirection"), inVertex("uVertexLightColor"),
-                           inVertex("uVertexLightInnerCos")};
-        perPixel = Lights{inFragment("uPixelLightPosition"), inFragment("uPixelLightDirection"), inFragment("uPixelLightColor"),
-                          inFragment("uPixelLightInnerCos")};
+        perVertex = Lights{inVertex("uVertexLightPosition"), inVertex("uVertexLightDirection"),
+                           inVertex("uVertexLightColor"), inVertex("uVertexLightInnerCos")};
+        perPixel = Lights{inFragment("uPixelLightPosition"), inFragment("uPixelLightDirection"),
+                          inFragment("uPixelLightColor"), inFragment("uPixelLightInnerCos")};
     }
     ~LitProgram() {
         if (pipeline) gl::DeletePipeline(pipeline);
@@ -553,19 +563,28 @@ void GlRenderBackend::ReleaseCaches() {
 void GlRenderBackend::EvictUnused() {
     const auto stale = [this](std::uint64_t lastUsed) { return frameNumber - lastUsed > FRAMES_BEFORE_EVICTION; };
     for (auto it = meshes.begin(); it != meshes.end();) {
-        if (!stale(it->second.lastUsed)) { ++it; continue; }
+        if (!stale(it->second.lastUsed)) {
+            ++it;
+            continue;
+        }
         glDeleteVertexArrays(1, &it->second.vertexArray);
         glDeleteBuffers(1, &it->second.vertexBuffer);
         glDeleteBuffers(1, &it->second.indexBuffer);
         it = meshes.erase(it);
     }
     for (auto it = textures.begin(); it != textures.end();) {
-        if (!stale(it->second.lastUsed)) { ++it; continue; }
+        if (!stale(it->second.lastUsed)) {
+            ++it;
+            continue;
+        }
         glDeleteTextures(1, &it->second.handle);
         it = textures.erase(it);
     }
     for (auto it = texts.begin(); it != texts.end();) {
-        if (!stale(it->second.lastUsed)) { ++it; continue; }
+        if (!stale(it->second.lastUsed)) {
+            ++it;
+            continue;
+        }
         glDeleteTextures(1, &it->second.handle);
         it = texts.erase(it);
     }
@@ -592,7 +611,8 @@ const GlRenderBackend::GpuMesh* GlRenderBackend::MeshFor(const Mesh& mesh) {
         const Vector3& n = normals[i];
         const Vector2 uv = i < mesh.Uv.size() ? mesh.Uv[i] : Vector2::Zero();
         const Color& light = baked ? mesh.BakedLight[i] : NO_BAKED_LIGHT;
-        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, light.r, light.g, light.b, light.a});
+        interleaved.insert(interleaved.end(),
+                           {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, light.r, light.g, light.b, light.a});
     }
     glBindVertexArray(gpu.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
@@ -609,7 +629,8 @@ const GlRenderBackend::GpuMesh* GlRenderBackend::MeshFor(const Mesh& mesh) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glEnableVertexAttribArray(BAKED_LIGHT_ATTRIBUTE);
-    glVertexAttribPointer(BAKED_LIGHT_ATTRIBUTE, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    glVertexAttribPointer(BAKED_LIGHT_ATTRIBUTE, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(8 * sizeof(float)));
     glBindVertexArray(0);
     gpu.indexCount = static_cast<int>(mesh.Triangles.size());
     gpu.version = mesh.Version();
@@ -631,8 +652,8 @@ const GlRenderBackend::GpuText* GlRenderBackend::TextFor(const OverlayText& labe
     const float wrapWidth = label.Style.Wrap ? label.Rect.Width : 0.0f;
     // Colour is not part of the key: labels are drawn white and tinted, so a fading label
     // reuses its texture.
-    const std::string key = label.Utf8 + '\x1f' + std::to_string(label.Style.FontSize) + (label.Style.Bold ? "b" : "r") +
-                            std::to_string(static_cast<int>(label.Style.Align)) + '/' +
+    const std::string key = label.Utf8 + '\x1f' + std::to_string(label.Style.FontSize) +
+                            (label.Style.Bold ? "b" : "r") + std::to_string(static_cast<int>(label.Style.Align)) + '/' +
                             std::to_string(static_cast<int>(wrapWidth)) + '/' + std::to_string(label.Style.LineSpacing);
     if (auto found = texts.find(key); found != texts.end()) {
         found->second.lastUsed = frameNumber;
@@ -819,8 +840,9 @@ void GlRenderBackend::DrawItemGl(const CameraPass& pass, const DrawItem& item, C
     if (!material.Unlit) {
         for (int index : SelectLights(item, pass.Lights, MAX_LIGHTS_PER_DRAW)) {
             const LightItem& light = pass.Lights[index];
-            const bool perPixelSpot = light.Type == LightType::Spot && perPixel.count < MAX_PIXEL_LIGHTS &&
-                                      item.WorldBounds.SqrDistance(light.Position) < PIXEL_SPOT_REACH * PIXEL_SPOT_REACH;
+            const bool perPixelSpot =
+                light.Type == LightType::Spot && perPixel.count < MAX_PIXEL_LIGHTS &&
+                item.WorldBounds.SqrDistance(light.Position) < PIXEL_SPOT_REACH * PIXEL_SPOT_REACH;
             (perPixelSpot ? perPixel : perVertex).Add(light);
         }
     }
@@ -894,7 +916,8 @@ void GlRenderBackend::LightUniforms::Add(const LightItem& light) {
     const float range = std::max(light.Range, 1e-4f);
     colors[at + 3] = directional ? 0.0f : 1.0f / (range * range);
     // smoothstep needs edge0 < edge1: keep the core a hair inside the cone.
-    innerCos[count] = spot ? std::max(std::cos(light.InnerSpotAngle * 0.5f * DEG_TO_RAD), directions[at + 3] + 1e-4f) : -1.5f;
+    innerCos[count] =
+        spot ? std::max(std::cos(light.InnerSpotAngle * 0.5f * DEG_TO_RAD), directions[at + 3] + 1e-4f) : -1.5f;
     ++count;
 }
 
@@ -1063,7 +1086,8 @@ bool GlRenderBackend::DrawPictureOverWindow(const OverlayQuad& quad, unsigned te
     glUniform4f(pictureUvRect, u(0), v(h), u(w), v(0));
     glUniform4f(pictureTint, quad.Tint.r, quad.Tint.g, quad.Tint.b, 1.0f);
     glBindTexture(GL_TEXTURE_2D, texture);
-    const int sampler = (quad.Image->Filter == TextureFilter::Point ? 2 : 0) + (quad.Image->Wrap == TextureWrap::Clamp ? 1 : 0);
+    const int sampler =
+        (quad.Image->Filter == TextureFilter::Point ? 2 : 0) + (quad.Image->Wrap == TextureWrap::Clamp ? 1 : 0);
     glBindSampler(0, pictureSamplers[sampler]);
     glBindVertexArray(copyVertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 6);

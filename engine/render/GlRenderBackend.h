@@ -101,7 +101,7 @@ private:
     bool windowHasDepth = false;  // the window can take the 3D itself at full size
     int width = 0;
     int height = 0;
-    int sceneWidth = 0;   // what the cameras draw into: the window's size, or less at a render scale
+    int sceneWidth = 0;  // what the cameras draw into: the window's size, or less at a render scale
     int sceneHeight = 0;
     unsigned sceneFramebuffer = 0, sceneColor = 0, sceneDepth = 0;
     int sceneTargetWidth = 0, sceneTargetHeight = 0;

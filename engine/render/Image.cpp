@@ -48,14 +48,14 @@ Image Image::Decode(const std::string& bytes, std::string& failure) {
     int channels = 0;
     // A few damaged header bytes can claim a picture of gigabytes, which the decoder would try to
     // allocate: the size is looked at first.
-    if (int width = 0, height = 0; ReadSize(bytes, width, height) &&
-                                   static_cast<long long>(width) * height > MAX_PIXELS) {
+    if (int width = 0, height = 0;
+        ReadSize(bytes, width, height) && static_cast<long long>(width) * height > MAX_PIXELS) {
         failure = "it claims " + std::to_string(width) + " x " + std::to_string(height) +
                   " pixels, more than any picture the game draws";
         return Image{};
     }
-    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
-                                          &image.Width, &image.Height, &channels, 4);
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                          static_cast<int>(bytes.size()), &image.Width, &image.Height, &channels, 4);
     if (data == nullptr) {
         failure = DecoderReason();
         return Image{};
@@ -116,7 +116,8 @@ Image Image::HalfSize() const {
     const std::size_t rowBytes = static_cast<std::size_t>(Width) * 4;
     for (int y = 0; y < half.Height; ++y) {
         const std::uint8_t* top = Pixels.data() + static_cast<std::size_t>(std::min(2 * y, Height - 1)) * rowBytes;
-        const std::uint8_t* bottom = Pixels.data() + static_cast<std::size_t>(std::min(2 * y + 1, Height - 1)) * rowBytes;
+        const std::uint8_t* bottom =
+            Pixels.data() + static_cast<std::size_t>(std::min(2 * y + 1, Height - 1)) * rowBytes;
         std::uint8_t* out = half.Pixels.data() + static_cast<std::size_t>(y) * half.Width * 4;
         for (int x = 0; x < half.Width; ++x) {
             const std::size_t left = static_cast<std::size_t>(std::min(2 * x, Width - 1)) * 4;

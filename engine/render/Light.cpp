@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
-#include "engine/render/RenderParticipants.h"
 #include "engine/math/MathUtil.h"
+#include "engine/render/RenderParticipants.h"
 
 namespace engine {
 

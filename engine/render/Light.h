@@ -16,9 +16,9 @@ public:
     LightType Type = LightType::Point;
     Color Tint = Color::White();
     float Intensity = 1.0f;
-    float Range = 10.0f;            // metres
-    float SpotAngle = 30.0f;        // full cone angle, degrees
-    float InnerSpotAngle = 21.0f;   // full angle of the fully lit core, degrees (clamped to SpotAngle)
+    float Range = 10.0f;           // metres
+    float SpotAngle = 30.0f;       // full cone angle, degrees
+    float InnerSpotAngle = 21.0f;  // full angle of the fully lit core, degrees (clamped to SpotAngle)
     // A lamp of the level that never moves ("static" in a scene file); it may still be switched.
     // Static geometry is merged only where the same static lights reach it (StaticBatching).
     bool Static = false;

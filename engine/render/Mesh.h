@@ -20,8 +20,8 @@ public:
 
     std::string Name;
     std::vector<Vector3> Vertices;
-    std::vector<Vector3> Normals;     // one per vertex, or empty (then computed on upload)
-    std::vector<Vector2> Uv;          // one per vertex, or empty (then all zero)
+    std::vector<Vector3> Normals;          // one per vertex, or empty (then computed on upload)
+    std::vector<Vector2> Uv;               // one per vertex, or empty (then all zero)
     std::vector<std::uint32_t> Triangles;  // three indices per triangle
     // Light worked out when the level was built, one per vertex, or empty: rgb the steady lamps'
     // light arriving there (shadowed), a the share of the scene's ambient light that reaches it

@@ -43,12 +43,15 @@ struct Builder {
             Face(center, normal, halfU, halfV);
             return;
         }
-        const auto cells = [&](Vector3 half) { return std::max(1, static_cast<int>(std::ceil(2.0f * half.Magnitude() / cellSize - 1e-3f))); };
+        const auto cells = [&](Vector3 half) {
+            return std::max(1, static_cast<int>(std::ceil(2.0f * half.Magnitude() / cellSize - 1e-3f)));
+        };
         const int across = cells(halfU), up = cells(halfV);
         const std::uint32_t first = static_cast<std::uint32_t>(mesh->Vertices.size());
         for (int i = 0; i <= across; ++i) {
             for (int j = 0; j <= up; ++j) {
-                const float u = static_cast<float>(i) / static_cast<float>(across), v = static_cast<float>(j) / static_cast<float>(up);
+                const float u = static_cast<float>(i) / static_cast<float>(across),
+                            v = static_cast<float>(j) / static_cast<float>(up);
                 Vertex(center + halfU * (2.0f * u - 1.0f) + halfV * (2.0f * v - 1.0f), normal, {u, v});
             }
         }

@@ -48,11 +48,13 @@ std::shared_ptr<Mesh> Refuse(const std::string& path, const std::string& why) {
 }
 
 std::array<std::uint8_t, 4> EncodeBaked(Color light) {
-    const auto share = [](float value, float most) { return std::clamp(std::isfinite(value) ? value / most : 0.0f, 0.0f, 1.0f); };
+    const auto share = [](float value, float most) {
+        return std::clamp(std::isfinite(value) ? value / most : 0.0f, 0.0f, 1.0f);
+    };
     const auto byte = [](float fraction) { return static_cast<std::uint8_t>(std::lround(fraction * 255.0f)); };
     const float most = MeshFile::MOST_BAKED_LIGHT;
-    return {byte(std::sqrt(share(light.r, most))), byte(std::sqrt(share(light.g, most))), byte(std::sqrt(share(light.b, most))),
-            byte(share(light.a, 1.0f))};
+    return {byte(std::sqrt(share(light.r, most))), byte(std::sqrt(share(light.g, most))),
+            byte(std::sqrt(share(light.b, most))), byte(share(light.a, 1.0f))};
 }
 
 Color DecodeBaked(const std::array<std::uint8_t, 4>& bytes) {
@@ -84,8 +86,8 @@ std::shared_ptr<Mesh> MeshFile::Decode(std::string_view content, const std::stri
     std::uint32_t vertexCount = 0, indexCount = 0;
     if (!reader.Take(&vertexCount, 4) || !reader.Take(&indexCount, 4)) return Refuse(path, "the header is cut short");
     if (vertexCount > MOST_VERTICES || indexCount % 3 != 0) return Refuse(path, "the counts are damaged");
-    const std::size_t expected = static_cast<std::size_t>(vertexCount) * (FLOATS_PER_VERTEX * 4 + (baked ? 4 : 0)) +
-                                 std::size_t{indexCount} * 4;
+    const std::size_t expected =
+        static_cast<std::size_t>(vertexCount) * (FLOATS_PER_VERTEX * 4 + (baked ? 4 : 0)) + std::size_t{indexCount} * 4;
     if (reader.Left() != expected) return Refuse(path, "the data is cut short or too long for its counts");
 
     auto mesh = std::make_shared<Mesh>();
@@ -120,7 +122,9 @@ std::shared_ptr<Mesh> MeshFile::Decode(std::string_view content, const std::stri
 
 bool MeshFile::Write(const std::string& path, const Mesh& mesh) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    const auto put = [&file](const void* data, std::size_t size) { file.write(static_cast<const char*>(data), static_cast<std::streamsize>(size)); };
+    const auto put = [&file](const void* data, std::size_t size) {
+        file.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    };
     const std::uint32_t vertexCount = static_cast<std::uint32_t>(mesh.Vertices.size());
     const std::uint32_t indexCount = static_cast<std::uint32_t>(mesh.Triangles.size());
     const bool baked = mesh.HasBakedLight() && mesh.BakedLight.size() == mesh.Vertices.size();
@@ -130,7 +134,8 @@ bool MeshFile::Write(const std::string& path, const Mesh& mesh) {
     for (std::size_t i = 0; i < mesh.Vertices.size(); ++i) {
         const Vector3 n = i < mesh.Normals.size() ? mesh.Normals[i] : Vector3::Zero();
         const Vector2 uv = i < mesh.Uv.size() ? mesh.Uv[i] : Vector2{0, 0};
-        const float v[FLOATS_PER_VERTEX] = {mesh.Vertices[i].x, mesh.Vertices[i].y, mesh.Vertices[i].z, n.x, n.y, n.z, uv.x, uv.y};
+        const float v[FLOATS_PER_VERTEX] = {
+            mesh.Vertices[i].x, mesh.Vertices[i].y, mesh.Vertices[i].z, n.x, n.y, n.z, uv.x, uv.y};
         put(v, sizeof v);
     }
     if (baked) {

@@ -41,7 +41,8 @@ Bounds MeshRenderer::WorldBounds() const {
 
 const Bounds& MeshRenderer::WorldBoundsOf(const Mesh& mesh) const {
     const std::uint64_t transformVersion = GetTransform().Version();
-    if (mesh.Id() != boundsMeshId || mesh.Version() != boundsMeshVersion || transformVersion != boundsTransformVersion) {
+    if (mesh.Id() != boundsMeshId || mesh.Version() != boundsMeshVersion ||
+        transformVersion != boundsTransformVersion) {
         worldBounds = mesh.LocalBounds().Transformed(GetTransform().LocalToWorldMatrix());
         boundsMeshId = mesh.Id();
         boundsMeshVersion = mesh.Version();

@@ -25,13 +25,13 @@ enum class TextAlign { Left, Center, Right };
 enum class TextVerticalAlign { Top, Middle, Bottom };
 
 struct TextStyle {
-    int FontSize = 24;               // pixels
+    int FontSize = 24;  // pixels
     bool Bold = false;
     Color Tint = Color::White();
     TextAlign Align = TextAlign::Left;
     TextVerticalAlign VerticalAlign = TextVerticalAlign::Top;
-    bool Wrap = true;                // break lines at the rectangle's width
-    float LineSpacing = 1.0f;        // times the font's line height
+    bool Wrap = true;          // break lines at the rectangle's width
+    float LineSpacing = 1.0f;  // times the font's line height
 };
 
 // One textured or plain quad. Corners run top-left, top-right, bottom-right, bottom-left, so
@@ -58,8 +58,8 @@ class OverlayBatch {
 public:
     using Item = std::variant<OverlayQuad, OverlayText>;
 
-    void AddRect(const OverlayRect& rect, Color tint, std::shared_ptr<Texture> image = nullptr,
-                 Vector2 uvMin = {0, 0}, Vector2 uvMax = {1, 1}, std::optional<OverlayRect> clip = std::nullopt);
+    void AddRect(const OverlayRect& rect, Color tint, std::shared_ptr<Texture> image = nullptr, Vector2 uvMin = {0, 0},
+                 Vector2 uvMax = {1, 1}, std::optional<OverlayRect> clip = std::nullopt);
     // A rectangle turned by `degrees` (clockwise on screen) about its centre.
     void AddRotatedRect(Vector2 center, Vector2 size, float degrees, Color tint,
                         std::shared_ptr<Texture> image = nullptr, std::optional<OverlayRect> clip = std::nullopt);

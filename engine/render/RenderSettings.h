@@ -14,9 +14,9 @@ public:
     bool Fog = false;
     FogMode Mode = FogMode::Linear;
     Color FogColor{0.5f, 0.5f, 0.5f, 1.0f};
-    float FogStartDistance = 0.0f;     // metres, linear fog
+    float FogStartDistance = 0.0f;  // metres, linear fog
     float FogEndDistance = 300.0f;
-    float FogDensity = 0.01f;          // per metre, exponential fogs
+    float FogDensity = 0.01f;  // per metre, exponential fogs
     Color AmbientLight{0.2f, 0.2f, 0.2f, 1.0f};
 
     FogSettings ToFog() const;

@@ -12,8 +12,8 @@
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderParticipants.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/render/RendererIndex.h"
 #include "engine/render/RendererComponent.h"
+#include "engine/render/RendererIndex.h"
 #include "engine/render/StaticBatch.h"
 #include "engine/render/StaticBatching.h"
 
@@ -36,7 +36,8 @@ const RenderSettings* ChooseSettings() {
 std::vector<const Camera*> CamerasInOrder() {
     const std::vector<Camera*>& live = RenderParticipants::Cameras().Items();
     std::vector<const Camera*> cameras(live.begin(), live.end());
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->Depth < b->Depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->Depth < b->Depth; });
     return cameras;
 }
 
@@ -46,7 +47,7 @@ namespace {
 float playerBrightness = 1.0f;
 float playerRenderScale = 1.0f;
 std::uint64_t framesBuilt = 0;  // stamps the draw items of the frame being built
-}
+}  // namespace
 
 void Renderer::SetBrightness(float brightness) { playerBrightness = std::clamp(brightness, 0.5f, 2.0f); }
 float Renderer::Brightness() { return playerBrightness; }
@@ -65,8 +66,8 @@ std::unique_ptr<Renderer> Renderer::CreateHeadless() {
 struct Renderer::BuildScratch {
     // One camera's choice of an item. Sorting these, not the items, keeps the sort small.
     struct Pick {
-        std::uint64_t key;    // the distances, packed to sort as one number (see `pick`)
-        std::uint64_t order;  // creation order of renderers, then batches in build order
+        std::uint64_t key;                  // the distances, packed to sort as one number (see `pick`)
+        std::uint64_t order;                // creation order of renderers, then batches in build order
         const RendererComponent* renderer;  // one of the two
         const StaticBatch* batch;
     };
@@ -107,7 +108,8 @@ void Renderer::BuildFrameInto(RenderFrame& frame, int width, int height) const {
         if (stamp.frame == build) {
             if (stamp.item < 0) return;
             const CameraPass& earlier = frame.Cameras[static_cast<std::size_t>(stamp.list / 2)];
-            list.push_back((stamp.list % 2 ? earlier.Transparent : earlier.Opaque)[static_cast<std::size_t>(stamp.item)]);
+            list.push_back(
+                (stamp.list % 2 ? earlier.Transparent : earlier.Opaque)[static_cast<std::size_t>(stamp.item)]);
             return;
         }
         stamp = {build, listCode, -1};
@@ -118,8 +120,8 @@ void Renderer::BuildFrameInto(RenderFrame& frame, int width, int height) const {
             list.pop_back();
             return;
         } else if (!item.Geometry->IsValidAsMarked()) {
-            Log::Error("Renderer: skipping \"" + chosen.renderer->Object().Name() + "\": its mesh \"" + item.Geometry->Name +
-                       "\" has indices outside its vertices");
+            Log::Error("Renderer: skipping \"" + chosen.renderer->Object().Name() + "\": its mesh \"" +
+                       item.Geometry->Name + "\" has indices outside its vertices");
             list.pop_back();
             return;
         }

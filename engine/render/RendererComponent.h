@@ -31,8 +31,8 @@ protected:
 private:
     friend class RendererIndex;
     friend class Renderer;
-    std::int32_t indexEntry = -1;         // place in the renderer index, -1 when not live
-    mutable DrawItemStamp built;          // see Renderer::BuildFrameInto
+    std::int32_t indexEntry = -1;  // place in the renderer index, -1 when not live
+    mutable DrawItemStamp built;   // see Renderer::BuildFrameInto
 };
 
 }  // namespace engine

@@ -58,7 +58,7 @@ private:
         Bounds box;
         int layer = 0;
         BoundsTree::Leaf leaf = BoundsTree::NONE;
-        std::int32_t looseSlot = -1;            // place in `loose` while not in the tree
+        std::int32_t looseSlot = -1;  // place in `loose` while not in the tree
     };
 
     // Puts the entry where its renderer's box now is: in the tree, or in `loose` when the box

@@ -12,7 +12,7 @@ namespace engine {
 // size the sprite's pixels over its pixels-per-unit, blended after the opaque meshes.
 class SpriteRenderer : public RendererComponent {
 public:
-    std::shared_ptr<engine::Sprite> Sprite;   // nullptr draws nothing
+    std::shared_ptr<engine::Sprite> Sprite;  // nullptr draws nothing
     Color Tint = Color::White();
     bool FlipX = false;
     bool FlipY = false;

@@ -29,7 +29,8 @@ void AppendPlaced(Mesh& into, const Mesh& mesh, const Matrix4x4& localToWorld) {
         into.Uv.push_back(mesh.Uv.size() == mesh.Vertices.size() ? mesh.Uv[i] : Vector2{0, 0});
     }
     // Members either all carry baked light or none do (StaticBatching groups them so).
-    if (mesh.HasBakedLight()) into.BakedLight.insert(into.BakedLight.end(), mesh.BakedLight.begin(), mesh.BakedLight.end());
+    if (mesh.HasBakedLight())
+        into.BakedLight.insert(into.BakedLight.end(), mesh.BakedLight.begin(), mesh.BakedLight.end());
     // A mirrored placement turns the winding round; the batch is drawn unmirrored, so its
     // triangles are turned back to keep their front faces outside.
     const bool mirrored = Determinant3x3(localToWorld) < 0.0f;
@@ -99,7 +100,8 @@ void StaticBatch::MemberLiveChanged(MeshRenderer& member, bool live) {
 
 void StaticBatch::Settle() {
     const bool whole = IsWhole();
-    for (MeshRenderer* member : members) RenderParticipants::Renderers().Set(*member, !whole && member->IsActiveAndEnabled());
+    for (MeshRenderer* member : members)
+        RenderParticipants::Renderers().Set(*member, !whole && member->IsActiveAndEnabled());
     StaticBatching::SetWhole(*this, whole);
 }
 

@@ -60,12 +60,12 @@ private:
     bool brokenUp = false;
 
     friend class StaticBatching;
-    std::uint64_t number;           // build order, for a stable draw order
-    std::int32_t wholeLeaf = -1;    // while drawn whole, its leaf in StaticBatching's tree
-    bool unsettled = false;         // in StaticBatching's list of batches to settle
+    std::uint64_t number;         // build order, for a stable draw order
+    std::int32_t wholeLeaf = -1;  // while drawn whole, its leaf in StaticBatching's tree
+    bool unsettled = false;       // in StaticBatching's list of batches to settle
 
     friend class Renderer;
-    mutable DrawItemStamp built;    // see Renderer::BuildFrameInto
+    mutable DrawItemStamp built;  // see Renderer::BuildFrameInto
 };
 
 }  // namespace engine

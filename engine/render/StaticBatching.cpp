@@ -223,7 +223,8 @@ void StaticBatching::PrepareFrame() {
     }
     std::sort(state.movedBatches.begin(), state.movedBatches.end(),
               [](const StaticBatch* a, const StaticBatch* b) { return a->number < b->number; });
-    state.movedBatches.erase(std::unique(state.movedBatches.begin(), state.movedBatches.end()), state.movedBatches.end());
+    state.movedBatches.erase(std::unique(state.movedBatches.begin(), state.movedBatches.end()),
+                             state.movedBatches.end());
     for (StaticBatch* batch : state.movedBatches) {
         if (batch->brokenUp || !batch->MemberMoved()) continue;
         Log::Warning("Renderer: static \"" + batch->Members().front()->Object().Name() +

@@ -163,8 +163,8 @@ Image TextRasterizer::Rasterize(std::string_view utf8, const TextStyle& style, f
         const int y = static_cast<int>(index) * lineHeight;
         SDL_LockSurface(surface);
         for (int row = 0; row < surface->h && y + row < image.Height; ++row) {
-            const auto* source = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
-                                                                        static_cast<std::ptrdiff_t>(row) * surface->pitch);
+            const auto* source = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch);
             for (int column = 0; column < surface->w; ++column) {
                 const int tx = x + column;
                 if (tx < 0 || tx >= image.Width) continue;

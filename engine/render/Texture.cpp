@@ -23,7 +23,8 @@ struct Texture::PendingDecode {
     std::shared_ptr<DeferredWork> work;
 };
 
-Texture::Texture(Image image_, std::string name_) : image(std::move(image_)), name(std::move(name_)), id(nextTextureId++) {}
+Texture::Texture(Image image_, std::string name_)
+    : image(std::move(image_)), name(std::move(name_)), id(nextTextureId++) {}
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     std::string failure;

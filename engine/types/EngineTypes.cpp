@@ -56,10 +56,10 @@ void RegisterLoaders() {
     Resources::RegisterLoader<AudioClip>({".ogg", ".wav"}, [](const std::filesystem::path& file) {
         return IsMusicFile(file) ? AudioClip::OpenStreamed(file.string()) : AudioClip::Open(file.string());
     });
-    Resources::RegisterLoader<Texture>({".png"}, [](const std::filesystem::path& file) {
-        return Texture::Load(file.string());
-    });
-    Resources::RegisterLoader<Mesh>({".mesh"}, [](const std::filesystem::path& file) { return MeshFile::Read(file.string()); });
+    Resources::RegisterLoader<Texture>({".png"},
+                                       [](const std::filesystem::path& file) { return Texture::Load(file.string()); });
+    Resources::RegisterLoader<Mesh>({".mesh"},
+                                    [](const std::filesystem::path& file) { return MeshFile::Read(file.string()); });
 }
 
 void RegisterPhysics() {
@@ -102,7 +102,8 @@ Material& OwnMaterial(MeshRenderer& renderer) {
 }
 
 void RegisterRender() {
-    TypeRegistry::RegisterEnum<LightType>({{"Point", LightType::Point}, {"Spot", LightType::Spot}, {"Directional", LightType::Directional}});
+    TypeRegistry::RegisterEnum<LightType>(
+        {{"Point", LightType::Point}, {"Spot", LightType::Spot}, {"Directional", LightType::Directional}});
     TypeRegistry::Register<Light>("Light")
         .Field("lightType", &Light::Type)  // "type" names the component in a file
         .Field("color", &Light::Tint)
@@ -129,19 +130,24 @@ void RegisterRender() {
         .Field("ambientLight", &RenderSettings::AmbientLight);
     // Level files describe simple geometry by its size and a surface by colour and picture.
     TypeRegistry::Register<MeshFilter>("MeshFilter")
-        .Setter<std::shared_ptr<Mesh>>("mesh", [](MeshFilter& f, std::shared_ptr<Mesh> mesh) { f.SetSharedMesh(std::move(mesh)); })
+        .Setter<std::shared_ptr<Mesh>>("mesh", [](MeshFilter& f,
+                                                  std::shared_ptr<Mesh> mesh) { f.SetSharedMesh(std::move(mesh)); })
         .Setter<Vector3>("box", [](MeshFilter& f, Vector3 size) { f.SetSharedMesh(MeshBuilder::Box(size)); })
-        .Setter<Vector2>("plane", [](MeshFilter& f, Vector2 size) { f.SetSharedMesh(MeshBuilder::Plane(size.x, size.y)); })
-        .Setter<Vector2>("quad", [](MeshFilter& f, Vector2 size) { f.SetSharedMesh(MeshBuilder::Quad(size.x, size.y)); });
+        .Setter<Vector2>("plane",
+                         [](MeshFilter& f, Vector2 size) { f.SetSharedMesh(MeshBuilder::Plane(size.x, size.y)); })
+        .Setter<Vector2>("quad",
+                         [](MeshFilter& f, Vector2 size) { f.SetSharedMesh(MeshBuilder::Quad(size.x, size.y)); });
     TypeRegistry::Register<MeshRenderer>("MeshRenderer")
         .Setter<Color>("color", [](MeshRenderer& r, Color color) { OwnMaterial(r).BaseColor = color; })
-        .Setter<std::shared_ptr<Texture>>("texture", [](MeshRenderer& r, std::shared_ptr<Texture> texture) {
-            OwnMaterial(r).MainTexture = std::move(texture);
-        })
+        .Setter<std::shared_ptr<Texture>>("texture",
+                                          [](MeshRenderer& r, std::shared_ptr<Texture> texture) {
+                                              OwnMaterial(r).MainTexture = std::move(texture);
+                                          })
         .Setter<Vector2>("tiling", [](MeshRenderer& r, Vector2 tiling) { OwnMaterial(r).Tiling = tiling; })
         .Setter<Color>("emission", [](MeshRenderer& r, Color color) { OwnMaterial(r).Emission = color; })
         .Setter<bool>("unlit", [](MeshRenderer& r, bool unlit) { OwnMaterial(r).Unlit = unlit; })
-        .Setter<bool>("transparent", [](MeshRenderer& r, bool transparent) { OwnMaterial(r).Transparent = transparent; })
+        .Setter<bool>("transparent",
+                      [](MeshRenderer& r, bool transparent) { OwnMaterial(r).Transparent = transparent; })
         .Field("static", &MeshRenderer::Static)
         .Method("SetEnabled", &Component::SetEnabled);
     TypeRegistry::Register<SpriteRenderer>("SpriteRenderer").Method("SetEnabled", &Component::SetEnabled);
@@ -151,7 +157,8 @@ void RegisterAudio() {
     TypeRegistry::Register<AudioListener>("AudioListener");
     TypeRegistry::RegisterEnum<AudioGroup>({{"Effects", AudioGroup::Effects}, {"Music", AudioGroup::Music}});
     TypeRegistry::Register<AudioSource>("AudioSource")
-        .Setter<std::shared_ptr<AudioClip>>("clip", [](AudioSource& s, std::shared_ptr<AudioClip> clip) { s.SetClip(std::move(clip)); })
+        .Setter<std::shared_ptr<AudioClip>>("clip", [](AudioSource& s,
+                                                       std::shared_ptr<AudioClip> clip) { s.SetClip(std::move(clip)); })
         .Setter<float>("volume", [](AudioSource& s, float value) { s.SetVolume(value); })
         .Setter<float>("pitch", [](AudioSource& s, float value) { s.SetPitch(value); })
         .Setter<bool>("loop", [](AudioSource& s, bool value) { s.SetLoop(value); })
@@ -176,19 +183,22 @@ void RegisterNavigation() {
     // "box": the object's box of that size, placed where the object stands, as level geometry.
     TypeRegistry::Register<NavMeshSource>("NavMeshSource")
         .Field("walkable", &NavMeshSource::Walkable)
-        .Setter<Vector3>("box", [](NavMeshSource& source, Vector3 size) {
-            const std::shared_ptr<Mesh> box = MeshBuilder::Box(size);
-            std::vector<Vector3> vertices;
-            for (const Vector3& corner : box->Vertices) vertices.push_back(source.GetTransform().TransformPoint(corner));
-            std::vector<int> triangles(box->Triangles.begin(), box->Triangles.end());
-            source.SetGeometry(std::move(vertices), std::move(triangles));
-        })
+        .Setter<Vector3>("box",
+                         [](NavMeshSource& source, Vector3 size) {
+                             const std::shared_ptr<Mesh> box = MeshBuilder::Box(size);
+                             std::vector<Vector3> vertices;
+                             for (const Vector3& corner : box->Vertices)
+                                 vertices.push_back(source.GetTransform().TransformPoint(corner));
+                             std::vector<int> triangles(box->Triangles.begin(), box->Triangles.end());
+                             source.SetGeometry(std::move(vertices), std::move(triangles));
+                         })
         // "mesh": a mesh resource's triangles, placed where the object stands.
         .Setter<std::shared_ptr<Mesh>>("mesh", [](NavMeshSource& source, std::shared_ptr<Mesh> mesh) {
             if (!mesh) return;
             std::vector<Vector3> vertices;
             vertices.reserve(mesh->Vertices.size());
-            for (const Vector3& corner : mesh->Vertices) vertices.push_back(source.GetTransform().TransformPoint(corner));
+            for (const Vector3& corner : mesh->Vertices)
+                vertices.push_back(source.GetTransform().TransformPoint(corner));
             source.SetGeometry(std::move(vertices), std::vector<int>(mesh->Triangles.begin(), mesh->Triangles.end()));
         });
 }

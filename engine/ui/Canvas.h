@@ -10,8 +10,8 @@
 namespace engine {
 
 enum class CanvasScaleMode {
-    ConstantPixelSize,  // one canvas unit is `scaleFactor` pixels
-    ScaleWithScreenSize // the reference resolution is stretched to the screen
+    ConstantPixelSize,   // one canvas unit is `scaleFactor` pixels
+    ScaleWithScreenSize  // the reference resolution is stretched to the screen
 };
 
 // How ScaleWithScreenSize treats a screen of another shape than the reference.

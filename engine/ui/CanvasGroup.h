@@ -12,8 +12,8 @@ namespace engine {
 class CanvasGroup : public Component {
 public:
     float alpha = 1.0f;
-    bool interactable = true;   // buttons and sliders below respond
-    bool blocksRaycasts = true; // elements below can be hit by the pointer at all
+    bool interactable = true;    // buttons and sliders below respond
+    bool blocksRaycasts = true;  // elements below can be hit by the pointer at all
     bool ignoreParentGroups = false;
 
     // The product of the enabled groups on this object and above it (1 without any).

@@ -45,7 +45,6 @@ bool IsRootCanvas(const Canvas& canvas) {
     return !parent || !parent->Object().GetComponentInParent<Canvas>();
 }
 
-
 }  // namespace
 
 CanvasSystem& CanvasSystem::Instance() {
@@ -119,8 +118,13 @@ void CanvasSystem::Fill(OverlayBatch& batch) {
             // Nothing of a fully faded element would show: keep it out of the draw calls.
             if (alpha <= 0.0f || graphic->color.a <= 0.0f) continue;
             const RectTransform& layout = *graphic->Layout();
-            const GraphicDrawContext context{layout.ScreenRect(), canvas->CanvasToScreen(layout.CanvasPivot()),
-                                             screenHeight, alpha, scale, canvasTurn, canvasScale};
+            const GraphicDrawContext context{layout.ScreenRect(),
+                                             canvas->CanvasToScreen(layout.CanvasPivot()),
+                                             screenHeight,
+                                             alpha,
+                                             scale,
+                                             canvasTurn,
+                                             canvasScale};
             graphic->Populate(batch, context);
         }
     }

@@ -15,11 +15,11 @@ class RectTransform;
 
 // What a canvas element needs to draw itself this frame.
 struct GraphicDrawContext {
-    UiRect screenRect;   // its rectangle in pixels, origin bottom-left
-    Vector2 screenPivot; // its pivot in the same pixels: turns and scales happen about it
-    float screenHeight;  // to turn that into the overlay's top-left origin
-    float alpha;         // the product of the canvas groups above it
-    float scale;         // pixels per canvas unit
+    UiRect screenRect;    // its rectangle in pixels, origin bottom-left
+    Vector2 screenPivot;  // its pivot in the same pixels: turns and scales happen about it
+    float screenHeight;   // to turn that into the overlay's top-left origin
+    float alpha;          // the product of the canvas groups above it
+    float scale;          // pixels per canvas unit
     // The root canvas's own world turn and scale. The canvas lies flat on the screen however
     // its parents are turned (it hangs below the player, who turns all the time), so an element
     // is drawn turned and scaled only by what lies between it and the canvas.

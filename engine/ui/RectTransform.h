@@ -64,9 +64,9 @@ private:
     // laying out a canvas every frame costs no component searches.
     struct Links {
         std::uint64_t version = ~std::uint64_t{0};
-        Canvas* ownCanvas = nullptr;         // a Canvas on this very object
-        Canvas* owningCanvas = nullptr;      // the nearest Canvas on this object or above
-        RectTransform* parentRect = nullptr; // see ParentRect
+        Canvas* ownCanvas = nullptr;          // a Canvas on this very object
+        Canvas* owningCanvas = nullptr;       // the nearest Canvas on this object or above
+        RectTransform* parentRect = nullptr;  // see ParentRect
     };
     const Links& Linked() const;
     // The layout walks up at most `depth` parents.
@@ -75,7 +75,7 @@ private:
     UiRect ParentRectAt(int depth) const;
 
     mutable Links links;
-    mutable UiRect passRect;               // the canvas rectangle worked out in pass...
+    mutable UiRect passRect;                 // the canvas rectangle worked out in pass...
     mutable std::uint64_t passRectPass = 0;  // ...this one (0: none)
     static inline std::uint64_t openPass = 0;
     static inline std::uint64_t passesOpened = 0;

@@ -19,7 +19,7 @@ TextStyle Text::StyleFor(float scale, float groupAlpha) const {
     const int column = index % 3;
     const int row = index / 3;
     style.Align = column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Center : TextAlign::Right;
-    style.VerticalAlign = row == 0 ? TextVerticalAlign::Top
+    style.VerticalAlign = row == 0   ? TextVerticalAlign::Top
                           : row == 1 ? TextVerticalAlign::Middle
                                      : TextVerticalAlign::Bottom;
     style.Wrap = wrap;
@@ -38,7 +38,8 @@ void Text::Populate(OverlayBatch& batch, const GraphicDrawContext& context) cons
         rim.Tint = outlineColor;
         rim.Tint.a *= style.Tint.a;
         const float width = std::max(1.0f, std::round(static_cast<float>(style.FontSize) / 15.0f));
-        for (const Vector2 offset : {Vector2{-width, -width}, Vector2{width, -width}, Vector2{-width, width}, Vector2{width, width}}) {
+        for (const Vector2 offset :
+             {Vector2{-width, -width}, Vector2{width, -width}, Vector2{-width, width}, Vector2{width, width}}) {
             OverlayRect moved = rect;
             moved.X += offset.x;
             moved.Y += offset.y;

@@ -19,8 +19,8 @@ public:
     using ListenerId = int;
 
     template <class Callable>
-        requires std::is_invocable_v<std::decay_t<Callable>&, const Args&...>
-    ListenerId AddListener(Callable&& callable) {
+    requires std::is_invocable_v < std::decay_t<Callable>
+    &, const Args&... > ListenerId AddListener(Callable&& callable) {
         const ListenerId id = ++lastId;
         event.Subscribe(this, id, std::forward<Callable>(callable));
         return id;
@@ -28,15 +28,11 @@ public:
     void RemoveListener(ListenerId id) { event.Unsubscribe(this, id); }
 
     template <class Receiver, class Method>
-        requires std::is_member_function_pointer_v<Method>
-    void AddListener(Receiver* receiver, Method method) {
-        event.Subscribe(receiver, method);
-    }
+    requires std::is_member_function_pointer_v<Method>
+    void AddListener(Receiver* receiver, Method method) { event.Subscribe(receiver, method); }
     template <class Receiver, class Method>
-        requires std::is_member_function_pointer_v<Method>
-    void RemoveListener(Receiver* receiver, Method method) {
-        event.Unsubscribe(receiver, method);
-    }
+    requires std::is_member_function_pointer_v<Method>
+    void RemoveListener(Receiver* receiver, Method method) { event.Unsubscribe(receiver, method); }
 
     void RemoveAllListeners() { event.Clear(); }
     int ListenerCount() const { return static_cast<int>(event.Count()); }

@@ -118,7 +118,8 @@ void UiImage::Populate(OverlayBatch& batch, const GraphicDrawContext& context) c
     const Quaternion rotation = Quaternion::Inverse(context.canvasRotation) * GetTransform().Rotation();
     const Vector3 scale = RelativeScale(GetTransform().LossyScale(), context.canvasScale);
     if (IsUnturned(rotation, scale)) {
-        batch.AddRect(ToOverlay(rect, context.screenHeight), FadedColor(context.alpha), std::move(texture), uvMin, uvMax);
+        batch.AddRect(ToOverlay(rect, context.screenHeight), FadedColor(context.alpha), std::move(texture), uvMin,
+                      uvMax);
         return;
     }
     const auto place = [&](float x, float y) {

@@ -20,17 +20,19 @@
 namespace engine {
 
 void RegisterUiTypes() {
-    Resources::RegisterLoader<Sprite>({".png", ".jpg"}, [](const std::filesystem::path& file) -> std::shared_ptr<Sprite> {
-        std::shared_ptr<Texture> texture = Texture::Load(file.string());
-        return texture ? Sprite::FromTexture(std::move(texture)) : nullptr;
-    });
+    Resources::RegisterLoader<Sprite>({".png", ".jpg"},
+                                      [](const std::filesystem::path& file) -> std::shared_ptr<Sprite> {
+                                          std::shared_ptr<Texture> texture = Texture::Load(file.string());
+                                          return texture ? Sprite::FromTexture(std::move(texture)) : nullptr;
+                                      });
 
     TypeRegistry::RegisterEnum<CanvasScaleMode>({{"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize},
                                                  {"ScaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize}});
-    TypeRegistry::RegisterEnum<ScreenMatchMode>({{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
-                                                 {"Expand", ScreenMatchMode::Expand}});
+    TypeRegistry::RegisterEnum<ScreenMatchMode>(
+        {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight}, {"Expand", ScreenMatchMode::Expand}});
     TypeRegistry::RegisterEnum<ImageType>({{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
-    TypeRegistry::RegisterEnum<FillMethod>({{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}});
+    TypeRegistry::RegisterEnum<FillMethod>(
+        {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}});
     TypeRegistry::RegisterEnum<AspectMode>(
         {{"Stretch", AspectMode::Stretch}, {"Fit", AspectMode::Fit}, {"Cover", AspectMode::Cover}});
     TypeRegistry::RegisterEnum<TextAnchor>({{"UpperLeft", TextAnchor::UpperLeft},

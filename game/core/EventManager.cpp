@@ -32,102 +32,57 @@ void EventManager::RaiseFailedToOpenLockedDoor(const std::vector<std::string>& l
     FailedToOpenLockedDoor.Invoke(lockedMessagesIDs);
 }
 
-void EventManager::RaiseAutoSave(std::int32_t index) {
-    AutoSave.Invoke(index);
-}
+void EventManager::RaiseAutoSave(std::int32_t index) { AutoSave.Invoke(index); }
 
-void EventManager::RaisePlayerDeath() {
-    PlayerDeath.Invoke();
-}
+void EventManager::RaisePlayerDeath() { PlayerDeath.Invoke(); }
 
-void EventManager::RaisePlayerEnteredFinalRoomCorridor() {
-    PlayerEnteredFinalRoomCorridor.Invoke();
-}
+void EventManager::RaisePlayerEnteredFinalRoomCorridor() { PlayerEnteredFinalRoomCorridor.Invoke(); }
 
-void EventManager::RaisePlayerEnteredFinalRoom() {
-    PlayerEnteredFinalRoom.Invoke();
-}
+void EventManager::RaisePlayerEnteredFinalRoom() { PlayerEnteredFinalRoom.Invoke(); }
 
-void EventManager::RaiseDisablePlayerInput() {
-    DisablePlayerInput.Invoke();
-}
+void EventManager::RaiseDisablePlayerInput() { DisablePlayerInput.Invoke(); }
 
-void EventManager::RaiseEnablePlayerInput() {
-    EnablePlayerInput.Invoke();
-}
+void EventManager::RaiseEnablePlayerInput() { EnablePlayerInput.Invoke(); }
 
-void EventManager::RaiseSpawnPlayer() {
-    PlayerSpawn.Invoke();
-}
+void EventManager::RaiseSpawnPlayer() { PlayerSpawn.Invoke(); }
 
-void EventManager::RaiseGameFinished() {
-    GameFinished.Invoke();
-}
+void EventManager::RaiseGameFinished() { GameFinished.Invoke(); }
 
-void EventManager::RaiseStartFloorDetected(std::int32_t floor) {
-    StartFloorDetected.Invoke(floor);
-}
+void EventManager::RaiseStartFloorDetected(std::int32_t floor) { StartFloorDetected.Invoke(floor); }
 
-void EventManager::RaisePlayerHadSeenNote() {
-    PlayerHadSeenNote.Invoke();
-}
+void EventManager::RaisePlayerHadSeenNote() { PlayerHadSeenNote.Invoke(); }
 
-void EventManager::RaisePlayerHadSeenFinalMonster() {
-    PlayerHadSeenFinalMonster.Invoke();
-}
+void EventManager::RaisePlayerHadSeenFinalMonster() { PlayerHadSeenFinalMonster.Invoke(); }
 
 void EventManager::RaisePlayerUsedMonsterTrigger(engine::Transform* trigger) {
     PlayerUsedMonsterTrigger.Invoke(trigger);
 }
 
-void EventManager::RaiseMonsterDamage() {
-    MonsterDamage.Invoke();
-}
+void EventManager::RaiseMonsterDamage() { MonsterDamage.Invoke(); }
 
-void EventManager::RaiseGamePaused() {
-    GamePaused.Invoke();
-}
+void EventManager::RaiseGamePaused() { GamePaused.Invoke(); }
 
-void EventManager::RaiseGameUnpaused() {
-    GameUnpaused.Invoke();
-}
+void EventManager::RaiseGameUnpaused() { GameUnpaused.Invoke(); }
 
-void EventManager::RaiseScreamerOneShotRequest() {
-    ScreamerOneShotRequest.Invoke();
-}
+void EventManager::RaiseScreamerOneShotRequest() { ScreamerOneShotRequest.Invoke(); }
 
-void EventManager::RaisePlayerGotKey() {
-    PlayerGotKey.Invoke();
-}
+void EventManager::RaisePlayerGotKey() { PlayerGotKey.Invoke(); }
 
-void EventManager::RaiseOpenNote(const std::string& noteId) {
-    OpenNote.Invoke(noteId);
-}
+void EventManager::RaiseOpenNote(const std::string& noteId) { OpenNote.Invoke(noteId); }
 
-void EventManager::RaiseCloseNote() {
-    CloseNote.Invoke();
-}
+void EventManager::RaiseCloseNote() { CloseNote.Invoke(); }
 
-void EventManager::RaiseShowMessageRequest(const std::string& message) {
-    ShowMessageRequest.Invoke(message);
-}
+void EventManager::RaiseShowMessageRequest(const std::string& message) { ShowMessageRequest.Invoke(message); }
 
 void EventManager::RaiseShowMessageByIdRequest(const std::string& messageId) {
     ShowMessageByIdRequest.Invoke(messageId);
 }
 
-void EventManager::RaiseShowLock() {
-    ShowLock.Invoke();
-}
+void EventManager::RaiseShowLock() { ShowLock.Invoke(); }
 
-void EventManager::RaiseHideLock() {
-    HideLock.Invoke();
-}
+void EventManager::RaiseHideLock() { HideLock.Invoke(); }
 
-void EventManager::RaiseOpenedLock() {
-    OpenedLock.Invoke();
-}
-
+void EventManager::RaiseOpenedLock() { OpenedLock.Invoke(); }
 
 void EventManager::ResetForTests() {
     FailedToOpenLockedDoor.Clear();

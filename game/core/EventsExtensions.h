@@ -13,9 +13,7 @@ class EventsExtensions {
 public:
     EventsExtensions() = delete;
 
-    static void ActionSafeCall(engine::Event<>& handler) {
-        handler.Invoke();
-    }
+    static void ActionSafeCall(engine::Event<>& handler) { handler.Invoke(); }
 
     template <class A, class ArgA>
     static void ActionSafeCall(engine::Event<A>& handler, ArgA&& a) {

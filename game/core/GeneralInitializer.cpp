@@ -18,7 +18,8 @@ bool IsManagerLoaded(const char* name, bool& missingLogged) {
     Manager* manager = Manager::Instance();
     if (!manager) {
         if (!missingLogged) {
-            engine::Log::Error(std::string("GeneralInitializer: no ") + name + " is registered; the menu waits for one");
+            engine::Log::Error(std::string("GeneralInitializer: no ") + name +
+                               " is registered; the menu waits for one");
             missingLogged = true;
         }
         return false;

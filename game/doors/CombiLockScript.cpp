@@ -22,7 +22,8 @@ void CombiLockScript::OnDestroyed() {
 void CombiLockScript::Touch() {
     CombinationController* controller = combinationController.Get();
     if (controller == nullptr) {
-        engine::Log::Error("Null here: the padlock ring '" + Object().Name() + "' has no CombinationController above it");
+        engine::Log::Error("Null here: the padlock ring '" + Object().Name() +
+                           "' has no CombinationController above it");
         return;
     }
     GetTransform().Rotate(engine::Vector3{0.0f, 0.0f, DEGREES_PER_DIGIT});

@@ -13,8 +13,9 @@ namespace game {
 void RegisterDoorTypes() {
     using engine::TypeRegistry;
 
-    TypeRegistry::RegisterEnum<SingleDoor::STATE>(
-        {{"Closed", SingleDoor::STATE::Closed}, {"Moving", SingleDoor::STATE::Moving}, {"Opened", SingleDoor::STATE::Opened}});
+    TypeRegistry::RegisterEnum<SingleDoor::STATE>({{"Closed", SingleDoor::STATE::Closed},
+                                                   {"Moving", SingleDoor::STATE::Moving},
+                                                   {"Opened", SingleDoor::STATE::Opened}});
     TypeRegistry::RegisterEnum<SingleDoor::INITIAL_STATE>({{"Closed", SingleDoor::INITIAL_STATE::Closed},
                                                            {"Opened", SingleDoor::INITIAL_STATE::Opened},
                                                            {"Random", SingleDoor::INITIAL_STATE::Random}});

@@ -9,7 +9,8 @@ namespace game {
 
 void DoubleDoor::OnCreated() {
     if (!LeftDoorPivot || !RightDoorPivot) {
-        engine::Log::Error("DoubleDoor '" + Object().Name() + "': " + (LeftDoorPivot ? "RightDoorPivot" : "LeftDoorPivot") +
+        engine::Log::Error("DoubleDoor '" + Object().Name() +
+                           "': " + (LeftDoorPivot ? "RightDoorPivot" : "LeftDoorPivot") +
                            " is not set; only the leaves that are set move");
     }
     DoorDressing::DressBoxes(GetTransform());
@@ -36,14 +37,11 @@ void DoubleDoor::InteractWith() {
         return;
     }
     switch (left->State) {
-        case SingleDoor::STATE::Closed:
-            Open();
-            break;
+        case SingleDoor::STATE::Closed: Open(); break;
         case SingleDoor::STATE::Opened:
             if (!MonsterSpawner::IsMonsterEnabled()) Close();
             break;
-        case SingleDoor::STATE::Moving:
-            break;
+        case SingleDoor::STATE::Moving: break;
     }
 }
 

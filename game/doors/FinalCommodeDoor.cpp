@@ -9,7 +9,8 @@ namespace game {
 void FinalCommodeDoor::OnCreated() {
     commodeDoor = GetComponent<CommodeDoor>();
     if (!commodeDoor) {
-        engine::Log::Error("FinalCommodeDoor '" + Object().Name() + "': no CommodeDoor on its object; the ending cannot start here");
+        engine::Log::Error("FinalCommodeDoor '" + Object().Name() +
+                           "': no CommodeDoor on its object; the ending cannot start here");
         return;
     }
     commodeDoor->Opened.Subscribe(this, &FinalCommodeDoor::OnOpened);

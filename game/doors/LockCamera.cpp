@@ -33,8 +33,9 @@ void LockCamera::CheckControllerPlace() const {
     }
     if (lock->GetComponent<CombinationController>() != nullptr) return;
     if (const CombinationController* below = lock->GetComponentInChildren<CombinationController>(true)) {
-        engine::Log::Error("LockCamera '" + Object().Name() + "': the CombinationController on '" + below->Object().Name() +
-                           "' must sit on the Lock '" + lock->Name() + "' itself, or the padlock opens only once");
+        engine::Log::Error("LockCamera '" + Object().Name() + "': the CombinationController on '" +
+                           below->Object().Name() + "' must sit on the Lock '" + lock->Name() +
+                           "' itself, or the padlock opens only once");
     } else {
         engine::Log::Error("Null here: the Lock '" + lock->Name() + "' of LockCamera '" + Object().Name() +
                            "' has no CombinationController");

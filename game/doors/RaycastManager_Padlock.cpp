@@ -11,7 +11,8 @@ namespace game {
 void RaycastManager_Padlock::OnFrame() {
     const engine::Transform& eye = GetTransform();
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(eye.Position(), eye.Forward(), hit, static_cast<float>(rayLength), layerMaskInteract)) {
+    if (!engine::Physics::Raycast(eye.Position(), eye.Forward(), hit, static_cast<float>(rayLength),
+                                  layerMaskInteract)) {
         CrosshairNormal();
         return;
     }

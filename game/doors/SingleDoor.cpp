@@ -55,7 +55,8 @@ void SingleDoor::OnCreated() {
     openingTransitionInfo = {engine::Quaternion::Euler(0.0f, static_cast<float>(Direction) * -90.0f, 0.0f), 0.0f,
                              STATE::Opened};
 
-    if (!DoorPivot) engine::Log::Error("SingleDoor '" + Object().Name() + "': DoorPivot is not set; the door cannot swing");
+    if (!DoorPivot)
+        engine::Log::Error("SingleDoor '" + Object().Name() + "': DoorPivot is not set; the door cannot swing");
 
     switch (InitialState) {
         case INITIAL_STATE::Closed:
@@ -66,9 +67,7 @@ void SingleDoor::OnCreated() {
             SetPivotRotation(openingTransitionInfo.endRotation);
             State = STATE::Opened;
             break;
-        case INITIAL_STATE::Random:
-            RandomInitialState();
-            break;
+        case INITIAL_STATE::Random: RandomInitialState(); break;
         default:
             engine::Log::Error("SingleDoor '" + Object().Name() + "': InitialState " +
                                std::to_string(static_cast<int>(InitialState)) + " is unknown; the door starts closed");
@@ -141,14 +140,11 @@ void SingleDoor::FastClose() {
 
 void SingleDoor::InteractWith() {
     switch (State) {
-        case STATE::Closed:
-            Open();
-            break;
+        case STATE::Closed: Open(); break;
         case STATE::Opened:
             if (!MonsterSpawner::IsMonsterEnabled()) Close();
             break;
-        case STATE::Moving:
-            break;
+        case STATE::Moving: break;
     }
 }
 

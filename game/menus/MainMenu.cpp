@@ -66,7 +66,7 @@ void MainMenu::OnChildMenuClosed() { Object().SetActive(true); }
 void MainMenu::UpdateUIControls() {
     const std::vector<std::pair<const engine::Ref<engine::Button>*, const char*>> captions = {
         {&Play, "play"}, {&OpenSettingsButton, "settings"}, {&OpenCreditsButton, "credits"},
-        {&Quit, "quit"}, {&RateGame, "rate_game"},       {&ModsButton, "mods"}};
+        {&Quit, "quit"}, {&RateGame, "rate_game"},          {&ModsButton, "mods"}};
     for (const auto& [button, id] : captions) SetCaption(*button, LocalizatonManager::Text(id));
 }
 

@@ -37,7 +37,8 @@ void MainMenuController::OnCreated() {
         settings->CameraRotationSensivity = GlobalSettings::DEFAULT_SENSIVITY;
     }
     audioSource = GetComponent<engine::AudioSource>();
-    if (!audioSource) engine::Log::Error("Null here: MainMenuController on '" + Object().Name() + "' has no AudioSource");
+    if (!audioSource)
+        engine::Log::Error("Null here: MainMenuController on '" + Object().Name() + "' has no AudioSource");
     if (audioSource) musicVolume = audioSource->Volume();
     if (!SlideShowController || !Loading || !FilledImage || !MainMenu || !Credits) {
         engine::Log::Error("Null here: MainMenuController on '" + Object().Name() +

@@ -5,11 +5,11 @@
 #include "game/core/GeneralInitializer.h"
 #include "game/menus/AdmobController.h"
 #include "game/menus/GameModeMenu.h"
+#include "game/menus/KeyBindingButton.h"
+#include "game/menus/KeyBindingsReset.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MainMenuController.h"
 #include "game/menus/Mods.h"
-#include "game/menus/KeyBindingButton.h"
-#include "game/menus/KeyBindingsReset.h"
 #include "game/menus/SettingCaption.h"
 #include "game/menus/SettingSlider.h"
 #include "game/menus/SettingSwitch.h"
@@ -26,13 +26,15 @@ namespace game {
 // sounds, advertisements) is set from code only.
 void RegisterMenuTypes() {
     using engine::TypeRegistry;
-    TypeRegistry::Register<GeneralInitializer>("GeneralInitializer").Method("LoadMainMenu", &GeneralInitializer::LoadMainMenu);
+    TypeRegistry::Register<GeneralInitializer>("GeneralInitializer")
+        .Method("LoadMainMenu", &GeneralInitializer::LoadMainMenu);
     TypeRegistry::Register<EditorInitializer>("EditorInitializer");
 
     TypeRegistry::RegisterEnum<UISoundType>({{"Click", UISoundType::Click}, {"Selection", UISoundType::Selection}});
     TypeRegistry::Register<UISoundsController>("UISoundsController");
     TypeRegistry::Register<UIButton>("UIButton").Field("SoundType", &UIButton::SoundType);
-    TypeRegistry::Register<AdmobController>("AdmobController").Method("ShowInterstitial", &AdmobController::ShowInterstitial);
+    TypeRegistry::Register<AdmobController>("AdmobController")
+        .Method("ShowInterstitial", &AdmobController::ShowInterstitial);
 
     TypeRegistry::Register<SlideShowController>("SlideShowController")
         .Field("BlackBack", &SlideShowController::BlackBack)

@@ -12,7 +12,8 @@ namespace {
 
 UISoundsController::ClipPointer LoadClip(const char* path) {
     UISoundsController::ClipPointer clip = engine::Resources::Load<engine::AudioClip>(path);
-    if (!clip) engine::Log::Error(std::string("UISoundsController: no audio clip at \"") + path + "\"; it stays silent");
+    if (!clip)
+        engine::Log::Error(std::string("UISoundsController: no audio clip at \"") + path + "\"; it stays silent");
     return clip;
 }
 

@@ -32,7 +32,8 @@ void LinearMonster::OnCreated() {
     if (engine::Transform* body = Transform.Get()) {
         defaultPosition = body->Position();
     } else {
-        engine::Log::Error("LinearMonster on '" + Object().Name() + "': Transform is not set; the creature cannot walk");
+        engine::Log::Error("LinearMonster on '" + Object().Name() +
+                           "': Transform is not set; the creature cannot walk");
     }
 
     audioSource = GetComponent<engine::AudioSource>();
@@ -40,13 +41,15 @@ void LinearMonster::OnCreated() {
     if (engine::ClipAnimation* animation = anim.Get()) {
         animation->Clip = animation->GetClip(WALK_CLIP);
         if (!animation->Clip) {
-            engine::Log::Warning("LinearMonster on '" + Object().Name() + "': no clip named \"Walk\"; it walks unanimated");
+            engine::Log::Warning("LinearMonster on '" + Object().Name() +
+                                 "': no clip named \"Walk\"; it walks unanimated");
         }
     }
 
     whispers = engine::Resources::Load<engine::AudioClip>(WHISPERS_PATH);
     if (!whispers) {
-        engine::Log::Warning("LinearMonster on '" + Object().Name() + "': no clip at \"" + WHISPERS_PATH + "\"; it walks silently");
+        engine::Log::Warning("LinearMonster on '" + Object().Name() + "': no clip at \"" + WHISPERS_PATH +
+                             "\"; it walks silently");
     }
 }
 

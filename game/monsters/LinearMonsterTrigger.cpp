@@ -25,7 +25,8 @@ void LinearMonsterTrigger::Activate() {
     if (game::LinearMonster* monster = LinearMonster.Get()) {
         monster->Activate(StartPoint, TargetPoint);
     } else {
-        engine::Log::Error("LinearMonsterTrigger on '" + Object().Name() + "': LinearMonster is not set; no creature walks");
+        engine::Log::Error("LinearMonsterTrigger on '" + Object().Name() +
+                           "': LinearMonster is not set; no creature walks");
     }
 
     for (const engine::Ref<LinearMonsterTrigger>& relative : RelativeTriggers) {

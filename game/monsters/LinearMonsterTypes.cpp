@@ -9,8 +9,7 @@ namespace game {
 void RegisterLinearMonsterTypes() {
     using engine::TypeRegistry;
 
-    TypeRegistry::Register<LinearMonster>("LinearMonster")
-        .Field("Transform", &LinearMonster::Transform);
+    TypeRegistry::Register<LinearMonster>("LinearMonster").Field("Transform", &LinearMonster::Transform);
 
     TypeRegistry::Register<LinearMonsterTrigger>("LinearMonsterTrigger")
         .Field("RelativeTriggers", &LinearMonsterTrigger::RelativeTriggers)

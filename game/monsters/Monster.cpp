@@ -69,7 +69,9 @@ void Monster::OnFirstFrame() { StartSequence(FirstFrame()); }
 engine::Sequence Monster::FirstFrame() {
     if (engine::AudioSource* source = audioSource.Get()) {
         std::shared_ptr<engine::AudioClip> step = engine::Resources::Load<engine::AudioClip>(STEP_CLIP_PATH);
-        if (!step) engine::Log::Warning("Monster on '" + Object().Name() + "': no clip at \"" + STEP_CLIP_PATH + "\"; it walks silently");
+        if (!step)
+            engine::Log::Warning("Monster on '" + Object().Name() + "': no clip at \"" + STEP_CLIP_PATH +
+                                 "\"; it walks silently");
         source->SetClip(std::move(step));
     }
     SetAnimation(AnimationType::STAND_NO_MOVE);

@@ -58,7 +58,8 @@ void MonsterSpawner::OnDestroyed() {
         spawned->PlayerInOfSight.Unsubscribe(this, &MonsterSpawner::OnPlayerInMonsterVision);
     }
     EventManager::PlayerEnteredFinalRoomCorridor.Unsubscribe(this, &MonsterSpawner::Destroy);
-    if (subscribed) EventManager::PlayerUsedMonsterTrigger.Unsubscribe(this, &MonsterSpawner::OnPlayerUseMonsterCallTrigger);
+    if (subscribed)
+        EventManager::PlayerUsedMonsterTrigger.Unsubscribe(this, &MonsterSpawner::OnPlayerUseMonsterCallTrigger);
 }
 
 void MonsterSpawner::Destroy() { engine::SceneManager::Destroy(&Object()); }

@@ -17,7 +17,8 @@ void MonsterVoice::OnCreated() {
                              "Audio/Sounds/Monster/monster-growl_3"}) {
         if (auto growl = engine::Resources::Load<engine::AudioClip>(path)) growls.push_back(std::move(growl));
     }
-    if (!breath || growls.empty()) engine::Log::Warning("MonsterVoice on '" + Object().Name() + "': breath or growl clips missing");
+    if (!breath || growls.empty())
+        engine::Log::Warning("MonsterVoice on '" + Object().Name() + "': breath or growl clips missing");
     untilGrowl = MinGrowlInterval;
 }
 

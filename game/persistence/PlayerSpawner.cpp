@@ -15,7 +15,8 @@ void PlayerSpawner::OnFirstFrame() {
     // the first frame, so looking again now is still in time.
     if (runtimeDataHandler) return;
     if (!SubscribeToHandler()) {
-        engine::Log::Error("PlayerSpawner '" + Object().Name() + "': no RuntimeDataHandler in the scene; "
+        engine::Log::Error("PlayerSpawner '" + Object().Name() +
+                           "': no RuntimeDataHandler in the scene; "
                            "no player will be spawned");
     }
 }

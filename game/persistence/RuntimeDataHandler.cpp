@@ -19,11 +19,13 @@ constexpr int NewGameStartFloor = 3;
 }  // namespace
 
 void RuntimeDataHandler::OnCreated() {
-    EventManager::PlayerSpawn.Subscribe(this, static_cast<void (RuntimeDataHandler::*)()>(&RuntimeDataHandler::RenewData));
+    EventManager::PlayerSpawn.Subscribe(this,
+                                        static_cast<void (RuntimeDataHandler::*)()>(&RuntimeDataHandler::RenewData));
 }
 
 void RuntimeDataHandler::OnDestroyed() {
-    EventManager::PlayerSpawn.Unsubscribe(this, static_cast<void (RuntimeDataHandler::*)()>(&RuntimeDataHandler::RenewData));
+    EventManager::PlayerSpawn.Unsubscribe(this,
+                                          static_cast<void (RuntimeDataHandler::*)()>(&RuntimeDataHandler::RenewData));
 }
 
 void RuntimeDataHandler::OnFirstFrame() { StartSequence("ApplyAfterFirstFrame", ApplyAfterFirstFrame()); }
@@ -32,8 +34,9 @@ engine::Sequence RuntimeDataHandler::ApplyAfterFirstFrame() {
     co_await engine::EndOfFrame();
     saveLoadManager = engine::SceneManager::FindObjectOfType<SaveLoadManager>();
     if (!saveLoadManager) {
-        engine::Log::Warning("RuntimeDataHandler: no SaveLoadManager in the scenes; the save record is not applied "
-                             "and no player is spawned");
+        engine::Log::Warning(
+            "RuntimeDataHandler: no SaveLoadManager in the scenes; the save record is not applied "
+            "and no player is spawned");
         co_return;
     }
     RenewData();

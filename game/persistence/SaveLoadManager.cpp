@@ -20,15 +20,12 @@ namespace {
 SaveLoadManager::SaveResult ResultOf(bool written, int systemError) {
     if (written) return SaveLoadManager::SaveResult::Saved;
     switch (systemError) {
-    case ENOSPC:
-    case EDQUOT:
-        return SaveLoadManager::SaveResult::DiskFull;
-    case EROFS:
-    case EACCES:
-    case EPERM:
-        return SaveLoadManager::SaveResult::NotWritable;
-    default:
-        return SaveLoadManager::SaveResult::Failed;
+        case ENOSPC:
+        case EDQUOT: return SaveLoadManager::SaveResult::DiskFull;
+        case EROFS:
+        case EACCES:
+        case EPERM: return SaveLoadManager::SaveResult::NotWritable;
+        default: return SaveLoadManager::SaveResult::Failed;
     }
 }
 
@@ -36,20 +33,20 @@ SaveLoadManager::SaveResult ResultOf(bool written, int systemError) {
 
 const char* SaveLoadManager::FailureTextId(SaveResult result) {
     switch (result) {
-    case SaveResult::Saved: return "";
-    case SaveResult::DiskFull: return "save_failed_disk_full";
-    case SaveResult::NotWritable: return "save_failed_not_writable";
-    case SaveResult::Failed: break;
+        case SaveResult::Saved: return "";
+        case SaveResult::DiskFull: return "save_failed_disk_full";
+        case SaveResult::NotWritable: return "save_failed_not_writable";
+        case SaveResult::Failed: break;
     }
     return "save_failed";
 }
 
 const char* SaveLoadManager::Describe(SaveResult result) {
     switch (result) {
-    case SaveResult::Saved: return "saved";
-    case SaveResult::DiskFull: return "not saved: the disk is full";
-    case SaveResult::NotWritable: return "not saved: the save folder cannot be written";
-    case SaveResult::Failed: break;
+        case SaveResult::Saved: return "saved";
+        case SaveResult::DiskFull: return "not saved: the disk is full";
+        case SaveResult::NotWritable: return "not saved: the save folder cannot be written";
+        case SaveResult::Failed: break;
     }
     return "not saved";
 }
@@ -87,7 +84,8 @@ void SaveLoadManager::Load() {
 
 void SaveLoadManager::Save() {
     int systemError = 0;
-    const bool written = SavedDataFile::Write(savedDataPath, savedData, SavedDataFile::DefaultLibraryName(), &systemError);
+    const bool written =
+        SavedDataFile::Write(savedDataPath, savedData, SavedDataFile::DefaultLibraryName(), &systemError);
     Written.Raise(savedData.autoSaveIndex, ResultOf(written, systemError));
 }
 

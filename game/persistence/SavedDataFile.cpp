@@ -223,7 +223,8 @@ bool ReadPrimitiveValue(ByteReader& reader, const Member& member, std::uint8_t t
             return reader.ReadString(text, what);
         }
     }
-    return reader.Fail(start, "member " + member.Name + " has " + PrimitiveTypeName(type) + ", which a value cannot have");
+    return reader.Fail(start,
+                       "member " + member.Name + " has " + PrimitiveTypeName(type) + ", which a value cannot have");
 }
 
 // Only primitive members can be read or stepped over without following other objects.
@@ -265,7 +266,8 @@ private:
         std::uint8_t type = 0;
         reader.ReadByte(type, "the stream header");
         if (type != SerializedStreamHeader) {
-            return reader.Fail(0, "expected a stream header (record type 0), found record type " + std::to_string(type));
+            return reader.Fail(0,
+                               "expected a stream header (record type 0), found record type " + std::to_string(type));
         }
         std::int32_t headerId = 0;
         std::int32_t major = 0;
@@ -286,7 +288,8 @@ private:
             const std::size_t start = reader.Position();
             if (!reader.ReadByte(classRecordType, "the next record type")) return false;
             if (classRecordType != BinaryLibrary) {
-                if (classRecordType >= SystemClassWithMembers && classRecordType <= ClassWithMembersAndTypes) return true;
+                if (classRecordType >= SystemClassWithMembers && classRecordType <= ClassWithMembersAndTypes)
+                    return true;
                 return reader.Fail(start, "expected a library or class record, found record type " +
                                               std::to_string(classRecordType));
             }
@@ -302,15 +305,16 @@ private:
     }
 
     bool ReadClass(SavedData& data) {
-        const bool withTypes = classRecordType == ClassWithMembersAndTypes || classRecordType == SystemClassWithMembersAndTypes;
+        const bool withTypes =
+            classRecordType == ClassWithMembersAndTypes || classRecordType == SystemClassWithMembersAndTypes;
         const bool inLibrary = classRecordType == ClassWithMembersAndTypes || classRecordType == ClassWithMembers;
 
         const std::size_t idOffset = reader.Position();
         std::int32_t objectId = 0;
         if (!reader.ReadInt32(objectId, "the object id")) return false;
         if (objectId != rootId) {
-            return reader.Fail(idOffset, "the object has id " + std::to_string(objectId) + " but the header names root " +
-                                             std::to_string(rootId));
+            return reader.Fail(idOffset, "the object has id " + std::to_string(objectId) +
+                                             " but the header names root " + std::to_string(rootId));
         }
         const std::size_t nameOffset = reader.Position();
         std::string className;
@@ -398,8 +402,8 @@ private:
             std::uint8_t type = 0;
             if (!reader.ReadByte(type, "a member value record")) return false;
             if (type != MemberPrimitiveTyped) {
-                return reader.Fail(offset, "member " + member.Name + " has a value of record type " + std::to_string(type) +
-                                               ", expected a typed primitive (8)");
+                return reader.Fail(offset, "member " + member.Name + " has a value of record type " +
+                                               std::to_string(type) + ", expected a typed primitive (8)");
             }
             member.BinaryType = BinaryTypePrimitive;
             const std::size_t typeOffset = reader.Position();
@@ -419,7 +423,8 @@ private:
                                            std::to_string(type));
         }
         if (reader.Remaining() != 0) {
-            return reader.Fail(reader.Position(), std::to_string(reader.Remaining()) + " bytes of trailing data after the end of the stream");
+            return reader.Fail(reader.Position(), std::to_string(reader.Remaining()) +
+                                                      " bytes of trailing data after the end of the stream");
         }
         return true;
     }
@@ -447,7 +452,8 @@ std::string LoadExisting(const fs::path& path, const fs::file_status& status, Sa
                std::to_string(SavedDataFile::MaxFileBytes);
     }
     std::string failure;
-    const std::optional<std::string> content = engine::FileSystem::ReadFile(path, &failure, SavedDataFile::MaxFileBytes);
+    const std::optional<std::string> content =
+        engine::FileSystem::ReadFile(path, &failure, SavedDataFile::MaxFileBytes);
     if (!content) return failure.empty() ? "it vanished while being read" : failure;
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(content->data()), content->size());
     SavedDataFile::DecodeResult decoded = SavedDataFile::Decode(bytes);
@@ -508,8 +514,7 @@ bool SavedDataFile::Write(const std::filesystem::path& path, const SavedData& da
     const std::vector<std::uint8_t> bytes = Encode(data, libraryName);
     std::string failure;
     if (engine::FileSystem::WriteFileAtomically(
-            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &failure,
-            systemError)) {
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &failure, systemError)) {
         return true;
     }
     engine::Log::Error("Could not save " + path.string() + ": " + failure + "; the previous save is unchanged");
@@ -536,9 +541,9 @@ SavedDataFile::LoadResult SavedDataFile::Read(const std::filesystem::path& path)
     result.Outcome = LoadOutcome::Damaged;
     result.Data = SavedData{};
     std::string setAsideFailure;
-    result.SetAsidePath = engine::FileSystem::SetAside(path, "damaged", engine::FileSystem::CopyNames::AllNumbered,
-                                                       &setAsideFailure)
-                              .value_or(fs::path());
+    result.SetAsidePath =
+        engine::FileSystem::SetAside(path, "damaged", engine::FileSystem::CopyNames::AllNumbered, &setAsideFailure)
+            .value_or(fs::path());
     const std::string kept = result.SetAsidePath.empty() ? "could not move it aside: " + setAsideFailure
                                                          : "moved it to " + result.SetAsidePath.string();
     engine::Log::Warning("Save file " + path.string() + " is unreadable (" + result.Error + "); " + kept +

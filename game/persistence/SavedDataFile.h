@@ -35,7 +35,7 @@ public:
     struct LoadResult {
         SavedData Data;  // the record read, or a new default record
         LoadOutcome Outcome = LoadOutcome::Missing;
-        std::string Error;                    // set when Damaged
+        std::string Error;                   // set when Damaged
         std::filesystem::path SetAsidePath;  // where a damaged file went; empty if it stayed put
     };
 

@@ -23,7 +23,9 @@ engine::Transform& MakeMarker(const char* name, engine::Transform* parent, engin
 
 void CameraShaking::OnCreated() {
     cachedTransform = &GetTransform();
-    if (!Movement) engine::Log::Error("Null here: CameraShaking on '" + Object().Name() + "' has no Movement; the camera stays at rest");
+    if (!Movement)
+        engine::Log::Error("Null here: CameraShaking on '" + Object().Name() +
+                           "' has no Movement; the camera stays at rest");
     idlePosition = cachedTransform->LocalPosition();
 
     // Siblings of the camera, so they move with the body and die with the player's hierarchy.
@@ -39,7 +41,9 @@ void CameraShaking::OnCreated() {
     FloorRenderersController::EnterFloor.Subscribe(this, &CameraShaking::OnEnterFloor);
 }
 
-void CameraShaking::OnDestroyed() { FloorRenderersController::EnterFloor.Unsubscribe(this, &CameraShaking::OnEnterFloor); }
+void CameraShaking::OnDestroyed() {
+    FloorRenderersController::EnterFloor.Unsubscribe(this, &CameraShaking::OnEnterFloor);
+}
 
 void CameraShaking::OnEnterFloor(std::int32_t floor) {
     if (floor == 0) {

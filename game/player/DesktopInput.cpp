@@ -69,9 +69,8 @@ void DesktopInput::GetInput() {
     // its vertical share of the turn rate, made up here so both directions feel the same.
     const float perPixel = INPUT_STEP_DEGREES_PER_PIXEL / step;
     HorizontalRotation += TakeMouseTurn(pendingMotion.x, perPixel) + STICK_TURN * engine::Input::GetPadAxis("right x");
-    CameraVerticalRotation +=
-        TakeMouseTurn(pendingMotion.y, -invert * perPixel / PlayerMovement::VERTICAL_RATE_SHARE) -
-        invert * STICK_TURN * engine::Input::GetPadAxis("right y");
+    CameraVerticalRotation += TakeMouseTurn(pendingMotion.y, -invert * perPixel / PlayerMovement::VERTICAL_RATE_SHARE) -
+                              invert * STICK_TURN * engine::Input::GetPadAxis("right y");
 }
 
 }  // namespace game

@@ -27,10 +27,11 @@ enum class PlayerAction {
 // has always had (W S A D, Q E, T R, F, Escape). The arrow keys walk whatever the bindings are.
 class KeyBindings {
 public:
-    static constexpr std::array<PlayerAction, 10> ACTIONS{
-        PlayerAction::WalkForward, PlayerAction::WalkBack, PlayerAction::WalkLeft, PlayerAction::WalkRight,
-        PlayerAction::TurnLeft,    PlayerAction::TurnRight, PlayerAction::LookUp,  PlayerAction::LookDown,
-        PlayerAction::Use,         PlayerAction::Pause};
+    static constexpr std::array<PlayerAction, 10> ACTIONS{PlayerAction::WalkForward, PlayerAction::WalkBack,
+                                                          PlayerAction::WalkLeft,    PlayerAction::WalkRight,
+                                                          PlayerAction::TurnLeft,    PlayerAction::TurnRight,
+                                                          PlayerAction::LookUp,      PlayerAction::LookDown,
+                                                          PlayerAction::Use,         PlayerAction::Pause};
 
     // "walk-forward", "turn-left", "use", ...: the names used in data and in the preference keys.
     static std::string_view Name(PlayerAction action);

@@ -12,11 +12,9 @@ bool KeyboardInput::IsSupported() const {
     switch (engine::Application::Platform()) {
         case engine::RuntimePlatform::LinuxDesktop:
         case engine::RuntimePlatform::WindowsDesktop:
-        case engine::RuntimePlatform::MacDesktop:
-            return true;
+        case engine::RuntimePlatform::MacDesktop: return true;
         case engine::RuntimePlatform::Android:
-        case engine::RuntimePlatform::IPhone:
-            return false;
+        case engine::RuntimePlatform::IPhone: return false;
     }
     return false;
 }

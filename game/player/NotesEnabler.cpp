@@ -14,7 +14,8 @@ namespace game {
 
 void NotesEnabler::OnCreated() {
     camera = Object().GetComponent<engine::Camera>();
-    if (!camera) engine::Log::Error("Null here: NotesEnabler on '" + Object().Name() + "' has no Camera; notes stay unseen");
+    if (!camera)
+        engine::Log::Error("Null here: NotesEnabler on '" + Object().Name() + "' has no Camera; notes stay unseen");
     EventManager::OpenNote.Subscribe(this, &NotesEnabler::ShowNote);
     EventManager::CloseNote.Subscribe(this, &NotesEnabler::CloseNote);
     if (camera) {

@@ -338,7 +338,8 @@ void Player::OfferDoor(BaseDoor& door, game::UICanvas& canvas) {
     }
     if (IsGotKey && door.Object().CompareTag(FINAL_DOOR_TAG)) {
         doorOfferButton = ContextButton::Unlock;
-        doorOffer = canvas.Offer(ContextButton::Unlock, [this, target] { UnlockDoor(target); }, doorOffer);
+        doorOffer = canvas.Offer(
+            ContextButton::Unlock, [this, target] { UnlockDoor(target); }, doorOffer);
         return;
     }
     // A locked door is still offered: it refuses, and the player sees why.

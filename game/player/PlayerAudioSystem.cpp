@@ -78,7 +78,8 @@ void PlayerAudioSystem::OnCreated() {
 
 void PlayerAudioSystem::OnDestroyed() {
     EventManager::PlayerDeath.Unsubscribe(this, &PlayerAudioSystem::OnPlayerDeath);
-    EventManager::PlayerEnteredFinalRoomCorridor.Unsubscribe(this, &PlayerAudioSystem::OnPlayerEnteredFinalRoomCorridor);
+    EventManager::PlayerEnteredFinalRoomCorridor.Unsubscribe(this,
+                                                             &PlayerAudioSystem::OnPlayerEnteredFinalRoomCorridor);
     LinearMonsterTrigger::LinearMosnterTriggerActivated.Unsubscribe(
         this, &PlayerAudioSystem::PlayLinearMosnterTriggerActivationSound);
     EventManager::PlayerHadSeenNote.Unsubscribe(this, &PlayerAudioSystem::OnPlayerSeenNote);

@@ -43,7 +43,8 @@ engine::Sequence PlayerCamera::Fade(float fromAlpha, float toAlpha, std::functio
     float currentTime = 0.0f;
     while (currentTime < FadeTime) {
         currentTime += engine::Time::DeltaTime();
-        if (FadeImage) FadeImage->color = engine::Color::Lerp(startColor, endColor, engine::Clamp01(currentTime / FadeTime));
+        if (FadeImage)
+            FadeImage->color = engine::Color::Lerp(startColor, endColor, engine::Clamp01(currentTime / FadeTime));
         co_await engine::NextFrame();
     }
     if (onFinish) onFinish();

@@ -52,11 +52,14 @@ void PlayerCaster::CastNote() {
     }
     isCastingNote = true;
     const std::string noteId = note->NoteId;
-    noteOffer = canvas->Offer(ContextButton::View, [this, noteId] {
-        ReadNote(noteId);
-        if (game::UICanvas* shown = UICanvas.Get()) shown->HideViewButton();
-        isReadingNote = true;
-    }, noteOffer);
+    noteOffer = canvas->Offer(
+        ContextButton::View,
+        [this, noteId] {
+            ReadNote(noteId);
+            if (game::UICanvas* shown = UICanvas.Get()) shown->HideViewButton();
+            isReadingNote = true;
+        },
+        noteOffer);
 }
 
 void PlayerCaster::StopCastNoteIfWeCast() {
@@ -105,9 +108,12 @@ void PlayerCaster::CheckForCommodeDoor() {
     // door still aimed at gets it back.
     if (isCastingCommodeDoor && canvas->IsOffered(ContextButton::Interaction, commodeDoorOffer)) return;
     const engine::Ref<CommodeDoor> target(door);
-    commodeDoorOffer = canvas->Offer(ContextButton::Interaction, [target] {
-        if (CommodeDoor* pressed = target.Get()) pressed->InteractWith();
-    }, commodeDoorOffer);
+    commodeDoorOffer = canvas->Offer(
+        ContextButton::Interaction,
+        [target] {
+            if (CommodeDoor* pressed = target.Get()) pressed->InteractWith();
+        },
+        commodeDoorOffer);
     isCastingCommodeDoor = true;
 }
 
@@ -130,9 +136,12 @@ void PlayerCaster::CastViewObject() {
     isCastingViewObject = true;
     engine::Log::Info("cast view object");
     const std::string messageId = viewed->MessageId;
-    viewObjectOffer = canvas->Offer(ContextButton::View, [this, messageId] {
-        if (game::UICanvas* shown = UICanvas.Get()) shown->ShowMessagesByIDs({messageId});
-    }, viewObjectOffer);
+    viewObjectOffer = canvas->Offer(
+        ContextButton::View,
+        [this, messageId] {
+            if (game::UICanvas* shown = UICanvas.Get()) shown->ShowMessagesByIDs({messageId});
+        },
+        viewObjectOffer);
 }
 
 void PlayerCaster::StopCastViewObjectIfWeCast() {
@@ -153,12 +162,15 @@ void PlayerCaster::CheckForKey() {
     }
     isCastingKey = true;
     const engine::Ref<Key> target(key);
-    keyOffer = canvas->Offer(ContextButton::Interaction, [this, target] {
-        game::Player* player = Player.Get();
-        Key* taken = target.Get();
-        if (player == nullptr || taken == nullptr) return;
-        player->TakeKey(*taken);
-    }, keyOffer);
+    keyOffer = canvas->Offer(
+        ContextButton::Interaction,
+        [this, target] {
+            game::Player* player = Player.Get();
+            Key* taken = target.Get();
+            if (player == nullptr || taken == nullptr) return;
+            player->TakeKey(*taken);
+        },
+        keyOffer);
 }
 
 void PlayerCaster::StopCastKeyIfWeCast() {

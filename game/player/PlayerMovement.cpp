@@ -21,7 +21,8 @@ void PlayerMovement::OnCreated() {
     }
     // With no supported source the mover stays in place; it says so once and not every step.
     if (!input) {
-        engine::Log::Error("PlayerMovement on '" + Object().Name() + "': no supported movement input; the player stands still");
+        engine::Log::Error("PlayerMovement on '" + Object().Name() +
+                           "': no supported movement input; the player stands still");
     }
 
     MovementSpeed = engine::Preferences::GetInt("super-speed", 0) == 1 ? SUPER_SPEED : NORMAL_SPEED;
@@ -29,8 +30,11 @@ void PlayerMovement::OnCreated() {
     Transform = &GetTransform();
     player = GetComponent<Player>();
     body = GetComponent<engine::Rigidbody>();
-    if (!body) engine::Log::Error("Null here: PlayerMovement on '" + Object().Name() + "' has no Rigidbody; the body turns but does not walk");
-    if (!cameraTransform) engine::Log::Error("Null here: PlayerMovement on '" + Object().Name() + "' has no cameraTransform");
+    if (!body)
+        engine::Log::Error("Null here: PlayerMovement on '" + Object().Name() +
+                           "' has no Rigidbody; the body turns but does not walk");
+    if (!cameraTransform)
+        engine::Log::Error("Null here: PlayerMovement on '" + Object().Name() + "' has no cameraTransform");
 }
 
 void PlayerMovement::OnFirstFrame() {

@@ -88,7 +88,8 @@ void TouchScreenInput::RotationCalculating() {
                 const float dy = touch.deltaPosition.y;
                 // Dragging right turns right; dragging up looks up (pitch is positive downwards).
                 if (CountsAsDrag(dx)) {
-                    HorizontalRotation = engine::LerpUnclamped(HorizontalRotation, SignOf(dx) * std::sqrt(std::fabs(dx)), blend);
+                    HorizontalRotation =
+                        engine::LerpUnclamped(HorizontalRotation, SignOf(dx) * std::sqrt(std::fabs(dx)), blend);
                 }
                 if (CountsAsDrag(dy)) {
                     CameraVerticalRotation =
@@ -102,8 +103,7 @@ void TouchScreenInput::RotationCalculating() {
                 CameraVerticalRotation = engine::LerpUnclamped(CameraVerticalRotation, 0.0f, blend);
                 break;
             case engine::TouchPhase::Began:
-            case engine::TouchPhase::Canceled:
-                break;
+            case engine::TouchPhase::Canceled: break;
         }
     }
 }

@@ -19,7 +19,8 @@ engine::RectTransform* LayoutOf(const engine::Ref<engine::UiImage>& image) {
 
 void VirtualJoystick::OnFirstFrame() {
     backgroundJoystickImage = GetComponent<engine::UiImage>();
-    if (!backgroundJoystickImage) engine::Log::Error("Null here: VirtualJoystick on '" + Object().Name() + "' has no Image");
+    if (!backgroundJoystickImage)
+        engine::Log::Error("Null here: VirtualJoystick on '" + Object().Name() + "' has no Image");
     SetColors(notActiveColor);
 }
 

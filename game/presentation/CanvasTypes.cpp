@@ -4,8 +4,8 @@
 #include "game/presentation/AimMark.h"
 #include "game/presentation/ControlsHint.h"
 #include "game/presentation/PauseOnFocusLoss.h"
-#include "game/presentation/SoundCaptions.h"
 #include "game/presentation/PlatformOnly.h"
+#include "game/presentation/SoundCaptions.h"
 #include "game/presentation/UICanvas.h"
 
 namespace game {

@@ -43,7 +43,8 @@ std::string WithBoundKeys(std::string text) {
     while ((open = text.find('{', open)) != std::string::npos) {
         const std::size_t close = text.find('}', open);
         if (close == std::string::npos) break;
-        const std::optional<PlayerAction> action = KeyBindings::FromName(std::string_view(text).substr(open + 1, close - open - 1));
+        const std::optional<PlayerAction> action =
+            KeyBindings::FromName(std::string_view(text).substr(open + 1, close - open - 1));
         if (!action) {
             open = close + 1;
             continue;
@@ -60,9 +61,12 @@ std::string WithBoundKeys(std::string text) {
 void ControlsHint::RefreshTexts() {
     if (Title) Title->text = LocalizatonManager::Text("controls_title");
     if (Body) {
-        if (engine::Application::IsMobilePlatform()) Body->text = LocalizatonManager::Text("controls_body_phone");
-        else if (controllerInUse) Body->text = LocalizatonManager::Text("controls_body_pad");
-        else Body->text = WithBoundKeys(LocalizatonManager::Text("controls_body_desktop"));
+        if (engine::Application::IsMobilePlatform())
+            Body->text = LocalizatonManager::Text("controls_body_phone");
+        else if (controllerInUse)
+            Body->text = LocalizatonManager::Text("controls_body_pad");
+        else
+            Body->text = WithBoundKeys(LocalizatonManager::Text("controls_body_desktop"));
     }
     if (ButtonCaption) ButtonCaption->text = LocalizatonManager::Text("controls");
 }

@@ -80,10 +80,12 @@ engine::Sequence FinalCutScene::LookAtMonster() {
     if (camera && target) {
         const engine::Quaternion initial = camera->GetTransform().Rotation();
         const engine::Vector3 from = camera->GetTransform().Position();
-        const engine::Quaternion aim = engine::Quaternion::LookRotation(target->Position() - from, engine::Vector3::Up());
+        const engine::Quaternion aim =
+            engine::Quaternion::LookRotation(target->Position() - from, engine::Vector3::Up());
         float elapsed = 0.0f;
         do {
-            camera->GetTransform().SetRotation(engine::Quaternion::Nlerp(initial, aim, std::fmin(1.0f, TURN_SPEED * elapsed)));
+            camera->GetTransform().SetRotation(
+                engine::Quaternion::Nlerp(initial, aim, std::fmin(1.0f, TURN_SPEED * elapsed)));
             elapsed += engine::Time::DeltaTime();
             co_await engine::NextFrame();
         } while (camera && DegreesBetween(camera->GetTransform().Rotation(), aim) >= ARRIVED_DEGREES);

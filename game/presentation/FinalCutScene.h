@@ -20,7 +20,7 @@ class FinalCutScene : public engine::Component {
 public:
     // Half a second: the turn runs at twice the frame time's pace.
     static constexpr float TURN_SPEED = 2.0f;
-    static constexpr float WAIT_BEFORE_DOOR = 2.0f;      // seconds of scaled time
+    static constexpr float WAIT_BEFORE_DOOR = 2.0f;  // seconds of scaled time
     static constexpr float WAIT_BEFORE_SOUND = 0.7f;
     static constexpr float WAIT_BEFORE_BLACK = 1.0f;
     static constexpr float ARRIVED_DEGREES = 0.1f;

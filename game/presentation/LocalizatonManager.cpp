@@ -67,7 +67,8 @@ void LocalizatonManager::OnCreated() {
 
 void LocalizatonManager::Localize() {
     if (const std::optional<engine::SystemLanguage> forRun = engine::Application::LanguageForRun()) {
-        SelectedLanguage = LanguageFromName(engine::Preferences::GetString(LANGUAGE_PREFERENCE)).value_or(LANGUAGE::None);
+        SelectedLanguage =
+            LanguageFromName(engine::Preferences::GetString(LANGUAGE_PREFERENCE)).value_or(LANGUAGE::None);
         CurrentLanguage = *forRun == engine::SystemLanguage::Russian ? LANGUAGE::Ru : LANGUAGE::En;
         LoadLocalizedTexts();
         return;

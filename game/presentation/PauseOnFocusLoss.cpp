@@ -13,8 +13,11 @@ void PauseOnFocusLoss::OnCreated() {
 }
 
 bool PauseOnFocusLoss::PlayerIsPlaying() const {
-    const auto shown = [](const engine::Ref<engine::SceneObject>& panel) { return panel && panel->ActiveInHierarchy(); };
-    if (shown(canvas->PausePanel) || shown(canvas->Settings) || shown(canvas->DeathPanel) || shown(canvas->CloseNoteButton))
+    const auto shown = [](const engine::Ref<engine::SceneObject>& panel) {
+        return panel && panel->ActiveInHierarchy();
+    };
+    if (shown(canvas->PausePanel) || shown(canvas->Settings) || shown(canvas->DeathPanel) ||
+        shown(canvas->CloseNoteButton))
         return false;
     const engine::Button* pause = canvas->PauseButton.Get();
     return pause != nullptr && pause->Object().ActiveInHierarchy() && pause->IsInteractable();

@@ -114,7 +114,8 @@ engine::Sequence SlideShowController::SlideShowCoroutine(SlideShow show) {
     SetImageColor(emptyColor);
     SetCaptionAlpha(0.0f);
     for (SlideShowElement& element : show.Elements) {
-        const engine::SequenceHandle slide = StartSequence("ShowSlideShowElement", ShowSlideShowElement(std::move(element)));
+        const engine::SequenceHandle slide =
+            StartSequence("ShowSlideShowElement", ShowSlideShowElement(std::move(element)));
         co_await slide;
     }
     FinishShow();

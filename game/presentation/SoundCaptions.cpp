@@ -22,14 +22,10 @@ struct Caption {
 };
 
 constexpr std::array CAPTIONS{
-    Caption{"behind_you", "caption_behind_you", false},
-    Caption{"turn_around", "caption_turn_around", false},
-    Caption{"dont_turn", "caption_dont_turn", false},
-    Caption{"we_see_you", "caption_we_see_you", false},
-    Caption{"dark_whispers", "caption_whispers", false},
-    Caption{"laugh_", "caption_laugh", false},
-    Caption{"door_knock", "caption_knock", false},
-    Caption{"monster-step", "caption_steps", true},
+    Caption{"behind_you", "caption_behind_you", false},  Caption{"turn_around", "caption_turn_around", false},
+    Caption{"dont_turn", "caption_dont_turn", false},    Caption{"we_see_you", "caption_we_see_you", false},
+    Caption{"dark_whispers", "caption_whispers", false}, Caption{"laugh_", "caption_laugh", false},
+    Caption{"door_knock", "caption_knock", false},       Caption{"monster-step", "caption_steps", true},
     Caption{"monster-growl", "caption_growl", true},
 };
 

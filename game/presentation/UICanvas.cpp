@@ -411,7 +411,8 @@ void UICanvas::OnTextsChanged() {
     }
     if (PausePanel && PausePanel->ActiveSelf()) CaptionPausePanel();
     if (DeathPanel && DeathPanel->ActiveSelf()) ShowDeathPanel();
-    if (AutoSaveText && AutoSaveText->Object().ActiveSelf()) AutoSaveText->text = LocalizatonManager::Text("autosaving");
+    if (AutoSaveText && AutoSaveText->Object().ActiveSelf())
+        AutoSaveText->text = LocalizatonManager::Text("autosaving");
 }
 
 bool UICanvas::IsOffered(ContextButton which, const ButtonOffer& offer) const {
@@ -484,7 +485,8 @@ void UICanvas::ShowKeyMarks() {
         // The mark's round frame goes with its letter: an empty frame would look like a key.
         engine::Transform* frame = mark->GetTransform().Parent();
         if (frame == nullptr) continue;
-        if (engine::UiImage* image = frame->Object().GetComponent<engine::UiImage>()) image->SetEnabled(!mark->text.empty());
+        if (engine::UiImage* image = frame->Object().GetComponent<engine::UiImage>())
+            image->SetEnabled(!mark->text.empty());
         // A key of a longer name ("ESC", "SPACE") stretches the round frame so the name stays inside.
         if (auto* frameRect = frame->Object().GetComponent<engine::RectTransform>()) {
             const float letters = static_cast<float>(Utf16Length(mark->text));

@@ -13,7 +13,7 @@ namespace game {
 // stutters between full and a faint glow in irregular bursts, as a failing tube does.
 class CeilingLamp : public engine::Component {
 public:
-    std::int32_t Floor = -1;   // 0 to 3; -1 for a lamp that is always on (the stairwells)
+    std::int32_t Floor = -1;  // 0 to 3; -1 for a lamp that is always on (the stairwells)
     bool Flickers = false;
 
     bool IsLit() const { return lit; }
@@ -31,7 +31,7 @@ private:
     float fullIntensity = 0.0f;
     bool lit = true;
     bool dimmed = false;
-    float untilChange = 0.0f;   // seconds of scaled time
+    float untilChange = 0.0f;  // seconds of scaled time
 };
 
 }  // namespace game

@@ -20,7 +20,8 @@ void FPSCounter::OnFrame() {
     dt -= 1.0f / updateRate;
     // Whole frames; a rate that rounds to 0 shows no digits at all.
     const long rounded = std::lround(fps);
-    if (engine::Text* label = FPSText.Get()) label->text = "FPS: " + (rounded == 0 ? std::string() : std::to_string(rounded));
+    if (engine::Text* label = FPSText.Get())
+        label->text = "FPS: " + (rounded == 0 ? std::string() : std::to_string(rounded));
 }
 
 }  // namespace game

@@ -27,9 +27,13 @@ FloorRenderersController* FloorRenderersController::Instance() {
     return displacedInstance.Get();
 }
 
-void FloorRenderersController::RaiseEnterOnFloor(std::int32_t floor) { EventsExtensions::ActionSafeCall(EnterFloor, floor); }
+void FloorRenderersController::RaiseEnterOnFloor(std::int32_t floor) {
+    EventsExtensions::ActionSafeCall(EnterFloor, floor);
+}
 
-void FloorRenderersController::RaiseLeaveFloor(std::int32_t floor) { EventsExtensions::ActionSafeCall(LeaveFloor, floor); }
+void FloorRenderersController::RaiseLeaveFloor(std::int32_t floor) {
+    EventsExtensions::ActionSafeCall(LeaveFloor, floor);
+}
 
 void FloorRenderersController::OnCreated() {
     // The level holds one controller. A second one still registers and builds its map, but it
@@ -67,14 +71,16 @@ void FloorRenderersController::OnDestroyed() {
     renderersByFloor.clear();
 }
 
-std::vector<engine::Ref<engine::MeshRenderer>> FloorRenderersController::CollectRenderers(const FloorRenderers& floor) const {
+std::vector<engine::Ref<engine::MeshRenderer>> FloorRenderersController::CollectRenderers(
+    const FloorRenderers& floor) const {
     std::vector<engine::Ref<engine::MeshRenderer>> collected;
     // A renderer can lie under two parents of one floor (one parent inside another); it is
     // switched once all the same.
     auto take = [&collected](engine::SceneObject& object) {
         for (engine::MeshRenderer* renderer : object.GetComponents<engine::MeshRenderer>()) {
-            const bool known = std::any_of(collected.begin(), collected.end(),
-                                           [renderer](const engine::Ref<engine::MeshRenderer>& seen) { return seen == renderer; });
+            const bool known =
+                std::any_of(collected.begin(), collected.end(),
+                            [renderer](const engine::Ref<engine::MeshRenderer>& seen) { return seen == renderer; });
             if (!known) collected.emplace_back(renderer);
         }
     };
@@ -120,8 +126,8 @@ void FloorRenderersController::SwitchFloor(int floorIndex, bool drawn, const cha
 void FloorRenderersController::StartFloorEnabling(std::int32_t floor) {
     if (!IsFloor(floor)) {
         // Switching off every floor would leave the player in the dark; better to draw them all.
-        engine::Log::Error("FloorRenderersController on '" + Object().Name() + "': start floor " + std::to_string(floor) +
-                           " is not one of 0 to 3; every floor stays drawn");
+        engine::Log::Error("FloorRenderersController on '" + Object().Name() + "': start floor " +
+                           std::to_string(floor) + " is not one of 0 to 3; every floor stays drawn");
         return;
     }
     // The level data has every renderer on, so the start floor itself is left as it is.

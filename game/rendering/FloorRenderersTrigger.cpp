@@ -9,7 +9,8 @@ namespace game {
 void FloorRenderersTrigger::Activate() {
     FloorRenderersController* controller = FloorRenderersController::Instance();
     if (!controller) {
-        engine::Log::Error("FloorRenderersTrigger on '" + Object().Name() + "': no floor controller; the crossing is ignored");
+        engine::Log::Error("FloorRenderersTrigger on '" + Object().Name() +
+                           "': no floor controller; the crossing is ignored");
         return;
     }
     controller->EnableFloor(FloorToEnable);

@@ -9,7 +9,8 @@ namespace game {
 void PhysicsMaterials::SetMaterials() {
     engine::SceneManager::ForEachObject([this](engine::SceneObject& object) {
         if (!object.ActiveInHierarchy()) return;
-        if (engine::Collider* collider = object.GetComponent<engine::Collider>()) collider->SetSharedMaterial(EnvironmentMaterial);
+        if (engine::Collider* collider = object.GetComponent<engine::Collider>())
+            collider->SetSharedMaterial(EnvironmentMaterial);
     });
 }
 

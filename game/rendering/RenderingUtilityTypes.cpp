@@ -27,15 +27,19 @@ void RegisterRenderingUtilityTypes() {
         .Field("Player", &RenderOptimizer::Player)
         .Field("RenderersParent", &RenderOptimizer::RenderersParent)
         .Field("Renderers", &RenderOptimizer::Renderers)
-        .Setter<float>("DistanceToCalculateRenderers", [](RenderOptimizer& optimizer, float metres) {
-            // The range a level designer is given for this field.
-            optimizer.DistanceToCalculateRenderers = std::clamp(metres, RenderOptimizer::MIN_DISTANCE, RenderOptimizer::MAX_DISTANCE);
-        })
+        .Setter<float>("DistanceToCalculateRenderers",
+                       [](RenderOptimizer& optimizer, float metres) {
+                           // The range a level designer is given for this field.
+                           optimizer.DistanceToCalculateRenderers =
+                               std::clamp(metres, RenderOptimizer::MIN_DISTANCE, RenderOptimizer::MAX_DISTANCE);
+                       })
         .Method("EnableRenderersDependingOnDistance", &RenderOptimizer::EnableRenderersDependingOnDistance);
     TypeRegistry::Register<PhysicsMaterials>("PhysicsMaterials")
-        .Setter<engine::PhysicsMaterial>("EnvironmentMaterial", [](PhysicsMaterials& materials, engine::PhysicsMaterial material) {
-            materials.EnvironmentMaterial = std::make_shared<engine::PhysicsMaterial>(std::move(material));
-        })
+        .Setter<engine::PhysicsMaterial>("EnvironmentMaterial",
+                                         [](PhysicsMaterials& materials, engine::PhysicsMaterial material) {
+                                             materials.EnvironmentMaterial =
+                                                 std::make_shared<engine::PhysicsMaterial>(std::move(material));
+                                         })
         .Method("SetMaterials", &PhysicsMaterials::SetMaterials);
     TypeRegistry::Register<FPSCounter>("FPSCounter");
     TypeRegistry::Register<FSP_ContinuousRotation>("FSP_ContinuousRotation")

@@ -14,7 +14,8 @@ void ActivationMonsterCallTrigger::Initialize() {
         engine::Log::Error("Null here");
         return;
     }
-    for (MonsterCallTrigger* found : container->GetComponentsInChildren<MonsterCallTrigger>()) triggers.emplace_back(found);
+    for (MonsterCallTrigger* found : container->GetComponentsInChildren<MonsterCallTrigger>())
+        triggers.emplace_back(found);
 }
 
 void ActivationMonsterCallTrigger::OnFirstFrame() { SetIsTriggerInteractable(false); }

@@ -10,14 +10,16 @@ void PlaySoundOnFailedToOpenDoor::OnCreated() {
     isWorking = true;
     door = GetComponent<SingleDoor>();
     if (!door) {
-        engine::Log::Error("Null here: PlaySoundOnFailedToOpenDoor on '" + Object().Name() + "' has no SingleDoor beside it");
+        engine::Log::Error("Null here: PlaySoundOnFailedToOpenDoor on '" + Object().Name() +
+                           "' has no SingleDoor beside it");
         return;
     }
     door->FailedToOpen.Subscribe(this, &PlaySoundOnFailedToOpenDoor::OnFailedToOpenDoor);
 }
 
 void PlaySoundOnFailedToOpenDoor::OnDestroyed() {
-    if (SingleDoor* subscribed = door.Get()) subscribed->FailedToOpen.Unsubscribe(this, &PlaySoundOnFailedToOpenDoor::OnFailedToOpenDoor);
+    if (SingleDoor* subscribed = door.Get())
+        subscribed->FailedToOpen.Unsubscribe(this, &PlaySoundOnFailedToOpenDoor::OnFailedToOpenDoor);
 }
 
 void PlaySoundOnFailedToOpenDoor::OnFailedToOpenDoor() {

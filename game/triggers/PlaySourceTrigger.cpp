@@ -11,8 +11,9 @@ void PlaySourceTrigger::InvokeAction(engine::Collider& /*other*/) {
     engine::AudioSource* source = Source.Get();
     if (source == nullptr || source->Clip() == nullptr) {
         // Nothing to play and no clip length to wait for: the spent volume has no more use.
-        engine::Log::Warning("PlaySourceTrigger '" + Object().Name() + "': " +
-                             (source == nullptr ? "no Source" : "its Source has no clip") + "; the volume removes itself");
+        engine::Log::Warning("PlaySourceTrigger '" + Object().Name() +
+                             "': " + (source == nullptr ? "no Source" : "its Source has no clip") +
+                             "; the volume removes itself");
         engine::SceneManager::Destroy(&Object());
         return;
     }

@@ -14,7 +14,8 @@ void SoundTriggersController::OnFirstFrame() {
     } else {
         // A level started on its own makes its save manager in this same moment: play it as a
         // new game rather than guess at a checkpoint.
-        engine::Log::Warning("SoundTriggersController: no save manager yet; the level plays from the start (checkpoint 0)");
+        engine::Log::Warning(
+            "SoundTriggersController: no save manager yet; the level plays from the start (checkpoint 0)");
     }
     if (autoSaveIndex < MORGUE_PASSED_CHECKPOINT) return;
     if (PlaySourceTrigger* knife = MorgueKnifeSoundTrigger.Get()) engine::SceneManager::Destroy(&knife->Object());

@@ -25,7 +25,8 @@ void RegisterTriggerTypes() {
     using engine::TypeRegistry;
 
     // Level data may switch any volume off and on (a disabled volume hears nobody).
-    TypeRegistry::Register<AbstractActionTrigger>("AbstractActionTrigger").Method("SetEnabled", &engine::Component::SetEnabled);
+    TypeRegistry::Register<AbstractActionTrigger>("AbstractActionTrigger")
+        .Method("SetEnabled", &engine::Component::SetEnabled);
     TypeRegistry::Register<SimpleActionTrigger>("SimpleActionTrigger")
         .Inherits<AbstractActionTrigger>()
         .Field("Action", &SimpleActionTrigger::Action);

@@ -22,8 +22,10 @@ namespace {
 
 using game::ContextButton;
 
-constexpr const char* KEYS = R"({"id": "keys", "name": "Desktop Keys", "components": [{"type": "UseKey"}, {"type": "PauseKey"}]})";
-constexpr const char* EXIT_DOOR = R"x({"id": "exit", "template": "Door", "name": "wall_ark_1 (final door)", "tag": "FinalDoor",
+constexpr const char* KEYS =
+    R"({"id": "keys", "name": "Desktop Keys", "components": [{"type": "UseKey"}, {"type": "PauseKey"}]})";
+constexpr const char* EXIT_DOOR =
+    R"x({"id": "exit", "template": "Door", "name": "wall_ark_1 (final door)", "tag": "FinalDoor",
    "position": [0, 0, 2.0], "set": {"SingleDoor.IsLocked": true}})x";
 
 class DesktopKeysTest : public test::InteractionLevel {

@@ -95,8 +95,7 @@ TEST_F(GameLoopInWard, ARunLastsAsLongAsItsBoundsAndNoFrameMore) {
         ASSERT_TRUE(session.Start(options, error)) << error;
         app::HeadlessPlatform platform(options);
         app::GameLoop loop(options, session, platform);
-        while (loop.Frame()) {
-        }
+        while (loop.Frame()) {}
         EXPECT_EQ(loop.Frames(), c.expectedFrames);
         const auto ended = Time::TimeSinceStart();
         EXPECT_FALSE(loop.Frame()) << "a host that calls once more after the end";
@@ -128,8 +127,7 @@ std::pair<int, std::int64_t> PlayToTheEnd(app::Options options, app::Platform& p
     std::string error;
     EXPECT_TRUE(session.Start(options, error)) << error;
     app::GameLoop loop(options, session, platform);
-    while (loop.Frame()) {
-    }
+    while (loop.Frame()) {}
     const std::int64_t frames = loop.Frames();
     return {loop.Finish(), frames};
 }
@@ -143,7 +141,8 @@ TEST_F(GameLoopInWard, AFileTheRunCouldNotWriteFailsTheRun) {
         const char* line;
     };
     const Case cases[] = {
-        {"a recording", [](app::Options& o) { o.record = "/dev/full"; }, "the recording /dev/full: could not be written"},
+        {"a recording", [](app::Options& o) { o.record = "/dev/full"; },
+         "the recording /dev/full: could not be written"},
         {"frame times", [](app::Options& o) { o.frameTimes = "/dev/full"; }, "frame times could not be written whole"},
     };
     for (const Case& c : cases) {
@@ -173,8 +172,7 @@ TEST_F(GameLoopInWard, TheMonkeysQuitGoesBackToTheMenuAndTheRunGoesOn) {
     app::GameLoop loop(options, session, platform);
     for (int frame = 0; frame < 10; ++frame) ASSERT_TRUE(loop.Frame());
     Application::Quit();  // what the menu's Quit button does
-    while (loop.Frame()) {
-    }
+    while (loop.Frame()) {}
     EXPECT_EQ(loop.Frames(), 40);
     EXPECT_EQ(SceneManager::ActiveScene().Name(), "main-menu");
     EXPECT_EQ(loop.Finish(), 0);

@@ -28,7 +28,8 @@ TEST(LogFile, KeepsTheLastRunsOnlyAndLeavesOtherFilesAlone) {
     const fs::path folder = fs::temp_directory_path() / ("nightward-logs-" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
-    for (int day = 1; day <= 7; ++day) std::ofstream(folder / ("nightward-2026010" + std::to_string(day) + "-120000-1.log")) << "old\n";
+    for (int day = 1; day <= 7; ++day)
+        std::ofstream(folder / ("nightward-2026010" + std::to_string(day) + "-120000-1.log")) << "old\n";
     std::ofstream(folder / "notes.txt") << "mine\n";
 
     const fs::path path = app::StartLogFile(folder);

@@ -13,10 +13,11 @@ std::optional<app::Options> Parse(std::vector<const char*> args, std::string& er
 
 TEST(Options, ReadsEveryFlag) {
     std::string error;
-    const auto options = Parse({"--headless", "--frames", "30", "--seconds", "2.5", "--scene", "hospital", "--lang", "ru",
-                                "--platform", "mobile", "--data-dir", "/tmp/x", "--assets", "mods", "--screenshot",
-                                "shot.png", "--at-frame", "12", "--size", "800x600", "--fps", "--render-scale", "0.5"},
-                               error);
+    const auto options = Parse(
+        {"--headless", "--frames",   "30",     "--seconds",  "2.5",     "--scene",  "hospital",       "--lang",
+         "ru",         "--platform", "mobile", "--data-dir", "/tmp/x",  "--assets", "mods",           "--screenshot",
+         "shot.png",   "--at-frame", "12",     "--size",     "800x600", "--fps",    "--render-scale", "0.5"},
+        error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->headless);
     EXPECT_EQ(options->frames, 30);
@@ -101,12 +102,27 @@ TEST(Options, HelpFitsATerminalAndListsEveryFlag) {
 
 TEST(Options, RefusesBadInputWithAReason) {
     const std::vector<std::vector<const char*>> cases = {
-        {"--frames"}, {"--frames", "ten"}, {"--frames", "-3"}, {"--lang", "de"}, {"--platform", "console"},
-        {"--size", "big"}, {"--size", "10x10"}, {"--seconds", "soon"}, {"--seconds", "nan"}, {"--seconds", "inf"},
-        {"--render-scale", "0.1"}, {"--render-scale", "2"}, {"--render-scale", "nan"},
-        {"--at-frame", "0"}, {"--wat"}, {"--seed", "-1"}, {"--record"},
-        {"--autoplay", "ward", "--replay", "run.txt"}, {"--record", "run.txt", "--replay", "run.txt"},
-        {"--monkey", "--autoplay", "ward"}, {"--monkey", "--replay", "run.txt"},
+        {"--frames"},
+        {"--frames", "ten"},
+        {"--frames", "-3"},
+        {"--lang", "de"},
+        {"--platform", "console"},
+        {"--size", "big"},
+        {"--size", "10x10"},
+        {"--seconds", "soon"},
+        {"--seconds", "nan"},
+        {"--seconds", "inf"},
+        {"--render-scale", "0.1"},
+        {"--render-scale", "2"},
+        {"--render-scale", "nan"},
+        {"--at-frame", "0"},
+        {"--wat"},
+        {"--seed", "-1"},
+        {"--record"},
+        {"--autoplay", "ward", "--replay", "run.txt"},
+        {"--record", "run.txt", "--replay", "run.txt"},
+        {"--monkey", "--autoplay", "ward"},
+        {"--monkey", "--replay", "run.txt"},
     };
     for (const auto& args : cases) {
         std::string error;

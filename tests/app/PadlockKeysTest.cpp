@@ -26,7 +26,8 @@ protected:
     void SetUp() override {
         ResetEngineForTests();
         game::EventManager::ResetForTests();
-        Resources::SetRoots({std::string(NIGHTWARD_TEST_FIXTURES) + "/data", NIGHTWARD_ASSETS_DIR, NIGHTWARD_GENERATED_ASSETS_DIR});
+        Resources::SetRoots(
+            {std::string(NIGHTWARD_TEST_FIXTURES) + "/data", NIGHTWARD_ASSETS_DIR, NIGHTWARD_GENERATED_ASSETS_DIR});
         game::RegisterGameTypes();
         app::RegisterDesktopKeys();
         SceneFile::ClearCache();
@@ -49,7 +50,8 @@ protected:
     }
     static bool ViewOpen() {
         bool open = false;
-        SceneManager::ForEachObject([&open](SceneObject& object) { open = open || (object.Name() == "Lock" && object.ActiveInHierarchy()); });
+        SceneManager::ForEachObject(
+            [&open](SceneObject& object) { open = open || (object.Name() == "Lock" && object.ActiveInHierarchy()); });
         return open;
     }
 };

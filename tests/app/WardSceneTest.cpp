@@ -7,7 +7,6 @@
 
 #include <filesystem>
 
-#include "tests/TestWard.h"
 #include "app/DesktopKeys.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioService.h"
@@ -18,8 +17,8 @@
 #include "engine/data/SceneFile.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Light.h"
 #include "engine/platform/Application.h"
+#include "engine/render/Light.h"
 #include "engine/types/EngineTypes.h"
 #include "game/GameTypes.h"
 #include "game/core/EventManager.h"
@@ -30,6 +29,7 @@
 #include "game/player/PlayerMovement.h"
 #include "game/player/TouchScreenInput.h"
 #include "game/presentation/UICanvas.h"
+#include "tests/TestWard.h"
 
 using namespace engine;
 
@@ -60,7 +60,9 @@ protected:
     static void Frames(int count) {
         for (int i = 0; i < count; ++i) Engine::RunFrame(1.0f / 60.0f);
     }
-    static Rigidbody& Body() { return *SceneManager::FindObjectOfType<game::PlayerMovement>()->GetComponent<Rigidbody>(); }
+    static Rigidbody& Body() {
+        return *SceneManager::FindObjectOfType<game::PlayerMovement>()->GetComponent<Rigidbody>();
+    }
     static void Use() {
         ScriptedInput::Tap("f");
         Frames(1);
@@ -83,7 +85,8 @@ TEST_F(WardScene, APlayerWalksThroughDoorsAndReachesTheCheckpoint) {
     EXPECT_LT(Body().Position().z, 8.0f) << "the closed door stops the player";
     EXPECT_GT(Body().Position().z, 6.5f);
     int footsteps = 0;
-    for (const auto& sound : AudioService::Instance().StartedSounds()) footsteps += sound.clipName == "footstep" ? 1 : 0;
+    for (const auto& sound : AudioService::Instance().StartedSounds())
+        footsteps += sound.clipName == "footstep" ? 1 : 0;
     EXPECT_GE(footsteps, 4) << "walking sounds footsteps";
     EXPECT_GT(AudioListener::Volume(), 0.9f) << "the sound has faded in";
 
@@ -118,7 +121,9 @@ TEST_F(WardScene, APlayerWalksThroughDoorsAndReachesTheCheckpoint) {
 // The joystick is a phone's control: a desktop player never sees it; on a phone a thumb pushed
 // up on it walks the player down the corridor, and letting go stops the walk.
 TEST_F(WardScene, TheJoystickShowsOnPhonesOnlyAndWalksThePlayer) {
-    const auto joystickOfPlayer = [] { return SceneManager::FindObjectOfType<game::TouchScreenInput>()->joystick.Get(); };
+    const auto joystickOfPlayer = [] {
+        return SceneManager::FindObjectOfType<game::TouchScreenInput>()->joystick.Get();
+    };
     ASSERT_NE(joystickOfPlayer(), nullptr) << "the player's touch input has the canvas joystick";
     EXPECT_FALSE(joystickOfPlayer()->Object().ActiveInHierarchy());
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/TestWard.h"
 #include "app/Startup.h"
 #include "autoplay/Bot.h"
 #include "autoplay/MilestoneLog.h"
@@ -23,6 +22,7 @@
 #include "engine/types/EngineTypes.h"
 #include "game/core/EventManager.h"
 #include "game/doors/SingleDoor.h"
+#include "tests/TestWard.h"
 
 using namespace engine;
 
@@ -85,7 +85,8 @@ TEST_F(WardBot, ALockedDoorStopsTheRouteOnItsLegWithWhatTheBotSaw) {
     EXPECT_NE(line.find("last milestone 'locked door refused"), std::string::npos) << line;
     // Three tries at the door, each refused, as a player would try it.
     int refusals = 0;
-    for (const std::string& milestone : milestones) refusals += milestone.find("locked door refused") != std::string::npos;
+    for (const std::string& milestone : milestones)
+        refusals += milestone.find("locked door refused") != std::string::npos;
     EXPECT_EQ(refusals, 3);
 }
 

@@ -2,8 +2,8 @@
 // code asks for exists and decodes, sounds are audible, unclipped and of a length that fits their
 // use, pictures have their size and are not blank, and the generators are repeatable.
 #define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
 #include <stb/stb_image.h>
+#include <stb/stb_vorbis.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -228,16 +228,16 @@ std::vector<PictureUse> PictureUses() {
     std::vector<PictureUse> uses;
     for (int n = 1; n <= 4; ++n) uses.push_back({"SlideShow/StartSlideShow/" + std::to_string(n), 1280, 720});
     for (int n = 5; n <= 10; ++n) uses.push_back({"SlideShow/FinalSlideShow/" + std::to_string(n), 1280, 720});
-    for (const char* p : {"UI/Joystick/background", "UI/Joystick/pad", "UI/Buttons/frame", "UI/Buttons/frame_round",
-                          "UI/Blood/splash_1", "UI/Blood/splash_2", "UI/Blood/splash_3", "UI/autosave",
-                          "UI/Crosshair/normal", "UI/Crosshair/highlight", "UI/Padlock/ring_strip",
-                          "UI/Padlock/ring_dial"}) {
+    for (const char* p :
+         {"UI/Joystick/background", "UI/Joystick/pad", "UI/Buttons/frame", "UI/Buttons/frame_round",
+          "UI/Blood/splash_1", "UI/Blood/splash_2", "UI/Blood/splash_3", "UI/autosave", "UI/Crosshair/normal",
+          "UI/Crosshair/highlight", "UI/Padlock/ring_strip", "UI/Padlock/ring_dial"}) {
         uses.push_back({p, 32, 32});
     }
     for (const char* p : {"Textures/plaster", "Textures/hospital_floor", "Textures/morgue_tiles", "Textures/door",
-                          "Textures/metal", "Textures/concrete", "Textures/curtain", "Textures/wallpaper", "Textures/ceiling",
-                          "Textures/parquet", "Textures/cardboard", "Textures/photo", "Textures/blood_stain",
-                          "Textures/blood_pool", "Textures/scratches"}) {
+                          "Textures/metal", "Textures/concrete", "Textures/curtain", "Textures/wallpaper",
+                          "Textures/ceiling", "Textures/parquet", "Textures/cardboard", "Textures/photo",
+                          "Textures/blood_stain", "Textures/blood_pool", "Textures/scratches"}) {
         uses.push_back({p, 256, 256});
     }
     uses.push_back({"UI/Menu/shade", 256, 1});
@@ -297,14 +297,17 @@ TEST(GeneratedPictures, SurfaceTexturesTileWithoutASeam) {
     }
 }
 
-double AlphaAt(const Picture& p, int x, int y) { return p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4 + 3] / 255.0; }
+double AlphaAt(const Picture& p, int x, int y) {
+    return p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4 + 3] / 255.0;
+}
 
 // The mean alpha over a box of the picture given in shares of its size.
 double MeanAlpha(const Picture& p, double u0, double v0, double u1, double v1) {
     double sum = 0;
     int count = 0;
     for (int y = static_cast<int>(v0 * p.height); y < static_cast<int>(v1 * p.height); ++y) {
-        for (int x = static_cast<int>(u0 * p.width); x < static_cast<int>(u1 * p.width); ++x, ++count) sum += AlphaAt(p, x, y);
+        for (int x = static_cast<int>(u0 * p.width); x < static_cast<int>(u1 * p.width); ++x, ++count)
+            sum += AlphaAt(p, x, y);
     }
     return count ? sum / count : 0.0;
 }
@@ -333,7 +336,8 @@ TEST(GeneratedPictures, ADamageSplashDarkensTheRimsAndLeavesTheMiddleOfTheViewCl
         ASSERT_FALSE(p.rgba.empty());
         EXPECT_LT(MeanAlpha(p, 0.3, 0.3, 0.7, 0.7), 0.03) << "blood across the middle of the view";
         const double rims = (MeanAlpha(p, 0, 0, 0.08, 1) + MeanAlpha(p, 0.92, 0, 1, 1) + MeanAlpha(p, 0, 0, 1, 0.08) +
-                             MeanAlpha(p, 0, 0.92, 1, 1)) / 4;
+                             MeanAlpha(p, 0, 0.92, 1, 1)) /
+                            4;
         EXPECT_GT(rims, 0.3) << "too little at the rims to be felt";
     }
 }
@@ -441,21 +445,21 @@ TEST(Generators, TwoRunsGiveTheSameBytes) {
     const fs::path root = fs::temp_directory_path() / ("nightward-content-" + std::to_string(::getpid()));
     const fs::path a = root / "a", b = root / "b";
     for (const fs::path& dir : {a, b}) {
-        const std::string sounds = std::string("\"") + NIGHTWARD_SOUNDGEN + "\" --group effects-a --out \"" +
-                                   dir.string() + "\"";
+        const std::string sounds =
+            std::string("\"") + NIGHTWARD_SOUNDGEN + "\" --group effects-a --out \"" + dir.string() + "\"";
         const std::string voices = std::string("\"") + NIGHTWARD_SOUNDGEN + "\" --group voices --speech \"" +
                                    NIGHTWARD_ESPEAK_PROGRAM + "\" --out \"" + dir.string() + "\"";
-        const std::string pictures = std::string("\"") + NIGHTWARD_IMAGEGEN + "\" --group ui --out \"" +
-                                     dir.string() + "\"";
+        const std::string pictures =
+            std::string("\"") + NIGHTWARD_IMAGEGEN + "\" --group ui --out \"" + dir.string() + "\"";
         // The icons too, the scalable one among them: the package holds them.
-        const std::string icons = std::string("\"") + NIGHTWARD_IMAGEGEN + "\" --group icons --out \"" +
-                                  dir.string() + "\"";
+        const std::string icons =
+            std::string("\"") + NIGHTWARD_IMAGEGEN + "\" --group icons --out \"" + dir.string() + "\"";
         ASSERT_EQ(std::system(sounds.c_str()), 0);
         ASSERT_EQ(std::system(voices.c_str()), 0);
         ASSERT_EQ(std::system(pictures.c_str()), 0);
         // The hospital and its baked light, on as many threads as the machine has.
-        const std::string level = std::string("\"") + NIGHTWARD_LEVELGEN + "\" --group level --plan \"" + NIGHTWARD_ASSETS_DIR +
-                                  "/Level\" --out \"" + dir.string() + "\"";
+        const std::string level = std::string("\"") + NIGHTWARD_LEVELGEN + "\" --group level --plan \"" +
+                                  NIGHTWARD_ASSETS_DIR + "/Level\" --out \"" + dir.string() + "\"";
         ASSERT_EQ(std::system(icons.c_str()), 0);
         ASSERT_EQ(std::system(level.c_str()), 0);
     }

@@ -45,9 +45,8 @@ protected:
     }
     static bool Exists(const std::string& name) {
         bool found = false;
-        engine::SceneManager::ForEachObject([&](engine::SceneObject& object) {
-            found = found || (!object.IsDestroyed() && object.Name() == name);
-        });
+        engine::SceneManager::ForEachObject(
+            [&](engine::SceneObject& object) { found = found || (!object.IsDestroyed() && object.Name() == name); });
         return found;
     }
     template <class T>

@@ -21,7 +21,9 @@ namespace test {
 inline void SetMonsterOut(bool out) { game::MonsterSpawnerTestAccess::SetMonsterOut(out); }
 
 // Both flags agree, as they always must: the monster is out, or it is parked.
-inline bool MonsterIsOut() { return game::MonsterSpawner::isStandartMonsterEnabled && game::MonsterSpawner::IsMonsterEnabled(); }
+inline bool MonsterIsOut() {
+    return game::MonsterSpawner::isStandartMonsterEnabled && game::MonsterSpawner::IsMonsterEnabled();
+}
 inline bool MonsterIsParked() {
     return !game::MonsterSpawner::isStandartMonsterEnabled && !game::MonsterSpawner::IsMonsterEnabled();
 }

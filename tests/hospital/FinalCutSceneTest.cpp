@@ -60,7 +60,8 @@ TEST_F(FinalCutScene, TheClosetOpensOnTheMonsterAndThePlayersCameraTurnsOntoIt) 
     const Transform& eye = *SceneManager::FindObjectOfType<game::Player>()->Camera;
     const Vector3 toFace = SceneManager::Find("Face")->GetTransform().Position() - eye.Position();
     EXPECT_LT(Vector3::Angle(eye.Forward(), toFace), 3.0f) << "the player's camera looks at the monster";
-    EXPECT_EQ(Quaternion::Dot(noteCamera->GetTransform().Rotation(), noteCameraBefore), Quaternion::Dot(noteCameraBefore, noteCameraBefore))
+    EXPECT_EQ(Quaternion::Dot(noteCamera->GetTransform().Rotation(), noteCameraBefore),
+              Quaternion::Dot(noteCameraBefore, noteCameraBefore))
         << "the note view's camera stays as it was";
 
     auto* closet = SceneManager::Find("Closet Door")->GetComponent<game::SingleDoor>();

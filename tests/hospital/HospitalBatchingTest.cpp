@@ -34,7 +34,9 @@ protected:
         EXPECT_EQ(stats.Cameras.size(), 1u) << "only the player's camera at the start";
         return stats.Cameras.front();
     }
-    static RendererSet Drawn(const CameraStats& camera) { return {camera.VisibleRenderers.begin(), camera.VisibleRenderers.end()}; }
+    static RendererSet Drawn(const CameraStats& camera) {
+        return {camera.VisibleRenderers.begin(), camera.VisibleRenderers.end()};
+    }
     // What the player's camera would draw one by one: live mesh renderers with a mesh, on its
     // layers and in its view.
     RendererSet InView() {
@@ -44,7 +46,8 @@ protected:
         RendererSet seen;
         for (const MeshRenderer* mesh : SceneManager::FindObjectsOfType<MeshRenderer>()) {
             if (!mesh->IsActiveAndEnabled() || !mesh->DrawnMesh() || mesh->DrawnMesh()->Triangles.empty()) continue;
-            if (pass.Source->DrawsLayer(mesh->Object().Layer()) && frustum.Intersects(mesh->WorldBounds())) seen.insert(mesh);
+            if (pass.Source->DrawsLayer(mesh->Object().Layer()) && frustum.Intersects(mesh->WorldBounds()))
+                seen.insert(mesh);
         }
         return seen;
     }
@@ -65,11 +68,13 @@ TEST_F(HospitalBatching, TheSpawnViewDrawsTheSamePiecesInFewerDraws) {
     const CameraStats& view = PlayerView();
     const RendererSet inView = InView();
     const RendererSet drawn = Drawn(view);
-    for (const RendererComponent* piece : inView) EXPECT_TRUE(drawn.count(piece)) << piece->Object().Name() << " is not drawn";
+    for (const RendererComponent* piece : inView)
+        EXPECT_TRUE(drawn.count(piece)) << piece->Object().Name() << " is not drawn";
     EXPECT_EQ(drawn.size(), inView.size()) << "something out of view or switched off is drawn";
     EXPECT_EQ(view.VisibleRenderers.size(), drawn.size()) << "a piece is drawn twice";
     // The figure at the time of writing: 132 draws for 157 pieces.
-    EXPECT_LE(view.DrawCalls * 10, static_cast<int>(inView.size()) * 9) << view.DrawCalls << " draws for " << inView.size();
+    EXPECT_LE(view.DrawCalls * 10, static_cast<int>(inView.size()) * 9)
+        << view.DrawCalls << " draws for " << inView.size();
 }
 
 TEST_F(HospitalBatching, AFloorSwitchedOffDrawsNoneOfItsBatchesAndSwitchedOnDrawsThemWhole) {
@@ -144,9 +149,11 @@ TEST_F(HospitalBatching, NothingTheGameMovesAnimatesOrSwitchesAloneIsMerged) {
     };
     std::vector<Kept> kept = {{"the final monster", monster->GetComponentsInChildren<MeshRenderer>(true)},
                               {"the padlock close-up", padlock->GetComponentsInChildren<MeshRenderer>(true)},
-                              {"distance-culled", {}}, {"door leaves", {}}};
+                              {"distance-culled", {}},
+                              {"door leaves", {}}};
     for (const game::RenderOptimizer* optimizer : SceneManager::FindObjectsOfType<game::RenderOptimizer>()) {
-        for (const Ref<MeshRenderer>& culled : optimizer->RenderersToCalculateByDistance) kept[2].renderers.push_back(culled.Get());
+        for (const Ref<MeshRenderer>& culled : optimizer->RenderersToCalculateByDistance)
+            kept[2].renderers.push_back(culled.Get());
     }
     for (MeshRenderer* mesh : SceneManager::FindObjectsOfType<MeshRenderer>()) {
         if (mesh->Object().Layer() == Layers::NameToLayer("Doors")) kept[3].renderers.push_back(mesh);
@@ -160,11 +167,13 @@ TEST_F(HospitalBatching, NothingTheGameMovesAnimatesOrSwitchesAloneIsMerged) {
     // Batches lie under a floor or a stair shaft and never hold a piece that moves on its own.
     std::set<const Transform*> levelRoots;
     for (int floor = 0; floor < game::FloorRenderersController::FLOOR_COUNT; ++floor) {
-        for (const Ref<Transform>& parent : controller->FloorRenderersData[static_cast<std::size_t>(floor)].RenderersParents) {
+        for (const Ref<Transform>& parent :
+             controller->FloorRenderersData[static_cast<std::size_t>(floor)].RenderersParents) {
             levelRoots.insert(parent.Get());
         }
     }
-    for (const char* shaft : {"Main Stairs", "Service Stairs"}) levelRoots.insert(&SceneManager::Find(shaft)->GetTransform());
+    for (const char* shaft : {"Main Stairs", "Service Stairs"})
+        levelRoots.insert(&SceneManager::Find(shaft)->GetTransform());
     for (const StaticBatch* batch : StaticBatching::AllBatches()) {
         for (const MeshRenderer* member : batch->Members()) {
             EXPECT_TRUE(levelRoots.count(member->GetTransform().Root())) << member->Object().Name();

@@ -52,12 +52,18 @@ std::vector<PlacedProp> OneOfEachKind() {
             tools::Box footprint{{INFINITY, 0, INFINITY}, {-INFINITY, 0, -INFINITY}};
             for (const tools::PropPart& part : parts) {
                 if (part.box.max.y <= 0.05f) continue;  // papers on the floor: walked over
-                footprint.min = {std::min(footprint.min.x, part.box.min.x), 0, std::min(footprint.min.z, part.box.min.z)};
-                footprint.max = {std::max(footprint.max.x, part.box.max.x), 0, std::max(footprint.max.z, part.box.max.z)};
+                footprint.min = {std::min(footprint.min.x, part.box.min.x), 0,
+                                 std::min(footprint.min.z, part.box.min.z)};
+                footprint.max = {std::max(footprint.max.x, part.box.max.x), 0,
+                                 std::max(footprint.max.z, part.box.max.z)};
             }
             if (footprint.min.x > footprint.max.x) continue;
-            kinds[kind] = {kind, floor, {prop["at"][0].get<float>(), STOREY * static_cast<float>(floor) + prop.value("y", 0.0f), prop["at"][1].get<float>()},
-                           prop.value("yaw", 0.0f), footprint};
+            kinds[kind] = {kind,
+                           floor,
+                           {prop["at"][0].get<float>(), STOREY * static_cast<float>(floor) + prop.value("y", 0.0f),
+                            prop["at"][1].get<float>()},
+                           prop.value("yaw", 0.0f),
+                           footprint};
         }
     }
     std::vector<PlacedProp> list;
@@ -77,7 +83,7 @@ class HospitalFooting : public test::HospitalTest {
 protected:
     struct Walk {
         float lowest = INFINITY, highest = -INFINITY;  // of the feet, while `judged` held
-        std::vector<Vector3> path;  // the feet, every frame
+        std::vector<Vector3> path;                     // the feet, every frame
     };
     // Stands the body at `feet` turned to `yaw` and holds the forward key for `seconds`, judging
     // its height wherever `judged` says it should keep to the floor it started on.
@@ -128,8 +134,10 @@ TEST_F(HospitalFooting, TheBodyWalksIntoEveryKindOfFurnitureAndNeverClimbsIt) {
             Vector3 outward;  // in the prop's frame
             float reach;      // from its centre to its footprint's edge that way
         };
-        const Side sides[] = {{Vector3::Right(), prop.footprint.max.x - centre.x}, {Vector3::Left(), centre.x - prop.footprint.min.x},
-                              {Vector3::Forward(), prop.footprint.max.z - centre.z}, {Vector3::Back(), centre.z - prop.footprint.min.z}};
+        const Side sides[] = {{Vector3::Right(), prop.footprint.max.x - centre.x},
+                              {Vector3::Left(), centre.x - prop.footprint.min.x},
+                              {Vector3::Forward(), prop.footprint.max.z - centre.z},
+                              {Vector3::Back(), centre.z - prop.footprint.min.z}};
         int walked = 0, reached = 0;
         for (const Side& side : sides) {
             const Vector3 outward = turn * side.outward;
@@ -143,7 +151,8 @@ TEST_F(HospitalFooting, TheBodyWalksIntoEveryKindOfFurnitureAndNeverClimbsIt) {
             for (const Vector3& at : walk.path) closest = std::min(closest, DistanceToFootprint(prop, at));
             // A neighbour in a row or the wall behind may take the blow instead.
             reached += closest < 0.4f;
-            EXPECT_LT(walk.highest, prop.at.y + 0.08f) << "the body climbed it from " << side.outward.x << ", " << side.outward.z;
+            EXPECT_LT(walk.highest, prop.at.y + 0.08f)
+                << "the body climbed it from " << side.outward.x << ", " << side.outward.z;
             EXPECT_GT(walk.lowest, prop.at.y - 0.08f) << "the body fell from its floor beside it";
         }
         EXPECT_GT(walked, 0) << "no side of it to walk into: the test saw nothing of it";
@@ -171,7 +180,8 @@ TEST_F(HospitalFooting, NoLandingLetsTheBodyDropWhereNoFlightLeadsDown) {
             for (const float x : {xm + 0.5f, xm + 1.5f, x1 - 0.5f}) {
                 for (const float yaw : {180.0f, 160.0f, 200.0f}) {
                     const Walk walk = WalkFrom({x, y + 0.02f, z1 - 1.2f}, yaw, 4.0f, overEastHalf);
-                    EXPECT_GT(walk.lowest, y - 0.08f) << "dropped off the landing walking from x " << x << " at yaw " << yaw;
+                    EXPECT_GT(walk.lowest, y - 0.08f)
+                        << "dropped off the landing walking from x " << x << " at yaw " << yaw;
                 }
             }
         }
@@ -195,7 +205,8 @@ TEST_F(HospitalFooting, PressingIntoWallsCornersAndDoorsKeepsTheViewOutOfThem) {
     const float radius = body->Radius();
     for (const float aspect : {1280.0f / 720.0f, 720.0f / 1280.0f, 2400.0f / 1080.0f}) {
         const float halfHeight = camera->NearClipPlane * std::tan(camera->FieldOfView * 0.5f * 3.14159265f / 180.0f);
-        const float corner = std::sqrt(camera->NearClipPlane * camera->NearClipPlane + halfHeight * halfHeight * (1.0f + aspect * aspect));
+        const float corner = std::sqrt(camera->NearClipPlane * camera->NearClipPlane +
+                                       halfHeight * halfHeight * (1.0f + aspect * aspect));
         EXPECT_LT(corner, radius) << "the near plane reaches out of the body at aspect " << aspect;
     }
     struct Press {

@@ -109,8 +109,10 @@ TEST_F(HospitalLight, BedsShadeTheFloorAndEverySteadyLampLeavesItsPool) {
             // What it gives the floor straight below it in the open (the shader's fall-off), of
             // which the brightest of the floor within a metre and a half of its foot keeps at
             // least a third, shade and all.
-            const float height = at.y - STOREY * static_cast<float>(floor), x2 = height * height / (light.Range * light.Range);
-            const float open = (light.Tint.r + light.Tint.g + light.Tint.b) * light.Intensity * (1 - x2) * (1 - x2) / (1 + 4 * x2);
+            const float height = at.y - STOREY * static_cast<float>(floor),
+                        x2 = height * height / (light.Range * light.Range);
+            const float open =
+                (light.Tint.r + light.Tint.g + light.Tint.b) * light.Intensity * (1 - x2) * (1 - x2) / (1 + 4 * x2);
             float brightest = 0;
             for (const FloorPoint& p : surface) {
                 if ((p.at.x - at.x) * (p.at.x - at.x) + (p.at.z - at.z) * (p.at.z - at.z) < 1.5f * 1.5f) {
@@ -129,7 +131,9 @@ TEST_F(HospitalLight, BedsShadeTheFloorAndEverySteadyLampLeavesItsPool) {
 TEST_F(HospitalLight, DoorFramesCarryTheLightOfTheDoorwayTheyStandIn) {
     std::set<const Transform*> floors;
     for (int floor = 0; floor < game::FloorRenderersController::FLOOR_COUNT; ++floor) {
-        for (const Ref<Transform>& parent : game::FloorRenderersController::Instance()->FloorRenderersData[static_cast<std::size_t>(floor)].RenderersParents) {
+        for (const Ref<Transform>& parent : game::FloorRenderersController::Instance()
+                                                ->FloorRenderersData[static_cast<std::size_t>(floor)]
+                                                .RenderersParents) {
             floors.insert(parent.Get());
         }
     }

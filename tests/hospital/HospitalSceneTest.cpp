@@ -41,7 +41,8 @@ TEST_F(HospitalScene, EachStartRunsAMinuteWithoutAProblemLine) {
         SCOPED_TRACE("checkpoint " + std::to_string(checkpoint));
         Load(checkpoint);
         EXPECT_EQ(ProblemLines(), "") << "loading";
-        EXPECT_TRUE(Log::CapturedContains("read from \"hospital.navmesh\"")) << "the build's baked mesh fits every start";
+        EXPECT_TRUE(Log::CapturedContains("read from \"hospital.navmesh\""))
+            << "the build's baked mesh fits every start";
         const auto mesh = NavigationWorld::Generation();
         Frames(60 * 60);
         EXPECT_EQ(ProblemLines(), "") << "a minute of play";
@@ -86,9 +87,14 @@ TEST_F(HospitalScene, HoldsWhatTheGameFindsByNameTagAndLayer) {
     EXPECT_NE(exit->GetComponent<game::SingleDoor>(), nullptr);
     EXPECT_TRUE(exit->GetComponent<game::SingleDoor>()->IsLocked) << "the exit waits for its key";
 
-    const std::vector<std::pair<const char*, int>> layers = {{"Default", 0}, {"Ignore Raycast", 2}, {"Player", 9}, {"Doors", 10},
-                                                             {"LockPreview", 11}, {"FloorRenderersTrigger", 12},
-                                                             {"LinearMonsterTrigger", 13}, {"FinalRoomCorridor", 14}};
+    const std::vector<std::pair<const char*, int>> layers = {{"Default", 0},
+                                                             {"Ignore Raycast", 2},
+                                                             {"Player", 9},
+                                                             {"Doors", 10},
+                                                             {"LockPreview", 11},
+                                                             {"FloorRenderersTrigger", 12},
+                                                             {"LinearMonsterTrigger", 13},
+                                                             {"FinalRoomCorridor", 14}};
     for (const auto& [name, number] : layers) EXPECT_EQ(Layers::NameToLayer(name), number) << name;
 
     int floorVolumes = 0;
@@ -100,7 +106,8 @@ TEST_F(HospitalScene, HoldsWhatTheGameFindsByNameTagAndLayer) {
     ASSERT_NE(padlock, nullptr);
     EXPECT_EQ(padlock->Layer(), 11);
     bool combiLock = false;
-    SceneManager::ForEachObject([&combiLock](SceneObject& object) { combiLock = combiLock || object.Tag() == "CombiLock"; });
+    SceneManager::ForEachObject(
+        [&combiLock](SceneObject& object) { combiLock = combiLock || object.Tag() == "CombiLock"; });
     EXPECT_TRUE(combiLock) << "the padlock's close-up carries the tag its crosshair looks for";
 
     // What must stay hidden until its moment is no floor's: drawing a floor would show it.
@@ -140,9 +147,11 @@ TEST_F(HospitalScene, EveryTextIdAndNoteOfTheLevelIsThere) {
     ids.erase("");
     ASSERT_FALSE(ids.empty());
     for (const char* language : {"En", "Ru"}) {
-        const nlohmann::json texts = nlohmann::json::parse(*Resources::ReadText(std::string("Localization/") + language + "/Texts"));
+        const nlohmann::json texts =
+            nlohmann::json::parse(*Resources::ReadText(std::string("Localization/") + language + "/Texts"));
         std::string all = texts.dump();
-        for (const std::string& id : ids) EXPECT_NE(all.find("\"" + id + "\""), std::string::npos) << language << " has no text \"" << id << "\"";
+        for (const std::string& id : ids)
+            EXPECT_NE(all.find("\"" + id + "\""), std::string::npos) << language << " has no text \"" << id << "\"";
     }
     const auto* notes = SceneManager::FindObjectOfType<game::NotesEnabler>();
     ASSERT_NE(notes, nullptr) << "the note view";
@@ -198,7 +207,9 @@ TEST_F(HospitalScene, EachCheckpointResumesOnItsFloorWithTheRouteOpened) {
         for (const game::CeilingLamp* lamp : SceneManager::FindObjectsOfType<game::CeilingLamp>()) {
             EXPECT_EQ(lamp->IsLit(), lamp->Floor < 0 || lamp->Floor == c.floor) << lamp->Object().Name();
         }
-        const auto door = [](const char* id) { return SceneManager::Find(id) ? SceneManager::Find(id)->GetComponent<game::SingleDoor>() : nullptr; };
+        const auto door = [](const char* id) {
+            return SceneManager::Find(id) ? SceneManager::Find(id)->GetComponent<game::SingleDoor>() : nullptr;
+        };
         for (const char* id : c.unlocked) {
             ASSERT_NE(door(id), nullptr) << id;
             EXPECT_FALSE(door(id)->IsLocked) << id;
@@ -231,7 +242,8 @@ TEST_F(HospitalScene, TheNavigationMeshJoinsEveryFloor) {
         return found ? found->GetTransform().Position() : Vector3::Zero();
     };
     std::vector<std::pair<std::string, Vector3>> starts;
-    for (const char* spot : {"New Game Spawn", "Checkpoint 1 Spawn", "Checkpoint 2 Spawn", "Checkpoint 3 Spawn"}) starts.emplace_back(spot, at(spot));
+    for (const char* spot : {"New Game Spawn", "Checkpoint 1 Spawn", "Checkpoint 2 Spawn", "Checkpoint 3 Spawn"})
+        starts.emplace_back(spot, at(spot));
     int spawnPoints = 0;
     for (game::MonsterCallTrigger* call : SceneManager::FindObjectsOfType<game::MonsterCallTrigger>()) {
         for (const Transform* point : call->GetTransform().Children()) {
@@ -242,7 +254,8 @@ TEST_F(HospitalScene, TheNavigationMeshJoinsEveryFloor) {
     EXPECT_GE(spawnPoints, 4) << "the monster comes out on floor 0 and floor 2";
     for (const auto& [name, start] : starts) {
         for (const char* checkpoint : {"Checkpoint 1", "Checkpoint 2", "Checkpoint 3"}) {
-            EXPECT_EQ(mesh->FindPath(start, at(checkpoint)).Status, NavPathStatus::Complete) << name << " at " << start.x << "," << start.y << "," << start.z << " to " << checkpoint;
+            EXPECT_EQ(mesh->FindPath(start, at(checkpoint)).Status, NavPathStatus::Complete)
+                << name << " at " << start.x << "," << start.y << "," << start.z << " to " << checkpoint;
         }
     }
     // With the key the way goes on through the exit: the annex corridor, the final room and its cabinet.
@@ -254,7 +267,8 @@ TEST_F(HospitalScene, TheNavigationMeshJoinsEveryFloor) {
     ASSERT_NE(spawner, nullptr);
     const auto* monster = SceneManager::FindObjectOfType<game::Monster>();
     ASSERT_NE(monster, nullptr) << "the spawner made the monster";
-    EXPECT_LT(Vector3::Distance(monster->GetTransform().Position(), at("Monster Hide Point")), 1.0f) << "parked at its hide point";
+    EXPECT_LT(Vector3::Distance(monster->GetTransform().Position(), at("Monster Hide Point")), 1.0f)
+        << "parked at its hide point";
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "engine/core/Transform.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/GlRenderBackend.h"
 #include "engine/render/Image.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderWindow.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/CanvasSystem.h"
@@ -90,7 +90,10 @@ protected:
     static void DrawOnlyFloor(int floor) {
         auto* controller = game::FloorRenderersController::Instance();
         for (int other = 0; other < 4; ++other) {
-            if (other == floor) controller->EnableFloor(other); else controller->DisableFloor(other);
+            if (other == floor)
+                controller->EnableFloor(other);
+            else
+                controller->DisableFloor(other);
         }
         game::FloorRenderersController::RaiseEnterOnFloor(floor);
     }
@@ -112,13 +115,20 @@ TEST_F(HospitalView, EveryFloorIsDarkButReadable) {
     StartRenderer();
     Frames(200);  // past the fade-in and the start message
     const std::vector<Spot> spots = {
-        {"floor3_ward_306", 3, {44.0f, 0.05f, 9.0f}, 270}, {"floor3_corridor", 3, {38.0f, 0.05f, 10.0f}, 270},
-        {"floor3_ward_301", 3, {10.0f, 0.05f, 13.0f}, 0},  {"floor2_nurse_station", 2, {34.0f, 0.05f, 10.0f}, 0},
-        {"floor2_corridor", 2, {40.0f, 0.05f, 10.0f}, 270}, {"floor1_lobby", 1, {24.0f, 0.05f, 10.0f}, 20},
-        {"floor1_corridor", 1, {8.0f, 0.05f, 10.0f}, 90}, {"floor1_final_room", 1, {27.5f, 0.05f, 27.0f}, 270},
-        {"floor0_morgue", 0, {22.0f, 0.05f, 13.0f}, 10}, {"floor0_corridor", 0, {8.0f, 0.05f, 10.0f}, 90},
-        {"stairs_main", 2, {4.5f, 0.05f, 11.0f}, 180},  {"stairs_top_landing", 3, {3.8f, 0.05f, 11.2f}, 195},
-        {"floor3_blood_on_the_wall", 3, {24.0f, 0.05f, 9.6f}, 0}, {"floor2_padlocked_store", 2, {17.3f, 0.05f, 10.3f}, 0},
+        {"floor3_ward_306", 3, {44.0f, 0.05f, 9.0f}, 270},
+        {"floor3_corridor", 3, {38.0f, 0.05f, 10.0f}, 270},
+        {"floor3_ward_301", 3, {10.0f, 0.05f, 13.0f}, 0},
+        {"floor2_nurse_station", 2, {34.0f, 0.05f, 10.0f}, 0},
+        {"floor2_corridor", 2, {40.0f, 0.05f, 10.0f}, 270},
+        {"floor1_lobby", 1, {24.0f, 0.05f, 10.0f}, 20},
+        {"floor1_corridor", 1, {8.0f, 0.05f, 10.0f}, 90},
+        {"floor1_final_room", 1, {27.5f, 0.05f, 27.0f}, 270},
+        {"floor0_morgue", 0, {22.0f, 0.05f, 13.0f}, 10},
+        {"floor0_corridor", 0, {8.0f, 0.05f, 10.0f}, 90},
+        {"stairs_main", 2, {4.5f, 0.05f, 11.0f}, 180},
+        {"stairs_top_landing", 3, {3.8f, 0.05f, 11.2f}, 195},
+        {"floor3_blood_on_the_wall", 3, {24.0f, 0.05f, 9.6f}, 0},
+        {"floor2_padlocked_store", 2, {17.3f, 0.05f, 10.3f}, 0},
     };
     for (const Spot& spot : spots) {
         SCOPED_TRACE(spot.name);
@@ -149,7 +159,8 @@ TEST_F(HospitalView, AMessageLineStandsOutOfTheDark) {
     SceneManager::FindObjectOfType<game::UICanvas>()->ShowMessages({"Where am I? I have to get out of here."});
     Frames(60);
     ASSERT_TRUE(SceneManager::FindObjectOfType<game::UICanvas>()->Message);
-    EXPECT_EQ(SceneManager::FindObjectOfType<game::UICanvas>()->Message->text, "Where am I? I have to get out of here.");
+    EXPECT_EQ(SceneManager::FindObjectOfType<game::UICanvas>()->Message->text,
+              "Where am I? I have to get out of here.");
     const float with = BrightestOfMessageLine(Look(corridor));
     EXPECT_GT(with, 0.75f) << "the letters are bright";
     EXPECT_GT(with, without + 0.3f) << "and stand out from the lit floor behind them";
@@ -169,8 +180,9 @@ TEST_F(HospitalView, TheEndingsLastLitFrameShowsTheMonsterInTheMiddleOfTheView) 
         Vector3 fromCabinet;  // the player's feet
         float yaw;
     };
-    const std::vector<Stand> stands = {
-        {"ending_in_front", {0, 0, -1.05f}, 0}, {"ending_off_to_the_right", {0.7f, 0, -1.1f}, 335}, {"ending_stepped_back", {0, 0, -1.6f}, 0}};
+    const std::vector<Stand> stands = {{"ending_in_front", {0, 0, -1.05f}, 0},
+                                       {"ending_off_to_the_right", {0.7f, 0, -1.1f}, 335},
+                                       {"ending_stepped_back", {0, 0, -1.6f}, 0}};
     for (const Stand& stand : stands) {
         SCOPED_TRACE(stand.name);
         Load(3);
@@ -179,7 +191,8 @@ TEST_F(HospitalView, TheEndingsLastLitFrameShowsTheMonsterInTheMiddleOfTheView) 
         DrawOnlyFloor(1);
         SceneObject* cabinet = SceneManager::Find("Final Cabinet");
         ASSERT_NE(cabinet, nullptr);
-        PlayerBody().SetPositionAndRotation(cabinet->GetTransform().Position() + stand.fromCabinet + Vector3{0, 0.05f, 0},
+        PlayerBody().SetPositionAndRotation(cabinet->GetTransform().Position() + stand.fromCabinet +
+                                                Vector3{0, 0.05f, 0},
                                             Quaternion::Euler(0, stand.yaw, 0));
         Frames(20);
         auto* monster = SceneManager::Find("Final Monster")->GetComponentInChildren<MeshRenderer>(true);

@@ -41,7 +41,9 @@ struct Room {
         baker.AddLamp({lamp + offset, {0.8f, 0.8f, 0.8f}, 6.0f, 0.45f, ROOM});
         baker.BakeAll(1);  // nothing queued yet: readies the queries
     }
-    Color At(Vector3 point, Vector3 normal = Vector3::Up(), Vector3 inward = {}) { return baker.LightAt(point, normal, inward, {ROOM}); }
+    Color At(Vector3 point, Vector3 normal = Vector3::Up(), Vector3 inward = {}) {
+        return baker.LightAt(point, normal, inward, {ROOM});
+    }
 };
 
 TEST(LightBaker, ALampLightsWhatSeesItAsTheGameDoesAndNothingBehindAWall) {
@@ -122,7 +124,10 @@ TEST(LightBaker, APieceTurnedIntoPlaceBakesAsTheSamePieceBuiltInPlace) {
                 drawn.AddTurnedBox({local.min + at, local.max + at}, at, yaw, 1);
             }
             engine::Mesh mesh = drawn.TakeMesh();
-            if (turnedByQueue) room.baker.Queue(mesh, {ROOM}, at, yaw); else room.baker.Queue(mesh, {ROOM});
+            if (turnedByQueue)
+                room.baker.Queue(mesh, {ROOM}, at, yaw);
+            else
+                room.baker.Queue(mesh, {ROOM});
             room.baker.BakeAll(2);
             return mesh.BakedLight;
         };

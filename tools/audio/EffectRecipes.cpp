@@ -178,8 +178,8 @@ Signal Pickup(Rng& rng) {
     Signal s(1, 0.6);
     for (int i = 0; i < 7; ++i) {
         const double t = rng.Range(0.0, 0.32);
-        s.Mix(Synth::Metal(rng.Range(2700, 4300), {{1.0, 0.5, 0.22}, {2.32, 0.3, 0.14}, {4.25, 0.2, 0.09}, {6.63, 0.1, 0.06}},
-                           0.35),
+        s.Mix(Synth::Metal(rng.Range(2700, 4300),
+                           {{1.0, 0.5, 0.22}, {2.32, 0.3, 0.14}, {4.25, 0.2, 0.09}, {6.63, 0.1, 0.06}}, 0.35),
               t, static_cast<float>(rng.Range(0.4, 1.0)));
     }
     s.Mix(Synth::NoiseBurst(rng, 0.3, 0.01, 0.15, Kind::HighPass, 4000, 0.7), 0.0, 0.25f);
@@ -278,7 +278,8 @@ Signal MonsterStep(Rng& rng) {
 // under breath noise, both shaped by `envelope` seconds of swell.
 Signal ThroatRattle(Rng& rng, double seconds, double rateFrom, double rateTo, double formant) {
     Signal s(1, seconds);
-    Signal buzz = Synth::Creak(rng, seconds, {rateFrom, rateTo, rateFrom * 0.9}, {formant * 0.45, formant, formant * 2.3}, 0.6);
+    Signal buzz =
+        Synth::Creak(rng, seconds, {rateFrom, rateTo, rateFrom * 0.9}, {formant * 0.45, formant, formant * 2.3}, 0.6);
     s.Mix(buzz, 0.0, 0.9f);
     Signal air = Synth::NoiseBurst(rng, seconds, seconds * 0.35, seconds * 0.9, Kind::BandPass, formant * 1.6, 1.2);
     Synth::Tremolo(air, rateFrom * 0.5, 0.55);
@@ -397,7 +398,8 @@ Signal ClawScrape(Rng& rng) {
 
 Signal MetalBang(Rng& rng) {
     Signal s(1, 3.0);
-    s.Mix(Synth::Metal(140, {{1.0, 0.8, 2.2}, {2.76, 0.5, 1.5}, {5.4, 0.3, 0.9}, {8.93, 0.2, 0.5}, {13.34, 0.1, 0.3}}, 3.0),
+    s.Mix(Synth::Metal(140, {{1.0, 0.8, 2.2}, {2.76, 0.5, 1.5}, {5.4, 0.3, 0.9}, {8.93, 0.2, 0.5}, {13.34, 0.1, 0.3}},
+                       3.0),
           0.0, 1.0f);
     s.Mix(Synth::Thump(80, 45, 0.6, 0.4), 0.0, 0.8f);
     s.Mix(Synth::NoiseBurst(rng, 0.2, 0.001, 0.08, Kind::BandPass, 1500, 0.8), 0.0, 0.5f);
@@ -498,8 +500,7 @@ void EffectRecipes::Add(std::vector<SoundEntry>& e) {
     add("Audio/Sounds/Door_sounds/sound_door_fastClose", "effects-a", 0.9f, DoorSlam);
     add("Audio/Sounds/Door_sounds/sound_door_needKey", "effects-a", 0.92f, DoorNeedKey);
     add("Audio/Sounds/Door_sounds/sound_door_key_unlock", "effects-a", 0.92f, KeyUnlock);
-    add("Audio/Sounds/commode-door-open", "effects-a", 0.85f,
-        [](Rng& rng) { return DrawerSlide(rng, 0.7, false); });
+    add("Audio/Sounds/commode-door-open", "effects-a", 0.85f, [](Rng& rng) { return DrawerSlide(rng, 0.7, false); });
     add("Audio/Sounds/commode-door-close", "effects-a", 0.85f, [](Rng& rng) { return DrawerSlide(rng, 0.55, true); });
     add("Audio/Sounds/death", "effects-b", 0.8f, Death);
     add("Audio/Sounds/Interaction_sounds/sound_pickup", "effects-b", 0.7f, Pickup);

@@ -29,8 +29,8 @@ Signal Hall(const Signal& dry, float size, float wet, double tail) {
 }
 
 // Two pads of the same chord, one per side, with their own detuning: wide and slowly beating.
-void AddPad(Signal& mix, Rng& rng, const std::vector<int>& notes, double at, double seconds, double cutoff,
-            float gain, double attack, double release) {
+void AddPad(Signal& mix, Rng& rng, const std::vector<int>& notes, double at, double seconds, double cutoff, float gain,
+            double attack, double release) {
     std::vector<double> f;
     for (int n : notes) {
         f.push_back(Synth::Note(n));
@@ -118,8 +118,8 @@ Signal MonsterIntro(Rng& rng) {
     const double length = 1.2;
     Signal mix(2, length);
     Signal cluster(1, length);
-    cluster.Mix(Synth::Pad({Synth::Note(38), Synth::Note(39), Synth::Note(44), Synth::Note(45), Synth::Note(50)}, length,
-                           0.03, 0.1, 20, 1000, rng),
+    cluster.Mix(Synth::Pad({Synth::Note(38), Synth::Note(39), Synth::Note(44), Synth::Note(45), Synth::Note(50)},
+                           length, 0.03, 0.1, 20, 1000, rng),
                 0.0);
     Synth::Sweep(cluster, Kind::LowPass, 300, 5000, 0.9);
     mix.Mix(cluster, 0.0, 1.3f);
@@ -178,8 +178,15 @@ Signal FinalTheme(Rng& rng) {
     }
     AddPad(mix, rng, {26}, 0.0, total, 180, 0.5f, 0.01, 0.01);
     AddPiano(mix, rng,
-             {{1.0, 69, 3.0, 0.4}, {3.0, 67, 2.0, 0.3}, {5.0, 65, 3.0, 0.35}, {9.0, 65, 3.0, 0.4}, {11.0, 62, 3.0, 0.3},
-              {17.0, 62, 2.5, 0.4}, {19.0, 58, 3.0, 0.3}, {25.0, 61, 3.0, 0.35}, {27.0, 64, 2.0, 0.3},
+             {{1.0, 69, 3.0, 0.4},
+              {3.0, 67, 2.0, 0.3},
+              {5.0, 65, 3.0, 0.35},
+              {9.0, 65, 3.0, 0.4},
+              {11.0, 62, 3.0, 0.3},
+              {17.0, 62, 2.5, 0.4},
+              {19.0, 58, 3.0, 0.3},
+              {25.0, 61, 3.0, 0.35},
+              {27.0, 64, 2.0, 0.3},
               {29.0, 57, 4.0, 0.3}},
              0.6f);
     Signal out = Hall(mix, 0.88f, 0.35f, 0.0);

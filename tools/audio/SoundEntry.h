@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "tools/common/Rng.h"
 #include "tools/audio/Signal.h"
+#include "tools/common/Rng.h"
 
 namespace tools {
 
@@ -19,8 +19,8 @@ struct SoundContext {
 struct SoundEntry {
     std::string path;
     std::string group;
-    float peak = 0.89f;     // final peak, linear; below 1 so encoding never clips
-    float quality = 0.2f;   // Vorbis VBR quality
+    float peak = 0.89f;    // final peak, linear; below 1 so encoding never clips
+    float quality = 0.2f;  // Vorbis VBR quality
     std::function<Signal(Rng&, SoundContext&)> make;
 };
 

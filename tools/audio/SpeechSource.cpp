@@ -16,8 +16,7 @@ std::uint32_t ReadU32(const std::string& b, std::size_t at) {
 }
 
 std::uint16_t ReadU16(const std::string& b, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
-                                      static_cast<unsigned char>(b[at + 1]) << 8);
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
 std::string Quote(const std::string& s) {

@@ -13,7 +13,7 @@ public:
         std::string voice;  // e.g. "en+whisper", "ru+f3"
         std::string text;
         int wordsPerMinute = 140;
-        int pitch = 50;   // 0..99
+        int pitch = 50;  // 0..99
         int amplitude = 100;
     };
 

@@ -59,8 +59,8 @@ Signal Synth::Thump(double f0, double f1, double seconds, double decay, double a
     return s;
 }
 
-Signal Synth::NoiseBurst(Rng& rng, double seconds, double attack, double decay, Biquad::Kind kind,
-                         double frequency, double q) {
+Signal Synth::NoiseBurst(Rng& rng, double seconds, double attack, double decay, Biquad::Kind kind, double frequency,
+                         double q) {
     Signal s(1, seconds);
     auto& out = s.Channel(0);
     Biquad filter(kind, frequency, q);
@@ -76,7 +76,6 @@ Signal Synth::NoiseBurst(Rng& rng, double seconds, double attack, double decay, 
     }
     return s;
 }
-
 
 Signal Synth::Metal(double f, const std::vector<Partial>& partials, double seconds) {
     Signal s(1, seconds);

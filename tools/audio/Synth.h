@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "tools/audio/Biquad.h"
-#include "tools/common/Rng.h"
 #include "tools/audio/Signal.h"
+#include "tools/common/Rng.h"
 
 namespace tools {
 
@@ -16,8 +16,8 @@ public:
     // (`decay` = seconds to fall by 60 dB) after a short attack. Thumps, kicks, hearts.
     static Signal Thump(double f0, double f1, double seconds, double decay, double attack = 0.004);
     // White noise shaped by attack/decay, through a filter of the given kind.
-    static Signal NoiseBurst(Rng& rng, double seconds, double attack, double decay, Biquad::Kind kind,
-                             double frequency, double q);
+    static Signal NoiseBurst(Rng& rng, double seconds, double attack, double decay, Biquad::Kind kind, double frequency,
+                             double q);
     // Inharmonic partials (ratios to `f`, each with its own decay): bells, metal, keys.
     struct Partial {
         double ratio;
@@ -33,8 +33,8 @@ public:
                       double detuneCents, double cutoff, Rng& rng);
     // Friction: a train of stick-slip impulses whose rate follows `rates` (Hz, interpolated over
     // the length) into resonances `modes`: creaking hinges and drawers.
-    static Signal Creak(Rng& rng, double seconds, const std::vector<double>& rates,
-                        const std::vector<double>& modes, double roughness);
+    static Signal Creak(Rng& rng, double seconds, const std::vector<double>& rates, const std::vector<double>& modes,
+                        double roughness);
 
     // Runs `signal` through a filter in place.
     static void Filter(Signal& signal, Biquad::Kind kind, double frequency, double q, double gainDb = 0.0);

@@ -33,7 +33,8 @@ Signal Warble(const Signal& in, double rate, double depthSeconds) {
     auto& dst = out.Channel(0);
     for (std::size_t i = 0; i < dst.size(); ++i) {
         const double t = static_cast<double>(i) / Signal::SampleRate;
-        const double pos = static_cast<double>(i) - depthSeconds * Signal::SampleRate * (1.0 + std::sin(6.2831853 * rate * t));
+        const double pos =
+            static_cast<double>(i) - depthSeconds * Signal::SampleRate * (1.0 + std::sin(6.2831853 * rate * t));
         if (pos < 0.0) {
             continue;
         }

@@ -15,12 +15,18 @@ GeneratorArgs GeneratorArgs::Parse(int argc, char** argv, const char* tool, cons
                 std::fprintf(stderr, "%s: %s needs a value\n", tool, arg.c_str());
             }
         };
-        if (arg == "--out") value(args.out);
-        else if (arg == "--group") value(args.group);
-        else if (arg == extraFlag) value(args.extra);
-        else if (arg == "--stamp") value(args.stamp);
-        else if (arg == "--list") args.list = true;
-        else std::fprintf(stderr, "%s: unknown argument %s (ignored)\n", tool, arg.c_str());
+        if (arg == "--out")
+            value(args.out);
+        else if (arg == "--group")
+            value(args.group);
+        else if (arg == extraFlag)
+            value(args.extra);
+        else if (arg == "--stamp")
+            value(args.stamp);
+        else if (arg == "--list")
+            args.list = true;
+        else
+            std::fprintf(stderr, "%s: unknown argument %s (ignored)\n", tool, arg.c_str());
     }
     return args;
 }

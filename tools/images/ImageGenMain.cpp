@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
 
     std::vector<tools::ImageEntry> entries;
     for (int n = 1; n <= 10; ++n) {
-        const std::string path = std::string(n <= 4 ? "SlideShow/StartSlideShow/" : "SlideShow/FinalSlideShow/") +
-                                 std::to_string(n);
+        const std::string path =
+            std::string(n <= 4 ? "SlideShow/StartSlideShow/" : "SlideShow/FinalSlideShow/") + std::to_string(n);
         entries.push_back({path, "slides", tools::SlideArt::Width, tools::SlideArt::Height, false,
                            [n](tools::Canvas& c) { return tools::SlideArt::Draw(n, c); }});
     }
@@ -95,10 +95,12 @@ int main(int argc, char** argv) {
         const std::filesystem::path file = std::filesystem::path(args.out) / (e.path + (e.scalable ? ".svg" : ".png"));
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
-        std::unique_ptr<tools::Canvas> canvas = e.scalable ? std::make_unique<tools::Canvas>(e.width, e.height, file.string())
-                                                           : std::make_unique<tools::Canvas>(e.width, e.height, e.alpha);
+        std::unique_ptr<tools::Canvas> canvas = e.scalable
+                                                    ? std::make_unique<tools::Canvas>(e.width, e.height, file.string())
+                                                    : std::make_unique<tools::Canvas>(e.width, e.height, e.alpha);
         std::string error;
-        const bool saved = e.draw(*canvas) && (e.scalable ? canvas->FinishSvg(error) : canvas->SavePng(file.string(), error));
+        const bool saved =
+            e.draw(*canvas) && (e.scalable ? canvas->FinishSvg(error) : canvas->SavePng(file.string(), error));
         if (!saved) {
             std::fprintf(stderr, "imagegen: %s not made: %s\n", e.path.c_str(),
                          error.empty() ? "nothing drawn" : error.c_str());

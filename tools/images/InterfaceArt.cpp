@@ -107,7 +107,8 @@ bool BloodSplash(Canvas& c, std::uint64_t seed) {
         double x, length, width;
     };
     std::vector<Run> runs;
-    for (int i = 0; i < 6; ++i) runs.push_back({rng.Range(0.04, 0.96) * w, rng.Range(0.06, 0.26) * h, rng.Range(2.0, 6.0)});
+    for (int i = 0; i < 6; ++i)
+        runs.push_back({rng.Range(0.04, 0.96) * w, rng.Range(0.06, 0.26) * h, rng.Range(2.0, 6.0)});
     c.Flush();
     std::uint32_t* px = c.Pixels();
     const int stride = c.Stride();
@@ -121,13 +122,16 @@ bool BloodSplash(Canvas& c, std::uint64_t seed) {
                              std::clamp(1.0 - corner / 0.55, 0.0, 1.0) * (0.3 + 0.6 * n);
             for (const Run& run : runs) {
                 const double t = y / run.length;
-                if (t < 1.0 && std::abs(x - run.x - 4.0 * std::sin(y * 0.05 + run.x)) < run.width * (1.0 - 0.5 * t)) density = std::max(density, 1.0);
+                if (t < 1.0 && std::abs(x - run.x - 4.0 * std::sin(y * 0.05 + run.x)) < run.width * (1.0 - 0.5 * t))
+                    density = std::max(density, 1.0);
             }
             density += 0.25 * (f - 0.5);
             const double alpha = std::clamp((density - 0.45) / 0.4, 0.0, 1.0) * 0.9;
             const double thick = std::clamp(density - 0.8, 0.0, 0.6);
             const double r = (0.42 - 0.3 * thick) * (0.9 + 0.2 * f), g = 0.02 * (1.0 - thick), b = 0.02 * (1.0 - thick);
-            auto q = [alpha](double channel) { return static_cast<std::uint32_t>(std::clamp(channel * alpha, 0.0, 1.0) * 255.0 + 0.5); };
+            auto q = [alpha](double channel) {
+                return static_cast<std::uint32_t>(std::clamp(channel * alpha, 0.0, 1.0) * 255.0 + 0.5);
+            };
             px[y * stride + x] = q(1.0) << 24 | q(r) << 16 | q(g) << 8 | q(b);
         }
     }

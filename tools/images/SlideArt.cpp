@@ -467,134 +467,133 @@ bool SlideArt::Draw(int number, Canvas& canvas) {
     cairo_t* cr = canvas.Cr();
     Rng rng(0x51D3ull * static_cast<std::uint64_t>(number));
     switch (number) {
-    case 1: {  // the awakening: a ward at night, someone sitting up in bed
-        VerticalGradient(cr, 0, H, Rgb{0.07, 0.085, 0.09}, Rgb{0.025, 0.03, 0.03});
-        cairo_rectangle(cr, 0, 500, W, 220);
-        cairo_set_source_rgb(cr, 0.05, 0.055, 0.055);
-        cairo_fill(cr);
-        BarredWindow(cr, 760, 120, 300, 260);
-        LightBeam(cr, 760, 1060, 380, 380, 980, H, moonLight, 0.16);
-        Bed(cr, 380, 520, 480);
-        SittingPerson(cr, 470, 505, 1.15);
-        // an IV stand beside the bed
-        cairo_set_source_rgb(cr, 0.02, 0.02, 0.025);
-        cairo_set_line_width(cr, 5);
-        cairo_move_to(cr, 300, 630);
-        cairo_line_to(cr, 300, 230);
-        cairo_move_to(cr, 270, 240);
-        cairo_line_to(cr, 330, 240);
-        cairo_stroke(cr);
-        cairo_rectangle(cr, 312, 250, 26, 50);
-        cairo_set_source_rgba(cr, 0.3, 0.35, 0.35, 0.5);
-        cairo_fill(cr);
-        Fog(cr, 450, H, wallMid, 0.25);
-        break;
-    }
-    case 2: {  // the hospital: the corridor, most lamps dead
-        Corridor(cr, Perspective{W * 0.5, H * 0.47}, 6.0, 0b00101, rng);
-        Fog(cr, 250, H, Rgb{0.12, 0.14, 0.13}, 0.2);
-        break;
-    }
-    case 3: {  // the creature at the end of the corridor
-        Corridor(cr, Perspective{W * 0.55, H * 0.46}, 6.0, 0b00001, rng);
-        Creature(cr, W * 0.55, H * 0.63, 250, 0.8);
-        Fog(cr, 300, H, Rgb{0.1, 0.12, 0.11}, 0.25);
-        break;
-    }
-    case 4: {  // the way out: the chained exit
-        VerticalGradient(cr, 0, H, Rgb{0.06, 0.07, 0.07}, Rgb{0.02, 0.02, 0.02});
-        cairo_rectangle(cr, 0, 600, W, 120);
-        cairo_set_source_rgb(cr, 0.05, 0.05, 0.045);
-        cairo_fill(cr);
-        DoubleDoor(cr, 440, 210, 400, 390, 0, true);
-        Glow(cr, 640, 160, 200, bloodRed, 0.35);
-        cairo_rectangle(cr, 575, 135, 130, 48);
-        cairo_set_source_rgb(cr, 0.1, 0.02, 0.02);
-        cairo_fill(cr);
-        Text(cr, "EXIT", 640, 172, 34, Rgb{1.0, 0.25, 0.2}, 0.95);
-        Flashlight(cr, 640, 450, 380, 0.18);
-        Fog(cr, 400, H, wallMid, 0.2);
-        break;
-    }
-    case 5: {  // the key found in the flashlight's circle
-        VerticalGradient(cr, 0, H, Rgb{0.02, 0.022, 0.024}, Rgb{0.05, 0.055, 0.05});
-        Flashlight(cr, 640, 420, 420, 0.4);
-        for (int i = 0; i < 9; ++i) {  // floor tile joints
-            cairo_move_to(cr, 0, 260 + i * 60);
-            cairo_line_to(cr, W, 230 + i * 64);
-            cairo_move_to(cr, 60 + i * 150, H);
-            cairo_line_to(cr, 200 + i * 120, 200);
-        }
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
-        Key(cr, 560, 420, 1.4, -0.3);
-        for (int i = 0; i < 14; ++i) {  // dried blood drops
-            cairo_arc(cr, 720 + rng.Range(-140, 200), 470 + rng.Range(-60, 90), rng.Range(3, 14), 0, 2 * pi);
-            cairo_set_source_rgba(cr, 0.3, 0.02, 0.02, 0.8);
+        case 1: {  // the awakening: a ward at night, someone sitting up in bed
+            VerticalGradient(cr, 0, H, Rgb{0.07, 0.085, 0.09}, Rgb{0.025, 0.03, 0.03});
+            cairo_rectangle(cr, 0, 500, W, 220);
+            cairo_set_source_rgb(cr, 0.05, 0.055, 0.055);
             cairo_fill(cr);
-        }
-        break;
-    }
-    case 6: {  // the exit opens: light through the gap
-        VerticalGradient(cr, 0, H, Rgb{0.05, 0.06, 0.06}, Rgb{0.015, 0.015, 0.015});
-        cairo_rectangle(cr, 0, 600, W, 120);
-        cairo_set_source_rgb(cr, 0.04, 0.04, 0.04);
-        cairo_fill(cr);
-        DoubleDoor(cr, 440, 210, 400, 390, 70, false);
-        Glow(cr, 640, 400, 300, Rgb{0.85, 0.9, 0.95}, 0.3);
-        Fog(cr, 420, H, Rgb{0.3, 0.34, 0.36}, 0.15);
-        break;
-    }
-    case 7: {  // the final room: the cabinet with the last note
-        VerticalGradient(cr, 0, H, Rgb{0.045, 0.05, 0.05}, Rgb{0.02, 0.02, 0.02});
-        cairo_rectangle(cr, 0, 560, W, 160);
-        cairo_set_source_rgb(cr, 0.035, 0.035, 0.03);
-        cairo_fill(cr);
-        Cabinet(cr, 470, 250, 340, 330, 1.0);
-        Flashlight(cr, 640, 330, 300, 0.28);
-        Fog(cr, 420, H, wallMid, 0.18);
-        break;
-    }
-    case 8: {  // behind the door: it was waiting
-        VerticalGradient(cr, 0, H, Rgb{0.04, 0.045, 0.045}, Rgb{0.01, 0.01, 0.01});
-        cairo_rectangle(cr, 420, 90, 440, 630);
-        cairo_set_source_rgb(cr, 0.0, 0.0, 0.0);
-        cairo_fill(cr);
-        Creature(cr, 640, 760, 720, 1.0);
-        // the door leaf thrown open, seen edge-on
-        Quad(cr, 860, 90, 1010, 40, 1010, 720, 860, 720);
-        cairo_set_source_rgb(cr, 0.1, 0.11, 0.11);
-        cairo_fill(cr);
-        Flashlight(cr, 640, 300, 380, 0.12);
-        break;
-    }
-    case 9: {  // darkness, and the eyes
-        cairo_set_source_rgb(cr, 0.005, 0.005, 0.006);
-        cairo_paint(cr);
-        for (int i = 0; i < 2; ++i) {
-            const double x = 590 + i * 100;
-            Glow(cr, x, 340, 70, Rgb{0.9, 0.8, 0.7}, 0.45);
-            cairo_arc(cr, x, 340, 6, 0, 2 * pi);
-            cairo_set_source_rgba(cr, 1, 0.95, 0.9, 0.95);
+            BarredWindow(cr, 760, 120, 300, 260);
+            LightBeam(cr, 760, 1060, 380, 380, 980, H, moonLight, 0.16);
+            Bed(cr, 380, 520, 480);
+            SittingPerson(cr, 470, 505, 1.15);
+            // an IV stand beside the bed
+            cairo_set_source_rgb(cr, 0.02, 0.02, 0.025);
+            cairo_set_line_width(cr, 5);
+            cairo_move_to(cr, 300, 630);
+            cairo_line_to(cr, 300, 230);
+            cairo_move_to(cr, 270, 240);
+            cairo_line_to(cr, 330, 240);
+            cairo_stroke(cr);
+            cairo_rectangle(cr, 312, 250, 26, 50);
+            cairo_set_source_rgba(cr, 0.3, 0.35, 0.35, 0.5);
             cairo_fill(cr);
+            Fog(cr, 450, H, wallMid, 0.25);
+            break;
         }
-        for (int i = 0; i < 5; ++i) {  // scratches across the dark
-            cairo_move_to(cr, 160 + i * 28, 120 + i * 12);
-            cairo_curve_to(cr, 260 + i * 30, 300, 300 + i * 25, 450, 330 + i * 30, 640);
+        case 2: {  // the hospital: the corridor, most lamps dead
+            Corridor(cr, Perspective{W * 0.5, H * 0.47}, 6.0, 0b00101, rng);
+            Fog(cr, 250, H, Rgb{0.12, 0.14, 0.13}, 0.2);
+            break;
         }
-        cairo_set_source_rgba(cr, 0.35, 0.04, 0.03, 0.6);
-        cairo_set_line_width(cr, 6);
-        cairo_stroke(cr);
-        break;
-    }
-    case 10: {  // the end: the hospital from outside, one window still lit
-        Building(cr, rng);
-        Fog(cr, 480, H, Rgb{0.2, 0.24, 0.27}, 0.3);
-        break;
-    }
-    default:
-        return false;
+        case 3: {  // the creature at the end of the corridor
+            Corridor(cr, Perspective{W * 0.55, H * 0.46}, 6.0, 0b00001, rng);
+            Creature(cr, W * 0.55, H * 0.63, 250, 0.8);
+            Fog(cr, 300, H, Rgb{0.1, 0.12, 0.11}, 0.25);
+            break;
+        }
+        case 4: {  // the way out: the chained exit
+            VerticalGradient(cr, 0, H, Rgb{0.06, 0.07, 0.07}, Rgb{0.02, 0.02, 0.02});
+            cairo_rectangle(cr, 0, 600, W, 120);
+            cairo_set_source_rgb(cr, 0.05, 0.05, 0.045);
+            cairo_fill(cr);
+            DoubleDoor(cr, 440, 210, 400, 390, 0, true);
+            Glow(cr, 640, 160, 200, bloodRed, 0.35);
+            cairo_rectangle(cr, 575, 135, 130, 48);
+            cairo_set_source_rgb(cr, 0.1, 0.02, 0.02);
+            cairo_fill(cr);
+            Text(cr, "EXIT", 640, 172, 34, Rgb{1.0, 0.25, 0.2}, 0.95);
+            Flashlight(cr, 640, 450, 380, 0.18);
+            Fog(cr, 400, H, wallMid, 0.2);
+            break;
+        }
+        case 5: {  // the key found in the flashlight's circle
+            VerticalGradient(cr, 0, H, Rgb{0.02, 0.022, 0.024}, Rgb{0.05, 0.055, 0.05});
+            Flashlight(cr, 640, 420, 420, 0.4);
+            for (int i = 0; i < 9; ++i) {  // floor tile joints
+                cairo_move_to(cr, 0, 260 + i * 60);
+                cairo_line_to(cr, W, 230 + i * 64);
+                cairo_move_to(cr, 60 + i * 150, H);
+                cairo_line_to(cr, 200 + i * 120, 200);
+            }
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            Key(cr, 560, 420, 1.4, -0.3);
+            for (int i = 0; i < 14; ++i) {  // dried blood drops
+                cairo_arc(cr, 720 + rng.Range(-140, 200), 470 + rng.Range(-60, 90), rng.Range(3, 14), 0, 2 * pi);
+                cairo_set_source_rgba(cr, 0.3, 0.02, 0.02, 0.8);
+                cairo_fill(cr);
+            }
+            break;
+        }
+        case 6: {  // the exit opens: light through the gap
+            VerticalGradient(cr, 0, H, Rgb{0.05, 0.06, 0.06}, Rgb{0.015, 0.015, 0.015});
+            cairo_rectangle(cr, 0, 600, W, 120);
+            cairo_set_source_rgb(cr, 0.04, 0.04, 0.04);
+            cairo_fill(cr);
+            DoubleDoor(cr, 440, 210, 400, 390, 70, false);
+            Glow(cr, 640, 400, 300, Rgb{0.85, 0.9, 0.95}, 0.3);
+            Fog(cr, 420, H, Rgb{0.3, 0.34, 0.36}, 0.15);
+            break;
+        }
+        case 7: {  // the final room: the cabinet with the last note
+            VerticalGradient(cr, 0, H, Rgb{0.045, 0.05, 0.05}, Rgb{0.02, 0.02, 0.02});
+            cairo_rectangle(cr, 0, 560, W, 160);
+            cairo_set_source_rgb(cr, 0.035, 0.035, 0.03);
+            cairo_fill(cr);
+            Cabinet(cr, 470, 250, 340, 330, 1.0);
+            Flashlight(cr, 640, 330, 300, 0.28);
+            Fog(cr, 420, H, wallMid, 0.18);
+            break;
+        }
+        case 8: {  // behind the door: it was waiting
+            VerticalGradient(cr, 0, H, Rgb{0.04, 0.045, 0.045}, Rgb{0.01, 0.01, 0.01});
+            cairo_rectangle(cr, 420, 90, 440, 630);
+            cairo_set_source_rgb(cr, 0.0, 0.0, 0.0);
+            cairo_fill(cr);
+            Creature(cr, 640, 760, 720, 1.0);
+            // the door leaf thrown open, seen edge-on
+            Quad(cr, 860, 90, 1010, 40, 1010, 720, 860, 720);
+            cairo_set_source_rgb(cr, 0.1, 0.11, 0.11);
+            cairo_fill(cr);
+            Flashlight(cr, 640, 300, 380, 0.12);
+            break;
+        }
+        case 9: {  // darkness, and the eyes
+            cairo_set_source_rgb(cr, 0.005, 0.005, 0.006);
+            cairo_paint(cr);
+            for (int i = 0; i < 2; ++i) {
+                const double x = 590 + i * 100;
+                Glow(cr, x, 340, 70, Rgb{0.9, 0.8, 0.7}, 0.45);
+                cairo_arc(cr, x, 340, 6, 0, 2 * pi);
+                cairo_set_source_rgba(cr, 1, 0.95, 0.9, 0.95);
+                cairo_fill(cr);
+            }
+            for (int i = 0; i < 5; ++i) {  // scratches across the dark
+                cairo_move_to(cr, 160 + i * 28, 120 + i * 12);
+                cairo_curve_to(cr, 260 + i * 30, 300, 300 + i * 25, 450, 330 + i * 30, 640);
+            }
+            cairo_set_source_rgba(cr, 0.35, 0.04, 0.03, 0.6);
+            cairo_set_line_width(cr, 6);
+            cairo_stroke(cr);
+            break;
+        }
+        case 10: {  // the end: the hospital from outside, one window still lit
+            Building(cr, rng);
+            Fog(cr, 480, H, Rgb{0.2, 0.24, 0.27}, 0.3);
+            break;
+        }
+        default: return false;
     }
     canvas.Vignette(0.85);
     canvas.Grain(0xF11Aull + static_cast<std::uint64_t>(number), 3);

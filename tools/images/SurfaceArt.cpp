@@ -56,15 +56,18 @@ bool Plaster(Canvas& c) {
 bool MonsterSkin(Canvas& c) {
     // Dead, grey-yellow skin stretched thin: bruised blotches, dark veins branching under it and
     // grime in the creases.
-    const TileNoise blotch(size, 5, 31), vein(size, 8, 32), veinFine(size, 20, 33), pore(size, 96, 34), grime(size, 3, 35);
+    const TileNoise blotch(size, 5, 31), vein(size, 8, 32), veinFine(size, 20, 33), pore(size, 96, 34),
+        grime(size, 3, 35);
     const Color3 skin{0.58, 0.55, 0.46}, bruise{0.34, 0.27, 0.3}, veinColor{0.2, 0.17, 0.2};
     return Shade(c, [&](int x, int y) {
         const double b = blotch.Sample(x, y, 4), p = pore.Sample(x, y, 2), g = grime.Sample(x, y, 4);
         Color3 col = Mix(skin, bruise, std::clamp((b - 0.5) * 2.4, 0.0, 0.85));
         // Veins: where the noise crosses its middle, a thin dark line.
         const double v = std::abs(vein.Sample(x, y, 3) - 0.5), vf = std::abs(veinFine.Sample(x, y, 2) - 0.5);
-        if (v < 0.018) col = Mix(col, veinColor, 1.0 - v / 0.018);
-        else if (vf < 0.01) col = Mix(col, veinColor, 0.6 * (1.0 - vf / 0.01));
+        if (v < 0.018)
+            col = Mix(col, veinColor, 1.0 - v / 0.018);
+        else if (vf < 0.01)
+            col = Mix(col, veinColor, 0.6 * (1.0 - vf / 0.01));
         return Scale(col, 0.8 + 0.25 * p - 0.5 * std::max(0.0, g - 0.45));
     });
 }
@@ -294,7 +297,8 @@ void Splat(cairo_t* cr, Rng& rng, double cx, double cy, double radius, double sq
 void Spatter(cairo_t* cr, Rng& rng, double cx, double cy, double radius, int count) {
     for (int i = 0; i < count; ++i) {
         const double a = rng.Range(0, 2 * 3.14159265), d = radius * rng.Range(0.9, 1.8);
-        cairo_arc(cr, cx + std::cos(a) * d, cy + std::sin(a) * d, rng.Range(1.0, 5.0) * (1.9 - d / radius), 0, 2 * 3.14159265);
+        cairo_arc(cr, cx + std::cos(a) * d, cy + std::sin(a) * d, rng.Range(1.0, 5.0) * (1.9 - d / radius), 0,
+                  2 * 3.14159265);
         BloodColour(cr, rng, rng.Range(0.5, 0.85), 0.3);
         cairo_fill(cr);
     }
@@ -312,7 +316,8 @@ bool BloodStain(Canvas& c) {
         const double x = cx + rng.Range(-0.16, 0.16) * w, top = cy + rng.Range(0.0, 0.1) * w;
         const double length = rng.Range(0.12, 0.45) * w, width = rng.Range(3.0, 8.0);
         cairo_move_to(cr, x - width, top);
-        cairo_curve_to(cr, x - width * 0.7, top + length * 0.5, x - width * 0.4 + rng.Range(-3, 3), top + length * 0.8, x - width * 0.3, top + length);
+        cairo_curve_to(cr, x - width * 0.7, top + length * 0.5, x - width * 0.4 + rng.Range(-3, 3), top + length * 0.8,
+                       x - width * 0.3, top + length);
         cairo_line_to(cr, x + width * 0.3, top + length);
         cairo_curve_to(cr, x + width * 0.4, top + length * 0.8, x + width * 0.7, top + length * 0.5, x + width, top);
         cairo_close_path(cr);
@@ -333,7 +338,8 @@ bool BloodPool(Canvas& c) {
     for (int i = 0; i < 5; ++i) {
         const double y = cy + rng.Range(-0.08, 0.08) * w;
         cairo_move_to(cr, cx, y);
-        cairo_curve_to(cr, cx + w * 0.15, y + rng.Range(-10, 10), cx + w * 0.3, y + rng.Range(-20, 20), cx + w * rng.Range(0.36, 0.46), y + rng.Range(-25, 25));
+        cairo_curve_to(cr, cx + w * 0.15, y + rng.Range(-10, 10), cx + w * 0.3, y + rng.Range(-20, 20),
+                       cx + w * rng.Range(0.36, 0.46), y + rng.Range(-25, 25));
         cairo_set_line_width(cr, rng.Range(4.0, 14.0));
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         BloodColour(cr, rng, rng.Range(0.3, 0.55), 0.1);
@@ -357,8 +363,8 @@ bool Scratches(Canvas& c) {
             const double x = x0 + claw * w * 0.035, y = y0 + std::abs(claw - 1.5) * 8.0;
             for (const int pass : {0, 1}) {
                 cairo_move_to(cr, x, y);
-                cairo_curve_to(cr, x + slant * length * 0.3, y + length * 0.35, x + slant * length * 0.8, y + length * 0.7,
-                               x + slant * length, y + length * rng.Range(0.85, 1.0));
+                cairo_curve_to(cr, x + slant * length * 0.3, y + length * 0.35, x + slant * length * 0.8,
+                               y + length * 0.7, x + slant * length, y + length * rng.Range(0.85, 1.0));
                 if (pass == 0) {
                     cairo_set_source_rgba(cr, 0.86, 0.84, 0.78, 0.55);
                     cairo_set_line_width(cr, 9.0);

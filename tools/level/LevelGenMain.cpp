@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <deque>
 #include <map>
 #include <optional>
 #include <set>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -27,14 +27,14 @@
 
 namespace {
 
-using nlohmann::json;
 using engine::Vector3;
+using nlohmann::json;
 using tools::Box;
 using tools::MeshBucket;
 
-constexpr float WALL_HALF = 0.1f;     // each room's wall is 0.1 thick inside its rectangle, so two
-                                      // rooms side by side share a 0.2 wall
-constexpr float SLAB = 0.3f;          // floor slab under each room
+constexpr float WALL_HALF = 0.1f;  // each room's wall is 0.1 thick inside its rectangle, so two
+                                   // rooms side by side share a 0.2 wall
+constexpr float SLAB = 0.3f;       // floor slab under each room
 constexpr float CEILING_SLAB = 0.15f;
 constexpr float STEP_RISE = 0.2f;
 constexpr float TUBE_HALF_LENGTH = 0.45f;  // of a ceiling fitting's tubes, along x
@@ -101,13 +101,13 @@ struct Room {
     float x0, z0, x1, z1;
     std::string floorMaterial, wallMaterial, ceilingMaterial;
     bool floorSlab = true, ceilingSlab = true;
-    float y = 0.0f;   // metres above (below) its floor: a room out of everybody's way
+    float y = 0.0f;  // metres above (below) its floor: a room out of everybody's way
 };
 
 // Where a door or gap cuts the walls it stands in.
 struct Cut {
     float x, z, width, height;
-    bool alongX;   // the wall runs along x (a door turned 0 or 180)
+    bool alongX;  // the wall runs along x (a door turned 0 or 180)
 };
 
 // The level's meshes, grouped by the object that draws them. What collides or is walked on also
@@ -155,7 +155,8 @@ Placement LocalPlacement(const json& object, const std::string& where) {
     }
     if (object.contains("rotation")) {
         const std::vector<float> r = Numbers(object, "rotation", 3, where);
-        if (r[0] != 0.0f || r[2] != 0.0f) throw PlanError{where + ": only a turn about the vertical can be baked ('rotation' [0, yaw, 0])"};
+        if (r[0] != 0.0f || r[2] != 0.0f)
+            throw PlanError{where + ": only a turn about the vertical can be baked ('rotation' [0, yaw, 0])"};
         local.yaw = r[1];
     }
     if (object.contains("scale")) throw PlanError{where + ": a scaled object cannot be baked"};
@@ -171,7 +172,8 @@ public:
 
 private:
     float Tile(const std::string& material, const std::string& where) const {
-        if (!plan.materials.contains(material)) throw PlanError{where + ": no material '" + material + "' in building.json"};
+        if (!plan.materials.contains(material))
+            throw PlanError{where + ": no material '" + material + "' in building.json"};
         return Number(plan.materials[material], "tile", 2.0f);
     }
     json RendererFor(const std::string& material) const {
@@ -193,9 +195,10 @@ private:
     void AddLamps(Meshes& meshes, const json& floorPlan, const std::vector<Room>& rooms, const std::string& prefix,
                   int floor, const std::string& parent, float yOffset, const std::string& where);
     void AddShaft(const json& shaft, const std::map<int, std::vector<Cut>>& cutsByFloor);
-    void AddRailing(Meshes& meshes, const std::string& owner, float xFrom, float xTo, float y, float z, const std::string& where);
-    void AddNosing(Meshes& meshes, const std::string& owner, float xFrom, float xTo, float top, float edgeZ, int towards,
-                   const std::string& where);
+    void AddRailing(Meshes& meshes, const std::string& owner, float xFrom, float xTo, float y, float z,
+                    const std::string& where);
+    void AddNosing(Meshes& meshes, const std::string& owner, float xFrom, float xTo, float top, float edgeZ,
+                   int towards, const std::string& where);
     void AddDoors(const json& floorPlan, const std::string& parent, float yOffset, const std::string& where);
     void PassObjects(const json& list, const std::string& parent, float yOffset);
     void DressObject(json& object, const std::string& where);
@@ -234,13 +237,22 @@ std::vector<Room> LevelBuilder::ReadRooms(const json& floorPlan, const std::stri
         const std::string id = Text(r, "id");
         if (id.empty()) throw PlanError{where + ": a room without an id"};
         const std::vector<float> rect = Numbers(r, "rect", 4, where + ": room '" + id + "'");
-        if (rect[2] <= rect[0] || rect[3] <= rect[1]) throw PlanError{where + ": room '" + id + "': rect must be [x0, z0, x1, z1] with x1 > x0 and z1 > z0"};
-        Room room{id, Text(r, "name", id), rect[0], rect[1], rect[2], rect[3],
-                  Text(r, "floor", "lino"), Text(r, "walls", "plaster"), Text(r, "ceiling", "ceiling")};
+        if (rect[2] <= rect[0] || rect[3] <= rect[1])
+            throw PlanError{where + ": room '" + id + "': rect must be [x0, z0, x1, z1] with x1 > x0 and z1 > z0"};
+        Room room{id,
+                  Text(r, "name", id),
+                  rect[0],
+                  rect[1],
+                  rect[2],
+                  rect[3],
+                  Text(r, "floor", "lino"),
+                  Text(r, "walls", "plaster"),
+                  Text(r, "ceiling", "ceiling")};
         room.floorSlab = !r.value("noFloor", false);
         room.ceilingSlab = !r.value("noCeiling", false);
         room.y = Number(r, "y", 0.0f);
-        for (const std::string& m : {room.floorMaterial, room.wallMaterial, room.ceilingMaterial}) Tile(m, where + ": room '" + id + "'");
+        for (const std::string& m : {room.floorMaterial, room.wallMaterial, room.ceilingMaterial})
+            Tile(m, where + ": room '" + id + "'");
         rooms.push_back(room);
     }
     return rooms;
@@ -264,7 +276,8 @@ std::vector<Cut> LevelBuilder::ReadCuts(const json& floorPlan, const std::string
 
 // The doorways of `cuts` that stand in a wall running along x (alongX) or z from `a` to `b` on the
 // line `across`; `raise` lifts their tops for a wall whose foot lies below the floor.
-std::vector<tools::Opening> OpeningsIn(const std::vector<Cut>& cuts, bool alongX, float a, float b, float across, float raise) {
+std::vector<tools::Opening> OpeningsIn(const std::vector<Cut>& cuts, bool alongX, float a, float b, float across,
+                                       float raise) {
     std::vector<tools::Opening> openings;
     for (const Cut& cut : cuts) {
         if (cut.alongX != alongX) continue;
@@ -275,11 +288,12 @@ std::vector<tools::Opening> OpeningsIn(const std::vector<Cut>& cuts, bool alongX
     return openings;
 }
 
-void LevelBuilder::AddWall(Meshes& meshes, const std::string& owner, const std::string& material, bool alongX, float a, float b,
-                           float across0, float across1, float bottom, float top, float across,
+void LevelBuilder::AddWall(Meshes& meshes, const std::string& owner, const std::string& material, bool alongX, float a,
+                           float b, float across0, float across1, float bottom, float top, float across,
                            const std::vector<Cut>& cuts, unsigned drawnFaces, const std::string& where) {
     const float tile = Tile(material, where);
-    for (const Box& piece : tools::CutWall(alongX, a, b, across0, across1, bottom, top, OpeningsIn(cuts, alongX, a, b, across, 0.0f))) {
+    for (const Box& piece :
+         tools::CutWall(alongX, a, b, across0, across1, bottom, top, OpeningsIn(cuts, alongX, a, b, across, 0.0f))) {
         meshes.Drawn(owner, material).AddBox(piece, tile, drawnFaces);
         meshes.solid.AddBox(piece, tile);
     }
@@ -294,10 +308,10 @@ void LevelBuilder::AddRoom(Meshes& meshes, const Room& room, const std::vector<C
             FACE_ZPOS | FACE_XPOS | FACE_XNEG, at);
     AddWall(meshes, room.id, room.wallMaterial, true, room.x0, room.x1, room.z1 - t, room.z1, y0, h, room.z1, cuts,
             FACE_ZNEG | FACE_XPOS | FACE_XNEG, at);
-    AddWall(meshes, room.id, room.wallMaterial, false, room.z0 + t, room.z1 - t, room.x0, room.x0 + t, y0, h, room.x0, cuts,
-            FACE_XPOS | FACE_ZPOS | FACE_ZNEG, at);
-    AddWall(meshes, room.id, room.wallMaterial, false, room.z0 + t, room.z1 - t, room.x1 - t, room.x1, y0, h, room.x1, cuts,
-            FACE_XNEG | FACE_ZPOS | FACE_ZNEG, at);
+    AddWall(meshes, room.id, room.wallMaterial, false, room.z0 + t, room.z1 - t, room.x0, room.x0 + t, y0, h, room.x0,
+            cuts, FACE_XPOS | FACE_ZPOS | FACE_ZNEG, at);
+    AddWall(meshes, room.id, room.wallMaterial, false, room.z0 + t, room.z1 - t, room.x1 - t, room.x1, y0, h, room.x1,
+            cuts, FACE_XNEG | FACE_ZPOS | FACE_ZNEG, at);
     if (room.floorSlab) {
         const Box slab{{room.x0, y0 - SLAB, room.z0}, {room.x1, y0, room.z1}};
         meshes.Drawn(room.id, room.floorMaterial).AddBox(slab, Tile(room.floorMaterial, at), FACE_YPOS);
@@ -317,8 +331,8 @@ const Room* RoomAt(const std::vector<Room>& rooms, float x, float z) {
     return nullptr;
 }
 
-void LevelBuilder::AddProps(Meshes& meshes, const json& floorPlan, const std::vector<Room>& rooms, const std::string& prefix,
-                            const std::string& where) {
+void LevelBuilder::AddProps(Meshes& meshes, const json& floorPlan, const std::vector<Room>& rooms,
+                            const std::string& prefix, const std::string& where) {
     if (!floorPlan.contains("props")) return;
     for (const json& p : floorPlan["props"]) {
         const std::string kind = Text(p, "kind");
@@ -353,22 +367,28 @@ void LevelBuilder::AddProps(Meshes& meshes, const json& floorPlan, const std::ve
     }
 }
 
-void LevelBuilder::AddLamps(Meshes& meshes, const json& floorPlan, const std::vector<Room>& rooms, const std::string& prefix,
-                            int floor, const std::string& parent, float yOffset, const std::string& where) {
+void LevelBuilder::AddLamps(Meshes& meshes, const json& floorPlan, const std::vector<Room>& rooms,
+                            const std::string& prefix, int floor, const std::string& parent, float yOffset,
+                            const std::string& where) {
     if (!floorPlan.contains("lamps")) return;
     int index = 0;
     for (const json& l : floorPlan["lamps"]) {
         const std::vector<float> at = Numbers(l, "at", 2, where + ": lamp " + std::to_string(index));
         const std::string mode = Text(l, "mode", "steady");
-        if (mode != "steady" && mode != "flicker" && mode != "dead") throw PlanError{where + ": lamp mode '" + mode + "' (steady, flicker or dead)"};
+        if (mode != "steady" && mode != "flicker" && mode != "dead")
+            throw PlanError{where + ": lamp mode '" + mode + "' (steady, flicker or dead)"};
         const float ceiling = Number(l, "y", plan.ceiling);
         const Room* room = RoomAt(rooms, at[0], at[1]);
         const std::string owner = room ? room->id : prefix + "props";
         const char* material = mode == "dead" ? "lamp_dead" : "lamp_lit";
         const float tile = Tile(material, where);
         // The tube fitting: a housing with its diffuser under the ceiling.
-        meshes.Drawn(owner, "metal").AddBox({{at[0] - 0.65f, ceiling - 0.08f, at[1] - 0.16f}, {at[0] + 0.65f, ceiling, at[1] + 0.16f}}, Tile("metal", where));
-        meshes.Drawn(owner, material).AddBox({{at[0] - 0.6f, ceiling - 0.1f, at[1] - 0.12f}, {at[0] + 0.6f, ceiling - 0.08f, at[1] + 0.12f}}, tile, tools::FACE_YNEG);
+        meshes.Drawn(owner, "metal")
+            .AddBox({{at[0] - 0.65f, ceiling - 0.08f, at[1] - 0.16f}, {at[0] + 0.65f, ceiling, at[1] + 0.16f}},
+                    Tile("metal", where));
+        meshes.Drawn(owner, material)
+            .AddBox({{at[0] - 0.6f, ceiling - 0.1f, at[1] - 0.12f}, {at[0] + 0.6f, ceiling - 0.08f, at[1] + 0.12f}},
+                    tile, tools::FACE_YNEG);
         if (mode != "dead") {
             json color = l.contains("color") ? l["color"] : json::array({0.78, 0.86, 0.8});
             const float intensity = Number(l, "intensity", 0.8f), range = Number(l, "range", 6.0f);
@@ -376,17 +396,20 @@ void LevelBuilder::AddLamps(Meshes& meshes, const json& floorPlan, const std::ve
             // A steady lamp's light is worked into the rooms around it; a flickering one is
             // lit as the game goes, since its light changes.
             const bool steady = mode == "steady";
-            json light = {{"type", "Light"}, {"lightType", "Point"}, {"color", color}, {"intensity", intensity}, {"range", range},
-                          {"static", true}};
+            json light = {{"type", "Light"},        {"lightType", "Point"}, {"color", color},
+                          {"intensity", intensity}, {"range", range},       {"static", true}};
             if (steady) {
                 light["baked"] = true;
-                baker.AddLamp({position + Vector3{0, plan.storey * static_cast<float>(floor), 0}, ColorOf(color, where) * intensity, range,
-                               TUBE_HALF_LENGTH, floor});
+                baker.AddLamp({position + Vector3{0, plan.storey * static_cast<float>(floor), 0},
+                               ColorOf(color, where) * intensity, range, TUBE_HALF_LENGTH, floor});
             }
-            objects.push_back({{"id", prefix + "lamp_" + std::to_string(index)}, {"name", "Ceiling Lamp"},
-                               {"parent", parent},
-                               {"position", {position.x, position.y, position.z}},
-                               {"components", json::array({light, {{"type", "CeilingLamp"}, {"Floor", floor}, {"Flickers", !steady}}})}});
+            objects.push_back(
+                {{"id", prefix + "lamp_" + std::to_string(index)},
+                 {"name", "Ceiling Lamp"},
+                 {"parent", parent},
+                 {"position", {position.x, position.y, position.z}},
+                 {"components",
+                  json::array({light, {{"type", "CeilingLamp"}, {"Floor", floor}, {"Flickers", !steady}}})}});
         }
         ++index;
     }
@@ -424,11 +447,15 @@ void LevelBuilder::DressObject(json& object, const std::string& where) {
             const std::string kind = component["prop"].get<std::string>();
             const float width = Number(component, "width", 1.0f);
             std::vector<tools::PropPart> parts;
-            if (!tools::PropParts(kind, width, parts)) throw PlanError{where + ": no prop kind '" + kind + "' (kinds: " + tools::PropKinds() + ")"};
+            if (!tools::PropParts(kind, width, parts))
+                throw PlanError{where + ": no prop kind '" + kind + "' (kinds: " + tools::PropKinds() + ")"};
             MeshBucket bucket;
             bucket.SplitFacesInto(Meshes::DRAWN_CELL);
             for (const tools::PropPart& part : parts) {
-                if (part.picture) bucket.AddPicture(part.box); else bucket.AddBox(part.box, Tile(part.material, where));
+                if (part.picture)
+                    bucket.AddPicture(part.box);
+                else
+                    bucket.AddBox(part.box, Tile(part.material, where));
             }
             char name[64];
             std::snprintf(name, sizeof name, "prop_%s_%d", kind.c_str(), static_cast<int>(std::lround(width * 100)));
@@ -462,7 +489,9 @@ void LevelBuilder::PassObjects(const json& list, const std::string& parent, floa
     }
 }
 
-std::string LevelBuilder::WriteMesh(const std::string& id, const MeshBucket& bucket) { return WriteMesh(id, bucket.Mesh()); }
+std::string LevelBuilder::WriteMesh(const std::string& id, const MeshBucket& bucket) {
+    return WriteMesh(id, bucket.Mesh());
+}
 
 std::string LevelBuilder::WriteMesh(const std::string& id, const engine::Mesh& mesh) {
     const std::string path = "Meshes/Hospital/" + id;
@@ -484,7 +513,8 @@ void LevelBuilder::WriteBakedMeshes() {
 }
 
 void LevelBuilder::EmitMeshes(Meshes& meshes, const std::string& prefix, const std::string& parent,
-                              const std::map<std::string, std::string>& ownerNames, std::vector<int> lampGroups, Vector3 offset) {
+                              const std::map<std::string, std::string>& ownerNames, std::vector<int> lampGroups,
+                              Vector3 offset) {
     for (auto& [owner, byMaterial] : meshes.drawn) {
         const std::string ownerId = prefix + owner;
         const auto name = ownerNames.find(owner);
@@ -500,17 +530,23 @@ void LevelBuilder::EmitMeshes(Meshes& meshes, const std::string& prefix, const s
             renderer["static"] = true;
             BakedMesh& waiting = baked.emplace_back(BakedMesh{id, bucket.TakeMesh()});
             baker.Queue(waiting.mesh, lampGroups, offset);
-            objects.push_back({{"id", id}, {"name", material}, {"parent", ownerId},
-                               {"components", json::array({{{"type", "MeshFilter"}, {"mesh", "Meshes/Hospital/" + id}}, renderer})}});
+            objects.push_back(
+                {{"id", id},
+                 {"name", material},
+                 {"parent", ownerId},
+                 {"components", json::array({{{"type", "MeshFilter"}, {"mesh", "Meshes/Hospital/" + id}}, renderer})}});
         }
     }
-    const auto physical = [&](const char* suffix, const char* name, const MeshBucket& bucket, bool walkable, const char* layer) {
+    const auto physical = [&](const char* suffix, const char* name, const MeshBucket& bucket, bool walkable,
+                              const char* layer) {
         if (bucket.Empty()) return;
         const std::string id = prefix + suffix;
         const std::string mesh = WriteMesh(id, bucket);
-        json object = {{"id", id}, {"name", name},
-                       {"components", json::array({{{"type", "MeshCollider"}, {"mesh", mesh}},
-                                                   {{"type", "NavMeshSource"}, {"mesh", mesh}, {"walkable", walkable}}})}};
+        json object = {{"id", id},
+                       {"name", name},
+                       {"components",
+                        json::array({{{"type", "MeshCollider"}, {"mesh", mesh}},
+                                     {{"type", "NavMeshSource"}, {"mesh", mesh}, {"walkable", walkable}}})}};
         if (!parent.empty()) object["parent"] = parent;
         if (layer) object["layer"] = layer;
         objects.push_back(object);
@@ -528,9 +564,12 @@ void LevelBuilder::AddRailing(Meshes& meshes, const std::string& owner, float xF
     MeshBucket& drawn = meshes.Drawn(owner, "metal");
     const int bars = std::max(2, static_cast<int>(std::ceil((xTo - xFrom) / 0.14f)));
     for (int i = 0; i <= bars; ++i) {
-        const float x = std::clamp(xFrom + (xTo - xFrom) * static_cast<float>(i) / static_cast<float>(bars), xFrom + 0.015f, xTo - 0.015f);
+        const float x = std::clamp(xFrom + (xTo - xFrom) * static_cast<float>(i) / static_cast<float>(bars),
+                                   xFrom + 0.015f, xTo - 0.015f);
         const float half = (i == 0 || i == bars || i % 6 == 0) ? 0.03f : 0.01f;
-        drawn.AddBox({{x - half, y, z + depth * 0.5f - half}, {x + half, y + RAILING_HEIGHT - 0.05f, z + depth * 0.5f + half}}, tile);
+        drawn.AddBox({{x - half, y, z + depth * 0.5f - half},
+                      {x + half, y + RAILING_HEIGHT - 0.05f, z + depth * 0.5f + half}},
+                     tile);
     }
     drawn.AddBox({{xFrom, y + RAILING_HEIGHT - 0.06f, z - 0.01f}, {xTo, y + RAILING_HEIGHT, z + depth + 0.01f}}, tile);
     drawn.AddBox({{xFrom, y + 0.1f, z}, {xTo, y + 0.14f, z + depth}}, tile);
@@ -562,8 +601,10 @@ void LevelBuilder::AddShaft(const json& shaft, const std::map<int, std::vector<C
     const int low = static_cast<int>(floors[0]), high = static_cast<int>(floors[1]);
     const float x0 = rect[0], z0 = rect[1], x1 = rect[2], z1 = rect[3], xm = (x0 + x1) * 0.5f;
     const float run = 10 * 0.3f, midDepth = 1.5f;
-    const float zL = z0 + midDepth + run;   // the south edge of each floor's landing
-    if (zL >= z1 - 1.0f) throw PlanError{where + ": too shallow for its flights (needs " + std::to_string(midDepth + run + 1.0f) + " m)"};
+    const float zL = z0 + midDepth + run;  // the south edge of each floor's landing
+    if (zL >= z1 - 1.0f)
+        throw PlanError{where + ": too shallow for its flights (needs " + std::to_string(midDepth + run + 1.0f) +
+                        " m)"};
     const std::string walls = Text(shaft, "walls", "concrete"), ground = Text(shaft, "floor", "concrete");
     const float wallTile = Tile(walls, where), groundTile = Tile(ground, where);
     const float S = plan.storey, t = WALL_HALF;
@@ -572,9 +613,17 @@ void LevelBuilder::AddShaft(const json& shaft, const std::map<int, std::vector<C
     objects.push_back({{"id", id}, {"name", Text(shaft, "name", id)}});
     const auto stairLamp = [&](const std::string& lampId, Vector3 at, float intensity, float range) {
         const json color = {0.8, 0.85, 0.78};
-        objects.push_back({{"id", lampId}, {"name", "Stair Lamp"}, {"parent", id}, {"position", {at.x, at.y, at.z}},
-                           {"components", json::array({{{"type", "Light"}, {"lightType", "Point"}, {"color", color},
-                                                        {"intensity", intensity}, {"range", range}, {"static", true}, {"baked", true}},
+        objects.push_back({{"id", lampId},
+                           {"name", "Stair Lamp"},
+                           {"parent", id},
+                           {"position", {at.x, at.y, at.z}},
+                           {"components", json::array({{{"type", "Light"},
+                                                        {"lightType", "Point"},
+                                                        {"color", color},
+                                                        {"intensity", intensity},
+                                                        {"range", range},
+                                                        {"static", true},
+                                                        {"baked", true}},
                                                        {{"type", "CeilingLamp"}, {"Floor", -1}}})}});
         baker.AddLamp({at, ColorOf(color, where) * intensity, range, 0.0f, STAIR_LAMPS});
     };
@@ -623,18 +672,21 @@ void LevelBuilder::AddShaft(const json& shaft, const std::map<int, std::vector<C
         if (f > low) AddNosing(meshes, owner, x0 + t, xm - t, y, zL, +1, where);
         // A lamp over each landing and each half landing, always on: the stairs are the way between floors.
         stairLamp(id + "_lamp_" + std::to_string(f), {x0 + (x1 - x0) * 0.5f, y + 2.7f, z1 - 1.5f}, 0.7f, 6.5f);
-        meshes.Drawn(owner, "lamp_lit").AddBox({{xm - 0.3f, y + plan.ceiling - 0.4f, z1 - 1.6f}, {xm + 0.3f, y + plan.ceiling - 0.35f, z1 - 1.4f}},
-                                               1.0f, tools::FACE_YNEG);
+        meshes.Drawn(owner, "lamp_lit")
+            .AddBox({{xm - 0.3f, y + plan.ceiling - 0.4f, z1 - 1.6f}, {xm + 0.3f, y + plan.ceiling - 0.35f, z1 - 1.4f}},
+                    1.0f, tools::FACE_YNEG);
         if (f == low) continue;
 
         // From floor f down to f - 1: the west flight to the half landing, the east flight on down.
         const float mid = y - S * 0.5f;
-        for (const Box& step : tools::Flight(x0 + t, xm - t, zL - run, +1, mid, y, static_cast<int>(std::lround(S * 0.5f / STEP_RISE)), mid)) {
+        for (const Box& step : tools::Flight(x0 + t, xm - t, zL - run, +1, mid, y,
+                                             static_cast<int>(std::lround(S * 0.5f / STEP_RISE)), mid)) {
             meshes.Drawn(owner, ground).AddBox(step, groundTile, tools::FACE_ALL & ~tools::FACE_YNEG);
             meshes.walk.AddBox(step, 1.0f);
             AddNosing(meshes, owner, step.min.x, step.max.x, step.max.y, step.min.z, +1, where);
         }
-        for (const Box& step : tools::Flight(xm + t, x1 - t, zL, -1, y - S, mid, static_cast<int>(std::lround(S * 0.5f / STEP_RISE)), y - S)) {
+        for (const Box& step : tools::Flight(xm + t, x1 - t, zL, -1, y - S, mid,
+                                             static_cast<int>(std::lround(S * 0.5f / STEP_RISE)), y - S)) {
             meshes.Drawn(owner, ground).AddBox(step, groundTile, tools::FACE_ALL & ~tools::FACE_YNEG);
             meshes.walk.AddBox(step, 1.0f);
             AddNosing(meshes, owner, step.min.x, step.max.x, step.max.y, step.max.z, -1, where);
@@ -648,11 +700,16 @@ void LevelBuilder::AddShaft(const json& shaft, const std::map<int, std::vector<C
         // Floor volumes: near the top of the way down (into f, for those climbing) and near its
         // foot (into f - 1, for those descending); each is live only on the floor it leads away from.
         const auto volume = [&](const std::string& vid, float vx0, float vx1, float vy, int enable, int disable) {
-            objects.push_back({{"id", vid}, {"name", "Floor Volume " + std::to_string(disable) + " to " + std::to_string(enable)},
-                               {"parent", id}, {"layer", "FloorRenderersTrigger"},
-                               {"position", {(vx0 + vx1) * 0.5f, vy + 1.2f, zL - 0.9f}},
-                               {"components", json::array({{{"type", "BoxCollider"}, {"size", {vx1 - vx0, 2.4f, 0.8f}}, {"isTrigger", true}},
-                                                           {{"type", "FloorRenderersTrigger"}, {"FloorToEnable", enable}, {"FloorToDisable", disable}}})}});
+            objects.push_back(
+                {{"id", vid},
+                 {"name", "Floor Volume " + std::to_string(disable) + " to " + std::to_string(enable)},
+                 {"parent", id},
+                 {"layer", "FloorRenderersTrigger"},
+                 {"position", {(vx0 + vx1) * 0.5f, vy + 1.2f, zL - 0.9f}},
+                 {"components",
+                  json::array(
+                      {{{"type", "BoxCollider"}, {"size", {vx1 - vx0, 2.4f, 0.8f}}, {"isTrigger", true}},
+                       {{"type", "FloorRenderersTrigger"}, {"FloorToEnable", enable}, {"FloorToDisable", disable}}})}});
         };
         volume(id + "_volume_up_" + std::to_string(f), x0 + t, xm - t, y - 0.6f, f, f - 1);
         volume(id + "_volume_down_" + std::to_string(f), xm + t, x1 - t, y - S + 0.2f, f - 1, f);
@@ -665,7 +722,8 @@ void LevelBuilder::FillFloorData() {
     for (const json& object : objects) {
         if (!object.contains("components")) continue;
         for (const json& component : object["components"]) {
-            if (component.value("type", "") == "FloorRenderersTrigger") triggers.push_back({{"object", object["id"]}, {"type", "FloorRenderersTrigger"}});
+            if (component.value("type", "") == "FloorRenderersTrigger")
+                triggers.push_back({{"object", object["id"]}, {"type", "FloorRenderersTrigger"}});
         }
     }
     json floorData = json::array();
@@ -741,7 +799,8 @@ void LevelBuilder::BakeStaticTemplatePieces() {
         for (const json* at = &object; at->contains("parent") && (*at)["parent"].is_string();) {
             const std::string parent = (*at)["parent"].get<std::string>();
             const auto up = byId.find(parent);
-            if (up == byId.end() || chain.size() > 64) throw PlanError{where + ": its parent '" + parent + "' is not in the scene"};
+            if (up == byId.end() || chain.size() > 64)
+                throw PlanError{where + ": its parent '" + parent + "' is not in the scene"};
             at = up->second;
             chain.push_back(at);
             top = parent;
@@ -756,7 +815,8 @@ void LevelBuilder::BakeStaticTemplatePieces() {
         const std::string name = instance["template"].get<std::string>(), id = instance.value("id", "");
         const std::string where = "object '" + id + "' (template " + name + ")";
         if (!loaded.count(name)) loaded[name] = ReadJson(templates / (name + ".json"));
-        if (!loaded[name].contains("objects") || !loaded[name]["objects"].is_array()) throw PlanError{where + ": the template holds no objects"};
+        if (!loaded[name].contains("objects") || !loaded[name]["objects"].is_array())
+            throw PlanError{where + ": the template holds no objects"};
         const json& pieces = loaded[name]["objects"];
         std::map<std::string, const json*> pieceById;
         const json* templateRoot = nullptr;
@@ -788,7 +848,9 @@ void LevelBuilder::BakeStaticTemplatePieces() {
             }
             if (!renderer || !renderer->value("static", false) || !collider || !filter) continue;
             // Only the boxes the game makes from their colliders: a mesh of its own is no box.
-            if (filter->contains("mesh") || filter->contains("box") || filter->contains("plane") || filter->contains("quad")) continue;
+            if (filter->contains("mesh") || filter->contains("box") || filter->contains("plane") ||
+                filter->contains("quad"))
+                continue;
             const std::string pieceId = piece.value("id", "");
             const std::string at = where + ": piece '" + pieceId + "'";
             // A piece the instance changes is no longer what the template says it is.
@@ -802,7 +864,8 @@ void LevelBuilder::BakeStaticTemplatePieces() {
                 local = LocalPlacement(*step, at).Then(local);
                 const std::string parent = (*step)["parent"].get<std::string>();
                 const auto up = pieceById.find(parent);
-                if (up == pieceById.end() || up->second == &piece) throw PlanError{at + ": no parent '" + parent + "' in the template"};
+                if (up == pieceById.end() || up->second == &piece)
+                    throw PlanError{at + ": no parent '" + parent + "' in the template"};
                 step = up->second;
             }
             const Placement placed = root.Then(local);
@@ -884,7 +947,8 @@ int LevelBuilder::Build() {
     std::ofstream file(scene, std::ios::trunc);
     // One object a line: the scene stays readable in a diff and quick to parse.
     file << "{\"objects\": [\n";
-    for (std::size_t i = 0; i < objects.size(); ++i) file << "  " << objects[i].dump() << (i + 1 < objects.size() ? ",\n" : "\n");
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        file << "  " << objects[i].dump() << (i + 1 < objects.size() ? ",\n" : "\n");
     file << "]}\n";
     if (!file) throw PlanError{scene.string() + ": cannot be written"};
     return meshesWritten + 1;

@@ -85,7 +85,10 @@ void MeshBucket::AddTurnedBox(const Box& box, Vector3 pivot, float yawDegrees, f
     LightBaker* const turnedShade = shade;
     if (shade) shade->AddOccluder({box.min + shadeOffset, box.max + shadeOffset}, pivot + shadeOffset, yawDegrees);
     shade = nullptr;  // the box as it stands, not before its turn
-    if (asPicture) AddPicture(box); else AddBox(box, metresPerTile);
+    if (asPicture)
+        AddPicture(box);
+    else
+        AddBox(box, metresPerTile);
     shade = turnedShade;
     const float r = yawDegrees * 3.14159265f / 180.0f, cs = std::cos(r), sn = std::sin(r);
     // A yaw of 90 turns +z onto +x, as the game's rotations do.
@@ -102,7 +105,8 @@ std::vector<Box> CutWall(bool alongX, float a, float b, float across0, float acr
     std::vector<Box> pieces;
     const auto piece = [&](float from, float to, float y0, float y1) {
         if (to - from < 0.001f || y1 - y0 < 0.001f) return;
-        pieces.push_back(alongX ? Box{{from, y0, across0}, {to, y1, across1}} : Box{{across0, y0, from}, {across1, y1, to}});
+        pieces.push_back(alongX ? Box{{from, y0, across0}, {to, y1, across1}}
+                                : Box{{across0, y0, from}, {across1, y1, to}});
     };
     float at = a;
     for (const Opening& o : openings) {
@@ -118,7 +122,8 @@ std::vector<Box> CutWall(bool alongX, float a, float b, float across0, float acr
 
 constexpr float STAIR_SLAB = 0.25f;
 
-std::vector<Box> Flight(float x0, float x1, float startZ, int direction, float bottomY, float topY, int steps, float baseY) {
+std::vector<Box> Flight(float x0, float x1, float startZ, int direction, float bottomY, float topY, int steps,
+                        float baseY) {
     std::vector<Box> boxes;
     const float rise = (topY - bottomY) / static_cast<float>(steps), tread = 0.3f;
     for (int i = 0; i < steps; ++i) {

@@ -18,7 +18,13 @@ struct Box {
 // Faces of a box that a mesh keeps; hidden faces (the underside of a floor slab, a wall's end
 // inside another wall) are left out of what is drawn but kept for what collides.
 enum Faces : unsigned {
-    FACE_XPOS = 1, FACE_XNEG = 2, FACE_YPOS = 4, FACE_YNEG = 8, FACE_ZPOS = 16, FACE_ZNEG = 32, FACE_ALL = 63
+    FACE_XPOS = 1,
+    FACE_XNEG = 2,
+    FACE_YPOS = 4,
+    FACE_YNEG = 8,
+    FACE_ZPOS = 16,
+    FACE_ZNEG = 32,
+    FACE_ALL = 63
 };
 
 // Triangles collected for one mesh file. Texture coordinates are planar in world space,
@@ -29,7 +35,8 @@ public:
     void AddBox(const Box& box, float metresPerTile, unsigned faces = FACE_ALL);
     // A box turned by `yaw` degrees about the vertical axis through `pivot` (props placed at an
     // angle), tiled or, `asPicture`, as AddPicture lays it.
-    void AddTurnedBox(const Box& box, engine::Vector3 pivot, float yawDegrees, float metresPerTile, bool asPicture = false);
+    void AddTurnedBox(const Box& box, engine::Vector3 pivot, float yawDegrees, float metresPerTile,
+                      bool asPicture = false);
     // A box each of whose faces shows one whole picture, upright on the walls: a stain or a
     // photograph, where a tiled surface would show a piece of one.
     void AddPicture(const Box& box, unsigned faces = FACE_ALL);
@@ -40,12 +47,16 @@ public:
     void SplitFacesInto(float metres) { cellSize = metres; }
     // Boxes added from now on also stop the light `baker` works out, moved by `offset` into
     // the world (a floor's meshes stand under the floor's own object).
-    void CastShadeInto(LightBaker* baker, engine::Vector3 offset) { shade = baker; shadeOffset = offset; }
+    void CastShadeInto(LightBaker* baker, engine::Vector3 offset) {
+        shade = baker;
+        shadeOffset = offset;
+    }
     const engine::Mesh& Mesh() const { return mesh; }
     engine::Mesh TakeMesh() { return std::move(mesh); }
 
 private:
-    void Face(engine::Vector3 center, engine::Vector3 normal, engine::Vector3 halfU, engine::Vector3 halfV, float metresPerTile);
+    void Face(engine::Vector3 center, engine::Vector3 normal, engine::Vector3 halfU, engine::Vector3 halfV,
+              float metresPerTile);
 
     engine::Mesh mesh;
     float cellSize = 0.0f;
@@ -56,8 +67,8 @@ private:
 
 // A wall between two heights along one axis, with openings (doors, gaps) cut into it.
 struct Opening {
-    float from, to;   // along the wall
-    float height;     // from the wall's foot
+    float from, to;  // along the wall
+    float height;    // from the wall's foot
 };
 
 // The solid pieces of a wall running along x (alongX) or z, from `a` to `b`, whose thickness spans
@@ -67,6 +78,7 @@ std::vector<Box> CutWall(bool alongX, float a, float b, float across0, float acr
 
 // One flight of solid steps between two heights, rising from `start` towards `direction`
 // (+1 or -1 along z); each step a box a slab deep under its tread, never below `baseY`.
-std::vector<Box> Flight(float x0, float x1, float startZ, int direction, float bottomY, float topY, int steps, float baseY);
+std::vector<Box> Flight(float x0, float x1, float startZ, int direction, float bottomY, float topY, int steps,
+                        float baseY);
 
 }  // namespace tools

@@ -101,14 +101,16 @@ void LightBaker::AddOccluder(const Box& box, Vector3 pivot, float yawDegrees) {
     // As LevelGeometry turns boxes: a yaw of 90 turns +z onto +x.
     const auto turned = [&](Vector3 p) {
         const Vector3 d = p - pivot;
-        return pivot + Vector3{d.x * occluder.cosYaw + d.z * occluder.sinYaw, d.y, -d.x * occluder.sinYaw + d.z * occluder.cosYaw};
+        return pivot + Vector3{d.x * occluder.cosYaw + d.z * occluder.sinYaw, d.y,
+                               -d.x * occluder.sinYaw + d.z * occluder.cosYaw};
     };
     if (occluder.cosYaw == 1.0f) {
         occluder.bounds = box;
     } else {
         bool first = true;
         for (int corner = 0; corner < 8; ++corner) {
-            const Vector3 p = turned({corner & 1 ? box.max.x : box.min.x, corner & 2 ? box.max.y : box.min.y, corner & 4 ? box.max.z : box.min.z});
+            const Vector3 p = turned({corner & 1 ? box.max.x : box.min.x, corner & 2 ? box.max.y : box.min.y,
+                                      corner & 4 ? box.max.z : box.min.z});
             occluder.bounds = first ? Box{p, p} : Encapsulate(occluder.bounds, Box{p, p});
             first = false;
         }
@@ -151,7 +153,9 @@ std::uint32_t LightBaker::BuildNode(std::uint32_t first, std::uint32_t count) {
     // the same whatever the sort does with equal keys.
     const Vector3 size = bounds.max - bounds.min;
     const int axis = size.x >= size.y && size.x >= size.z ? 0 : size.y >= size.z ? 1 : 2;
-    const auto centre = [&](std::uint32_t o) { return Axis(occluders[o].bounds.min, axis) + Axis(occluders[o].bounds.max, axis); };
+    const auto centre = [&](std::uint32_t o) {
+        return Axis(occluders[o].bounds.min, axis) + Axis(occluders[o].bounds.max, axis);
+    };
     std::sort(order.begin() + first, order.begin() + first + count, [&](std::uint32_t a, std::uint32_t b) {
         const float ca = centre(a), cb = centre(b);
         return ca != cb ? ca < cb : a < b;
@@ -211,7 +215,8 @@ bool LightBaker::Inside(Vector3 point) const {
                            if (!within(o.bounds, point)) return false;
                            if (o.sinYaw == 0.0f) return true;
                            const Vector3 d = point - o.pivot;
-                           return within(o.local, o.pivot + Vector3{d.x * o.cosYaw - d.z * o.sinYaw, d.y, d.x * o.sinYaw + d.z * o.cosYaw});
+                           return within(o.local, o.pivot + Vector3{d.x * o.cosYaw - d.z * o.sinYaw, d.y,
+                                                                    d.x * o.sinYaw + d.z * o.cosYaw});
                        });
 }
 
@@ -220,8 +225,9 @@ Vector3 LightBaker::SamplePoint(Vector3 vertex, Vector3 normal, Vector3 inward) 
     if (!Inside(off)) return off;
     Vector3 first, second;
     Tangents(normal, first, second);
-    const std::vector<Vector3> ways = inward.SqrMagnitude() > 0.0f ? std::vector<Vector3>{inward}
-                                                                    : std::vector<Vector3>{first, first * -1.0f, second, second * -1.0f};
+    const std::vector<Vector3> ways = inward.SqrMagnitude() > 0.0f
+                                          ? std::vector<Vector3>{inward}
+                                          : std::vector<Vector3>{first, first * -1.0f, second, second * -1.0f};
     for (const float step : {0.12f, 0.3f, 0.5f}) {
         for (const Vector3& along : ways) {
             const Vector3 moved = off + along * step;
@@ -290,7 +296,8 @@ std::size_t LightBaker::BakeAll(unsigned threads) {
             for (int corner = 0; corner < 3; ++corner) {
                 const std::uint32_t at = mesh.Triangles[t + static_cast<std::size_t>(corner)];
                 const Vector3 centre = (mesh.Vertices[mesh.Triangles[t]] + mesh.Vertices[mesh.Triangles[t + 1]] +
-                                        mesh.Vertices[mesh.Triangles[t + 2]]) * (1.0f / 3.0f);
+                                        mesh.Vertices[mesh.Triangles[t + 2]]) *
+                                       (1.0f / 3.0f);
                 towards[at] += centre - mesh.Vertices[at];
             }
         }

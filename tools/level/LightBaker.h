@@ -43,16 +43,17 @@ public:
     // The light and ambient share at one point of a surface, as BakeAll gives a vertex; asked
     // after a BakeAll (which readies the occluders), with no occluder or lamp added since.
     // `inward` leads along the surface into it from the vertex (zero: any way).
-    engine::Color LightAt(engine::Vector3 point, engine::Vector3 normal, engine::Vector3 inward, const std::vector<int>& groups) const;
+    engine::Color LightAt(engine::Vector3 point, engine::Vector3 normal, engine::Vector3 inward,
+                          const std::vector<int>& groups) const;
 
-    static constexpr float SHADE_REACH = 1.2f;   // metres: what is farther casts no shade
+    static constexpr float SHADE_REACH = 1.2f;  // metres: what is farther casts no shade
 
 private:
     struct Occluder {
-        Box local;            // before the turn
+        Box local;  // before the turn
         engine::Vector3 pivot;
         float cosYaw = 1, sinYaw = 0;
-        Box bounds;           // the turned box's world box
+        Box bounds;  // the turned box's world box
     };
     struct Node {
         Box bounds;
@@ -65,7 +66,9 @@ private:
         engine::Vector3 offset;
         float cosYaw = 1, sinYaw = 0;
         std::vector<engine::Vector3> inward;  // per vertex, see SamplePoint
-        engine::Vector3 Turned(engine::Vector3 v) const { return {v.x * cosYaw + v.z * sinYaw, v.y, -v.x * sinYaw + v.z * cosYaw}; }
+        engine::Vector3 Turned(engine::Vector3 v) const {
+            return {v.x * cosYaw + v.z * sinYaw, v.y, -v.x * sinYaw + v.z * cosYaw};
+        }
     };
 
     void BuildTree();

@@ -21,9 +21,12 @@ std::string Roff(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (i == 0 || text[i - 1] == ' ' || text[i - 1] == '(') inFlag = c == '-';
-        if (c == '\\') out += "\\e";
-        else if (c == '-' && inFlag) out += "\\-";
-        else out += c;
+        if (c == '\\')
+            out += "\\e";
+        else if (c == '-' && inFlag)
+            out += "\\-";
+        else
+            out += c;
     }
     if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
     return out;

@@ -1,6 +1,5 @@
 #include "tools/meshes/MeshWriter.h"
 
-
 namespace tools {
 
 int MeshWriter::AddVertex(Point p, double u, double v) {
@@ -32,7 +31,8 @@ void MeshWriter::Append(const MeshWriter& other) {
 void MeshWriter::AppendPlaced(const MeshWriter& other, const engine::Quaternion& rotation, Point offset) {
     const int offsetIndex = static_cast<int>(vertices.size());
     for (const Point& p : other.vertices) {
-        const engine::Vector3 turned = rotation * engine::Vector3{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
+        const engine::Vector3 turned =
+            rotation * engine::Vector3{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
         vertices.push_back({offset[0] + turned.x, offset[1] + turned.y, offset[2] + turned.z});
     }
     uvs.insert(uvs.end(), other.uvs.begin(), other.uvs.end());

@@ -57,7 +57,9 @@ MeshWriter Limb(double length, const std::vector<std::array<double, 2>>& profile
         rings.push_back({{0.0, -length * t, forwardAtEnd * t * t}, radius, radius * 0.9, roughness});
     }
     // Tendons: two shallow ridges down the front and the back.
-    return Loft(rings, 12, false, [](double angle, double) { return 1.0 + 0.08 * std::pow(std::abs(std::sin(angle)), 8.0); }, seed);
+    return Loft(
+        rings, 12, false, [](double angle, double) { return 1.0 + 0.08 * std::pow(std::abs(std::sin(angle)), 8.0); },
+        seed);
 }
 
 // A claw-tipped digit from `from` along `direction` (normalized), `length` long.
@@ -70,7 +72,8 @@ MeshWriter Digit(Point from, Point direction, double length, double radius, std:
         const double knuckle = 1.0 + 0.25 * std::max(0.0, std::cos(t * 3.0 * 2.0 * PI)) * (t < 0.7 ? 1.0 : 0.0);
         const double r = radius * knuckle * (t < 0.7 ? Lerp(1.0, 0.75, t / 0.7) : Lerp(0.75, 0.08, (t - 0.7) / 0.3));
         const double curl = 0.25 * length * t * t;  // hooks forward (or down for toes)
-        Point c{from[0] + direction[0] * length * t, from[1] + direction[1] * length * t, from[2] + direction[2] * length * t};
+        Point c{from[0] + direction[0] * length * t, from[1] + direction[1] * length * t,
+                from[2] + direction[2] * length * t};
         if (alongZ) {
             c[1] -= curl;
         } else {
@@ -83,10 +86,12 @@ MeshWriter Digit(Point from, Point direction, double length, double radius, std:
 
 MeshWriter Torso() {
     // Half widths (x, z) up the body: narrow hips, a starved waist, a ribcage, bony shoulders.
-    const std::vector<std::array<double, 3>> profile = {
-        {-0.08, 0.12, 0.08}, {0.0, 0.14, 0.095}, {0.12, 0.115, 0.08}, {0.25, 0.08, 0.06}, {0.36, 0.115, 0.08},
-        {0.48, 0.15, 0.105}, {0.60, 0.165, 0.115}, {0.70, 0.16, 0.10}, {0.78, 0.205, 0.085}, {0.85, 0.12, 0.065},
-        {0.90, 0.045, 0.045}, {NECK_Y + 0.02, 0.038, 0.04}};
+    const std::vector<std::array<double, 3>> profile = {{-0.08, 0.12, 0.08},  {0.0, 0.14, 0.095},
+                                                        {0.12, 0.115, 0.08},  {0.25, 0.08, 0.06},
+                                                        {0.36, 0.115, 0.08},  {0.48, 0.15, 0.105},
+                                                        {0.60, 0.165, 0.115}, {0.70, 0.16, 0.10},
+                                                        {0.78, 0.205, 0.085}, {0.85, 0.12, 0.065},
+                                                        {0.90, 0.045, 0.045}, {NECK_Y + 0.02, 0.038, 0.04}};
     std::vector<Ring> rings;
     const int count = 60;
     for (int i = 0; i <= count; ++i) {
@@ -159,7 +164,8 @@ MeshWriter Jaw() {
     const int count = 14;
     for (int i = 0; i <= count; ++i) {
         const double t = static_cast<double>(i) / count;
-        rings.push_back({{0.0, -0.02 - 0.16 * t, Lerp(-0.05, 0.12, t)}, Lerp(0.07, 0.03, t), Lerp(0.03, 0.02, t), 0.04});
+        rings.push_back(
+            {{0.0, -0.02 - 0.16 * t, Lerp(-0.05, 0.12, t)}, Lerp(0.07, 0.03, t), Lerp(0.03, 0.02, t), 0.04});
     }
     return Loft(rings, 12, true, NoBump, 303);
 }
@@ -171,7 +177,8 @@ MeshWriter Ellipsoid(Point centre, Point radius, std::uint64_t seed) {
     for (int i = 0; i <= count; ++i) {
         const double a = PI * i / count;
         const double r = std::max(0.02, std::sin(a));
-        rings.push_back({{centre[0], centre[1] - radius[1] * std::cos(a), centre[2]}, radius[0] * r, radius[2] * r, 0.05});
+        rings.push_back(
+            {{centre[0], centre[1] - radius[1] * std::cos(a), centre[2]}, radius[0] * r, radius[2] * r, 0.05});
     }
     return Loft(rings, 12, false, NoBump, seed);
 }
@@ -186,7 +193,8 @@ MeshWriter Sockets() {
 MeshWriter Mouth() { return Ellipsoid({0.0, -0.06, 0.05}, {0.05, 0.09, 0.06}, 903); }
 
 // A row of needle teeth along an arc; `up` points them up (lower jaw) or down (upper jaw).
-MeshWriter Teeth(double baseY, double zFrom, double zTo, double widthFrom, double widthTo, bool up, std::uint64_t seed) {
+MeshWriter Teeth(double baseY, double zFrom, double zTo, double widthFrom, double widthTo, bool up,
+                 std::uint64_t seed) {
     MeshWriter teeth;
     Rng rng(seed);
     const int perSide = 9;
@@ -196,13 +204,17 @@ MeshWriter Teeth(double baseY, double zFrom, double zTo, double widthFrom, doubl
             const double length = rng.Range(0.025, 0.05) * (1.0 - 0.4 * t);
             const Point from{side * Lerp(widthFrom, widthTo, t), baseY, Lerp(zFrom, zTo, t)};
             const Point direction{-side * 0.15, up ? 1.0 : -1.0, 0.2};
-            const double norm = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+            const double norm =
+                std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
             std::vector<Ring> rings;
             for (int k = 0; k <= 3; ++k) {
                 const double s = k / 3.0;
-                rings.push_back({{from[0] + direction[0] / norm * length * s, from[1] + direction[1] / norm * length * s,
-                                  from[2] + direction[2] / norm * length * s},
-                                 Lerp(0.0055, 0.0008, s), Lerp(0.0055, 0.0008, s), 0.0});
+                rings.push_back(
+                    {{from[0] + direction[0] / norm * length * s, from[1] + direction[1] / norm * length * s,
+                      from[2] + direction[2] / norm * length * s},
+                     Lerp(0.0055, 0.0008, s),
+                     Lerp(0.0055, 0.0008, s),
+                     0.0});
             }
             teeth.Append(Loft(rings, 5, false, NoBump, seed + static_cast<std::uint64_t>(i)));
         }
@@ -233,7 +245,8 @@ MeshWriter Forearm() {
     for (int f = 0; f < 4; ++f) {
         const double x = -0.03 + 0.02 * f;
         const double length = f == 1 || f == 2 ? 0.3 : 0.25;
-        arm.Append(Digit({x, -FOREARM - 0.1, 0.035}, {x * 1.5, -1.0, 0.08}, length, 0.009, 507 + static_cast<std::uint64_t>(f), false));
+        arm.Append(Digit({x, -FOREARM - 0.1, 0.035}, {x * 1.5, -1.0, 0.08}, length, 0.009,
+                         507 + static_cast<std::uint64_t>(f), false));
     }
     arm.Append(Digit({0.035, -FOREARM - 0.05, 0.03}, {0.5, -0.8, 0.3}, 0.16, 0.009, 512, false));
     return arm;
@@ -245,12 +258,14 @@ MeshWriter Shin() {
     std::vector<Ring> foot;
     for (int i = 0; i <= 5; ++i) {
         const double t = i / 5.0;
-        foot.push_back({{0.0, -SHIN + 0.02 - 0.005 * t, Lerp(-0.05, 0.13, t)}, Lerp(0.03, 0.04, t), Lerp(0.025, 0.012, t), 0.04});
+        foot.push_back(
+            {{0.0, -SHIN + 0.02 - 0.005 * t, Lerp(-0.05, 0.13, t)}, Lerp(0.03, 0.04, t), Lerp(0.025, 0.012, t), 0.04});
     }
     shin.Append(Loft(foot, 10, true, NoBump, 607));
     for (int toe = 0; toe < 3; ++toe) {
         const double x = -0.025 + 0.025 * toe;
-        shin.Append(Digit({x, -SHIN + 0.012, 0.12}, {x * 2.0, 0.0, 1.0}, 0.12, 0.009, 608 + static_cast<std::uint64_t>(toe), true));
+        shin.Append(Digit({x, -SHIN + 0.012, 0.12}, {x * 2.0, 0.0, 1.0}, 0.12, 0.009,
+                          608 + static_cast<std::uint64_t>(toe), true));
     }
     return shin;
 }
@@ -272,7 +287,8 @@ std::string ClipText(const std::string& name, double length, const char* wrap, c
                      const std::vector<std::pair<double, std::string>>& events = {}) {
     std::ostringstream out;
     char number[64];
-    out << "{\"name\": \"" << name << "\", \"length\": " << length << ", \"wrap\": \"" << wrap << "\",\n \"curves\": [\n";
+    out << "{\"name\": \"" << name << "\", \"length\": " << length << ", \"wrap\": \"" << wrap
+        << "\",\n \"curves\": [\n";
     for (std::size_t c = 0; c < curves.size(); ++c) {
         out << "  {\"path\": \"" << curves[c].path << "\", \"property\": \"" << curves[c].property << "\", \"keys\": [";
         for (std::size_t k = 0; k < curves[c].keys.size(); ++k) {
@@ -286,7 +302,8 @@ std::string ClipText(const std::string& name, double length, const char* wrap, c
     if (!events.empty()) {
         out << ",\n \"events\": [";
         for (std::size_t e = 0; e < events.size(); ++e) {
-            out << (e ? ", " : "") << "{\"time\": " << events[e].first << ", \"method\": \"" << events[e].second << "\"}";
+            out << (e ? ", " : "") << "{\"time\": " << events[e].first << ", \"method\": \"" << events[e].second
+                << "\"}";
         }
         out << "]";
     }
@@ -328,22 +345,55 @@ using Triple = std::array<double, 3>;
 std::string Standing(const std::string& name, double length, bool look) {
     const double w = 2.0 * PI / length;
     std::vector<Curve> curves = {
-        Sampled(BODY, "position", length, 0.1, [w](double t) { return Triple{0, HIP_HEIGHT - 0.02 + 0.006 * std::sin(w * t), 0}; }),
-        Sampled(SPINE, "rotation", length, 0.1, [w](double t) { return Triple{24 + 2.5 * std::sin(w * t), 0, 0}; }),
+        Sampled(BODY, "position", length, 0.1,
+                [w](double t) {
+                    return Triple{0, HIP_HEIGHT - 0.02 + 0.006 * std::sin(w * t), 0};
+                }),
+        Sampled(SPINE, "rotation", length, 0.1,
+                [w](double t) {
+                    return Triple{24 + 2.5 * std::sin(w * t), 0, 0};
+                }),
         Sampled(HEAD, "rotation", length, 0.1,
                 [w, look](double t) {
                     const double twitch = look && std::fmod(t, 1.7) < 0.1 ? 14.0 : 0.0;
                     return Triple{-18 + 3 * std::sin(w * t), look ? 28 * std::sin(w * t) : 8.0, 34 + twitch};
                 }),
-        Sampled(JAW, "rotation", length, 0.1, [w](double t) { return Triple{26 + 6 * std::sin(w * t + 1.0), 0, 0}; }),
-        Sampled(ARM_L, "rotation", length, 0.1, [w](double t) { return Triple{-8 + 2 * std::sin(w * t), 0, -7}; }),
-        Sampled(ARM_R, "rotation", length, 0.1, [w](double t) { return Triple{-6 + 2 * std::sin(w * t + 0.5), 0, 7}; }),
-        Sampled(FOREARM_L, "rotation", length, 0.1, [](double) { return Triple{-14, 0, 0}; }),
-        Sampled(FOREARM_R, "rotation", length, 0.1, [](double) { return Triple{-20, 0, 0}; }),
-        Sampled(LEG_L, "rotation", length, 0.1, [](double) { return Triple{-6, 0, -2}; }),
-        Sampled(LEG_R, "rotation", length, 0.1, [](double) { return Triple{-2, 0, 2}; }),
-        Sampled(SHIN_L, "rotation", length, 0.1, [](double) { return Triple{12, 0, 0}; }),
-        Sampled(SHIN_R, "rotation", length, 0.1, [](double) { return Triple{7, 0, 0}; }),
+        Sampled(JAW, "rotation", length, 0.1,
+                [w](double t) {
+                    return Triple{26 + 6 * std::sin(w * t + 1.0), 0, 0};
+                }),
+        Sampled(ARM_L, "rotation", length, 0.1,
+                [w](double t) {
+                    return Triple{-8 + 2 * std::sin(w * t), 0, -7};
+                }),
+        Sampled(ARM_R, "rotation", length, 0.1,
+                [w](double t) {
+                    return Triple{-6 + 2 * std::sin(w * t + 0.5), 0, 7};
+                }),
+        Sampled(FOREARM_L, "rotation", length, 0.1,
+                [](double) {
+                    return Triple{-14, 0, 0};
+                }),
+        Sampled(FOREARM_R, "rotation", length, 0.1,
+                [](double) {
+                    return Triple{-20, 0, 0};
+                }),
+        Sampled(LEG_L, "rotation", length, 0.1,
+                [](double) {
+                    return Triple{-6, 0, -2};
+                }),
+        Sampled(LEG_R, "rotation", length, 0.1,
+                [](double) {
+                    return Triple{-2, 0, 2};
+                }),
+        Sampled(SHIN_L, "rotation", length, 0.1,
+                [](double) {
+                    return Triple{12, 0, 0};
+                }),
+        Sampled(SHIN_R, "rotation", length, 0.1,
+                [](double) {
+                    return Triple{7, 0, 0};
+                }),
     };
     return ClipText(name, length, "Loop", curves);
 }
@@ -356,24 +406,60 @@ std::string Walk() {
     // The knee bends while the leg swings forward and straightens to take the weight.
     auto knee = [w](double t, double phase) { return 8 + 48 * std::max(0.0, -std::cos(w * t + phase)); };
     std::vector<Curve> curves = {
-        Sampled(BODY, "position", length, 0.05, [w](double t) { return Triple{0, HIP_HEIGHT - 0.035 * std::abs(std::sin(w * t)), 0}; }),
-        Sampled(BODY, "rotation", length, 0.05, [w](double t) { return Triple{0, 6 * std::sin(w * t), 4 * std::sin(w * t)}; }),
-        Sampled(SPINE, "rotation", length, 0.05, [w](double t) { return Triple{20 + 3 * std::sin(2 * w * t), -8 * std::sin(w * t), 0}; }),
+        Sampled(BODY, "position", length, 0.05,
+                [w](double t) {
+                    return Triple{0, HIP_HEIGHT - 0.035 * std::abs(std::sin(w * t)), 0};
+                }),
+        Sampled(BODY, "rotation", length, 0.05,
+                [w](double t) {
+                    return Triple{0, 6 * std::sin(w * t), 4 * std::sin(w * t)};
+                }),
+        Sampled(SPINE, "rotation", length, 0.05,
+                [w](double t) {
+                    return Triple{20 + 3 * std::sin(2 * w * t), -8 * std::sin(w * t), 0};
+                }),
         // The head stays cocked at a wrong angle and jerks twice a cycle.
         Sampled(HEAD, "rotation", length, 0.05,
                 [w](double t) {
                     const double jerk = std::fmod(t, 0.8) < 0.1 ? 12.0 : 0.0;
                     return Triple{-16 + 4 * std::sin(2 * w * t), 5 * std::sin(w * t), 30 + jerk};
                 }),
-        Sampled(JAW, "rotation", length, 0.05, [w](double t) { return Triple{24 + 7 * std::sin(w * t), 0, 0}; }),
-        Sampled(ARM_L, "rotation", length, 0.05, [&hip](double t) { return Triple{-12 - 0.8 * hip(t, 0.0), 0, -8}; }),
-        Sampled(ARM_R, "rotation", length, 0.05, [&hip](double t) { return Triple{-12 + 0.8 * hip(t, 0.0), 0, 8}; }),
-        Sampled(FOREARM_L, "rotation", length, 0.05, [w](double t) { return Triple{-22 - 14 * std::sin(w * t + 0.6), 0, 0}; }),
-        Sampled(FOREARM_R, "rotation", length, 0.05, [w](double t) { return Triple{-22 + 14 * std::sin(w * t + 0.6), 0, 0}; }),
-        Sampled(LEG_L, "rotation", length, 0.05, [&hip](double t) { return Triple{hip(t, 0.0), 0, -2}; }),
-        Sampled(LEG_R, "rotation", length, 0.05, [&hip](double t) { return Triple{hip(t, PI), 0, 2}; }),
-        Sampled(SHIN_L, "rotation", length, 0.05, [&knee](double t) { return Triple{knee(t, 0.0), 0, 0}; }),
-        Sampled(SHIN_R, "rotation", length, 0.05, [&knee](double t) { return Triple{knee(t, PI), 0, 0}; }),
+        Sampled(JAW, "rotation", length, 0.05,
+                [w](double t) {
+                    return Triple{24 + 7 * std::sin(w * t), 0, 0};
+                }),
+        Sampled(ARM_L, "rotation", length, 0.05,
+                [&hip](double t) {
+                    return Triple{-12 - 0.8 * hip(t, 0.0), 0, -8};
+                }),
+        Sampled(ARM_R, "rotation", length, 0.05,
+                [&hip](double t) {
+                    return Triple{-12 + 0.8 * hip(t, 0.0), 0, 8};
+                }),
+        Sampled(FOREARM_L, "rotation", length, 0.05,
+                [w](double t) {
+                    return Triple{-22 - 14 * std::sin(w * t + 0.6), 0, 0};
+                }),
+        Sampled(FOREARM_R, "rotation", length, 0.05,
+                [w](double t) {
+                    return Triple{-22 + 14 * std::sin(w * t + 0.6), 0, 0};
+                }),
+        Sampled(LEG_L, "rotation", length, 0.05,
+                [&hip](double t) {
+                    return Triple{hip(t, 0.0), 0, -2};
+                }),
+        Sampled(LEG_R, "rotation", length, 0.05,
+                [&hip](double t) {
+                    return Triple{hip(t, PI), 0, 2};
+                }),
+        Sampled(SHIN_L, "rotation", length, 0.05,
+                [&knee](double t) {
+                    return Triple{knee(t, 0.0), 0, 0};
+                }),
+        Sampled(SHIN_R, "rotation", length, 0.05,
+                [&knee](double t) {
+                    return Triple{knee(t, PI), 0, 0};
+                }),
     };
     return ClipText("Walk", length, "Loop", curves);
 }
@@ -383,17 +469,44 @@ std::string Walk() {
 std::string Attack() {
     const double length = 2.0;
     std::vector<Curve> curves = {
-        {BODY, "position", {{0, 0, HIP_HEIGHT - 0.05, 0}, {1.0, 0, HIP_HEIGHT + 0.02, 0}, {1.2, 0, HIP_HEIGHT - 0.1, 0.05},
-                            {1.6, 0, HIP_HEIGHT - 0.06, 0}, {2.0, 0, HIP_HEIGHT - 0.05, 0}}},
-        {SPINE, "rotation", {{0, 20, 0, 0}, {0.9, 2, 0, 0}, {1.05, 0, 0, 0}, {1.2, 48, 0, 0}, {1.5, 36, 0, 0}, {2.0, 20, 0, 0}}},
+        {BODY,
+         "position",
+         {{0, 0, HIP_HEIGHT - 0.05, 0},
+          {1.0, 0, HIP_HEIGHT + 0.02, 0},
+          {1.2, 0, HIP_HEIGHT - 0.1, 0.05},
+          {1.6, 0, HIP_HEIGHT - 0.06, 0},
+          {2.0, 0, HIP_HEIGHT - 0.05, 0}}},
+        {SPINE,
+         "rotation",
+         {{0, 20, 0, 0}, {0.9, 2, 0, 0}, {1.05, 0, 0, 0}, {1.2, 48, 0, 0}, {1.5, 36, 0, 0}, {2.0, 20, 0, 0}}},
         {HEAD, "rotation", {{0, -12, 0, 30}, {0.9, -34, 0, 12}, {1.2, -26, 0, 4}, {1.6, -16, 0, 20}, {2.0, -12, 0, 30}}},
-        {JAW, "rotation", {{0, 24, 0, 0}, {0.8, 48, 0, 0}, {1.1, 62, 0, 0}, {1.3, 58, 0, 0}, {1.7, 30, 0, 0}, {2.0, 24, 0, 0}}},
-        {ARM_L, "rotation", {{0, -25, 0, -10}, {0.5, -110, 0, -20}, {1.0, -168, 0, -28}, {1.12, -90, 0, -14}, {1.2, -35, 0, -8},
-                             {1.5, -20, 0, -8}, {2.0, -25, 0, -10}}},
-        {ARM_R, "rotation", {{0, -25, 0, 10}, {0.5, -115, 0, 20}, {1.0, -172, 0, 28}, {1.12, -95, 0, 14}, {1.2, -38, 0, 8},
-                             {1.5, -20, 0, 8}, {2.0, -25, 0, 10}}},
-        {FOREARM_L, "rotation", {{0, -25, 0, 0}, {0.5, -45, 0, 0}, {1.0, -30, 0, 0}, {1.2, -70, 0, 0}, {1.5, -30, 0, 0}, {2.0, -25, 0, 0}}},
-        {FOREARM_R, "rotation", {{0, -25, 0, 0}, {0.5, -45, 0, 0}, {1.0, -30, 0, 0}, {1.2, -72, 0, 0}, {1.5, -30, 0, 0}, {2.0, -25, 0, 0}}},
+        {JAW,
+         "rotation",
+         {{0, 24, 0, 0}, {0.8, 48, 0, 0}, {1.1, 62, 0, 0}, {1.3, 58, 0, 0}, {1.7, 30, 0, 0}, {2.0, 24, 0, 0}}},
+        {ARM_L,
+         "rotation",
+         {{0, -25, 0, -10},
+          {0.5, -110, 0, -20},
+          {1.0, -168, 0, -28},
+          {1.12, -90, 0, -14},
+          {1.2, -35, 0, -8},
+          {1.5, -20, 0, -8},
+          {2.0, -25, 0, -10}}},
+        {ARM_R,
+         "rotation",
+         {{0, -25, 0, 10},
+          {0.5, -115, 0, 20},
+          {1.0, -172, 0, 28},
+          {1.12, -95, 0, 14},
+          {1.2, -38, 0, 8},
+          {1.5, -20, 0, 8},
+          {2.0, -25, 0, 10}}},
+        {FOREARM_L,
+         "rotation",
+         {{0, -25, 0, 0}, {0.5, -45, 0, 0}, {1.0, -30, 0, 0}, {1.2, -70, 0, 0}, {1.5, -30, 0, 0}, {2.0, -25, 0, 0}}},
+        {FOREARM_R,
+         "rotation",
+         {{0, -25, 0, 0}, {0.5, -45, 0, 0}, {1.0, -30, 0, 0}, {1.2, -72, 0, 0}, {1.5, -30, 0, 0}, {2.0, -25, 0, 0}}},
         {LEG_L, "rotation", {{0, -18, 0, -3}, {1.0, -10, 0, -3}, {1.2, -28, 0, -3}, {2.0, -18, 0, -3}}},
         {LEG_R, "rotation", {{0, 14, 0, 3}, {1.0, 8, 0, 3}, {1.2, 18, 0, 3}, {2.0, 14, 0, 3}}},
         {SHIN_L, "rotation", {{0, 22, 0, 0}, {1.0, 12, 0, 0}, {1.2, 34, 0, 0}, {2.0, 22, 0, 0}}},
@@ -415,10 +528,12 @@ struct Frame {
     Point origin{0.0, 0.0, 0.0};
 
     Frame Then(const Joint& joint) const {
-        const engine::Vector3 at = rotation * engine::Vector3{static_cast<float>(joint.position[0]), static_cast<float>(joint.position[1]),
-                                                              static_cast<float>(joint.position[2])};
-        const engine::Quaternion turn = engine::Quaternion::Euler(static_cast<float>(joint.degrees[0]), static_cast<float>(joint.degrees[1]),
-                                                                  static_cast<float>(joint.degrees[2]));
+        const engine::Vector3 at =
+            rotation * engine::Vector3{static_cast<float>(joint.position[0]), static_cast<float>(joint.position[1]),
+                                       static_cast<float>(joint.position[2])};
+        const engine::Quaternion turn =
+            engine::Quaternion::Euler(static_cast<float>(joint.degrees[0]), static_cast<float>(joint.degrees[1]),
+                                      static_cast<float>(joint.degrees[2]));
         return {rotation * turn, {origin[0] + at.x, origin[1] + at.y, origin[2] + at.z}};
     }
 };
@@ -441,12 +556,14 @@ MeshWriter FinalPose() {
     for (const int side : {-1, 1}) {
         const double s = side;
         const Frame shoulder = spine.Then({{0.2 * s, SHOULDER_Y, 0.165}, {side < 0 ? -72.0 : -60.0, 0, 6 * s}});
-        pose.AppendPlaced(Limb(UPPER_ARM, {{0.0, 0.05}, {0.1, 0.042}, {0.55, 0.03}, {0.9, 0.042}, {1.0, 0.036}}, 0.05, 801),
+        pose.AppendPlaced(Limb(UPPER_ARM, {{0.0, 0.05}, {0.1, 0.042}, {0.55, 0.03}, {0.9, 0.042}, {1.0, 0.036}}, 0.05,
+                               801),
                           shoulder.rotation, shoulder.origin);
         const Frame forearm = shoulder.Then({{0.0, -UPPER_ARM, 0.0}, {side < 0 ? -30.0 : -42.0, 0, 0}});
         pose.AppendPlaced(Forearm(), forearm.rotation, forearm.origin);
         const Frame hip = body.Then({{0.1 * s, -0.02, 0.0}, {side < 0 ? -8.0 : 2.0, 0, 3 * s}});
-        pose.AppendPlaced(Limb(THIGH, {{0.0, 0.068}, {0.3, 0.05}, {0.85, 0.036}, {0.95, 0.05}, {1.0, 0.045}}, 0.05, 802),
+        pose.AppendPlaced(Limb(THIGH, {{0.0, 0.068}, {0.3, 0.05}, {0.85, 0.036}, {0.95, 0.05}, {1.0, 0.045}}, 0.05,
+                               802),
                           hip.rotation, hip.origin);
         const Frame shin = hip.Then({{0.0, -THIGH, 0.0}, {side < 0 ? 14.0 : 6.0, 0, 0}});
         pose.AppendPlaced(Shin(), shin.rotation, shin.origin);
@@ -470,9 +587,13 @@ void MonsterArt::Add(std::vector<MeshEntry>& entries) {
     mesh("Eye", Eye);
     mesh("Sockets", Sockets);
     mesh("Mouth", Mouth);
-    mesh("UpperArm", [] { return Limb(UPPER_ARM, {{0.0, 0.05}, {0.1, 0.042}, {0.55, 0.03}, {0.9, 0.042}, {1.0, 0.036}}, 0.05, 801); });
+    mesh("UpperArm", [] {
+        return Limb(UPPER_ARM, {{0.0, 0.05}, {0.1, 0.042}, {0.55, 0.03}, {0.9, 0.042}, {1.0, 0.036}}, 0.05, 801);
+    });
     mesh("Forearm", Forearm);
-    mesh("Thigh", [] { return Limb(THIGH, {{0.0, 0.068}, {0.3, 0.05}, {0.85, 0.036}, {0.95, 0.05}, {1.0, 0.045}}, 0.05, 802); });
+    mesh("Thigh", [] {
+        return Limb(THIGH, {{0.0, 0.068}, {0.3, 0.05}, {0.85, 0.036}, {0.95, 0.05}, {1.0, 0.045}}, 0.05, 802);
+    });
     mesh("Shin", Shin);
     mesh("Final", FinalPose);
 

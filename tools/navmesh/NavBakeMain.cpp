@@ -52,8 +52,9 @@ int main(int argc, char** argv) {
     const std::string bytes = NavMeshBake::Write(*mesh, NavMeshBake::Key(geometry, NavigationWorld::Settings()));
     if (!FileSystem::WriteFileAtomically(out, bytes)) return 1;
     // Asset files are read by whoever plays, not only by the one who built the game.
-    std::filesystem::permissions(out, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                                          std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+    std::filesystem::permissions(out,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_read | std::filesystem::perms::others_read,
                                  error);
     std::printf("navbake: %s: %d polygons in %d tiles from %d triangles and %zu doorways, %zu bytes\n", scene.c_str(),
                 report.PolygonCount, report.TileCount, geometry.TriangleCount(), geometry.Gates.size(), bytes.size());

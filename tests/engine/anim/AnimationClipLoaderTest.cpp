@@ -9,8 +9,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
-#include "engine/data/TypeRegistry.h"
 #include "engine/data/Resources.h"
+#include "engine/data/TypeRegistry.h"
 #include "tests/engine/platform/TemporaryFolder.h"
 
 namespace engine {
@@ -116,7 +116,8 @@ TEST_F(AnimationClipLoaderTest, DamagedClipsLogOneLineAndLoadNothing) {
                                      {"path": "Arm", "property": "position", "keys": [[1, 0, 0, 0]]}]})",
          "curve 1"},
         {"event without method", R"({"length": 1, "events": [{"time": 0.5}]})", "no \"method\""},
-        {"event past the end", R"({"length": 1, "events": [{"time": 1.2, "method": "Hit"}]})", "past the clip's length"},
+        {"event past the end", R"({"length": 1, "events": [{"time": 1.2, "method": "Hit"}]})",
+         "past the clip's length"},
         {"event argument a list", R"({"length": 1, "events": [{"time": 0, "method": "Hit", "argument": [1]}]})",
          "\"argument\""},
         {"event argument too big", R"({"length": 1, "events": [{"time": 0, "method": "Hit", "argument": 9999999999}]})",

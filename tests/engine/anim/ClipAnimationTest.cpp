@@ -80,7 +80,9 @@ protected:
         for (int frames = static_cast<int>(std::lround(seconds / step)); frames > 0; --frames) Engine::RunFrame(step);
     }
 
-    int Count(const std::string& entry) const { return static_cast<int>(std::count(journal.begin(), journal.end(), entry)); }
+    int Count(const std::string& entry) const {
+        return static_cast<int>(std::count(journal.begin(), journal.end(), entry));
+    }
 
     SceneObject* object = nullptr;
     Journal journal;
@@ -314,7 +316,8 @@ TEST_F(ClipAnimationTest, EulerKeysBlendAsRotationsOnlyWhereThePoseStaysWithinAH
                 if (t == 0.5f) {
                     EXPECT_NE(sampled, perAngle) << pair.pair << " blends as rotations";
                 }
-                EXPECT_LT(degreesApart(sampled, perAngle), TransformCurve::EULER_AS_ROTATIONS_WITHIN_DEGREES) << pair.pair << " at " << t;
+                EXPECT_LT(degreesApart(sampled, perAngle), TransformCurve::EULER_AS_ROTATIONS_WITHIN_DEGREES)
+                    << pair.pair << " at " << t;
             }
         }
     }

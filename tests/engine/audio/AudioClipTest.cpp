@@ -141,16 +141,36 @@ TEST_F(AudioClipTest, DamagedFilesGiveNullAndOneLineNamingThem) {
         {"empty", {}},
         {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
         {"RIFF header only", {'R', 'I', 'F', 'F', 0, 0, 0, 0}},
-        {"data chunk runs past the end", [] { Bytes b = Wav(1, 1, 8000, 16, Bytes(100, 1)); b.resize(b.size() - 10); return b; }()},
-        {"no data chunk", [] { Bytes b = Wav(1, 1, 8000, 16, {}); b.resize(36); return b; }()},
+        {"data chunk runs past the end",
+         [] {
+             Bytes b = Wav(1, 1, 8000, 16, Bytes(100, 1));
+             b.resize(b.size() - 10);
+             return b;
+         }()},
+        {"no data chunk",
+         [] {
+             Bytes b = Wav(1, 1, 8000, 16, {});
+             b.resize(36);
+             return b;
+         }()},
         {"three channels", Wav(1, 3, 8000, 16, Bytes(12, 0))},
         {"zero channels", Wav(1, 0, 8000, 16, Bytes(12, 0), 2)},
         {"zero sample rate", Wav(1, 1, 0, 16, Bytes(12, 0))},
         {"compressed format", Wav(2, 1, 8000, 4, Bytes(12, 0), 2)},
         {"block size lies", Wav(1, 2, 8000, 16, Bytes(12, 0), 1)},
-        {"huge chunk size", [] { Bytes b = Wav(1, 1, 8000, 16, Bytes(8, 0)); b[40] = b[41] = b[42] = b[43] = 0xFF; return b; }()},
+        {"huge chunk size",
+         [] {
+             Bytes b = Wav(1, 1, 8000, 16, Bytes(8, 0));
+             b[40] = b[41] = b[42] = b[43] = 0xFF;
+             return b;
+         }()},
         {"Ogg header only", Bytes(ogg.begin(), ogg.begin() + 40)},
-        {"Ogg magic then garbage", [] { Bytes b(500, 0x33); std::memcpy(b.data(), "OggS", 4); return b; }()},
+        {"Ogg magic then garbage",
+         [] {
+             Bytes b(500, 0x33);
+             std::memcpy(b.data(), "OggS", 4);
+             return b;
+         }()},
         {"Ogg with scrambled audio pages", oggGarbage},
     };
     for (const auto& [label, bytes] : cases) {
@@ -173,7 +193,8 @@ TEST_F(AudioClipTest, AnOggCutShortAtAnyLengthIsRefusedWithOneLineSayingSo) {
     for (std::size_t length = 97; length < ogg.size(); length += 97) {
         SCOPED_TRACE(length);
         Log::ClearCaptured();
-        const auto clip = AudioClip::Decode("x", Bytes(ogg.begin(), ogg.begin() + static_cast<long>(length)), "tone.ogg");
+        const auto clip =
+            AudioClip::Decode("x", Bytes(ogg.begin(), ogg.begin() + static_cast<long>(length)), "tone.ogg");
         EXPECT_EQ(clip, nullptr);
         ASSERT_EQ(Log::Captured().size(), 1u);
         EXPECT_NE(Log::Captured()[0].text.find("tone.ogg"), std::string::npos) << Log::Captured()[0].text;
@@ -205,15 +226,14 @@ TEST_F(AudioClipTest, MonoMixesStereoFramesAndKeepsMonoAsItIs) {
     EXPECT_EQ(already->Mono().get(), already.get());
 }
 
-
 // Writes bytes to a file of its own for the test's length.
 class ScratchFile {
 public:
     explicit ScratchFile(const Bytes& bytes)
         : path(std::filesystem::temp_directory_path() /
                ("nightward-clip-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".ogg")) {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     ~ScratchFile() { std::filesystem::remove(path); }
     std::string Path() const { return path.string(); }

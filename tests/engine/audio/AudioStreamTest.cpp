@@ -41,7 +41,8 @@ std::vector<char> ReadBytes(const std::string& path) {
 class ScratchCopy {
 public:
     explicit ScratchCopy(std::vector<char> bytes)
-        : path(fs::temp_directory_path() / ("nightward-stream-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".ogg")) {
+        : path(fs::temp_directory_path() /
+               ("nightward-stream-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".ogg")) {
         std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     ~ScratchCopy() {
@@ -130,7 +131,8 @@ TEST_F(AudioStreamTest, AStreamedStereoClipPlacedInSpaceStreamsItsMonoMix) {
 
 TEST_F(AudioStreamTest, AFileDamagedInTheMiddleOrGoneEndsTheStreamWithOneLine) {
     std::vector<char> bytes = ReadBytes(TRACK);
-    std::fill(bytes.begin() + static_cast<long>(bytes.size() / 2), bytes.begin() + static_cast<long>(bytes.size() / 2 + 8000), 0);
+    std::fill(bytes.begin() + static_cast<long>(bytes.size() / 2),
+              bytes.begin() + static_cast<long>(bytes.size() / 2 + 8000), 0);
     const ScratchCopy damaged(bytes);
     const auto clip = AudioClip::OpenStreamed(damaged.Path());
     ASSERT_NE(clip, nullptr) << "its header is whole";
@@ -342,7 +344,8 @@ TEST_F(OpenAlStreamTest, AStreamSoundsAsTheWholeClipAcrossItsLoopAndKeepsOnlyIts
     ASSERT_EQ(heard.size(), expected.size());
     // Past the mixer's fade-in (which differs between a new source and a reused one).
     double worst = 0;
-    for (std::size_t i = 2 * 2048; i < heard.size(); ++i) worst = std::max(worst, static_cast<double>(std::abs(heard[i] - expected[i])));
+    for (std::size_t i = 2 * 2048; i < heard.size(); ++i)
+        worst = std::max(worst, static_cast<double>(std::abs(heard[i] - expected[i])));
     EXPECT_LT(worst, 1e-4) << "the same sound, sample for sample, across the loop";
     EXPECT_GT(Rms(heard, heard.size() / 2, heard.size()), 0.01) << "after the loop it still sounds";
     EXPECT_TRUE(backend->IsAlive(voice));
@@ -390,7 +393,8 @@ TEST_F(OpenAlStreamTest, PauseResumeSeekAndTheEndAreReportedAsTheyHappen) {
 
 TEST_F(OpenAlStreamTest, TheRingPlaysThroughALongFrameAndAStreamThatRanDryRestartsWhereItStopped) {
     const double ringSeconds =
-        static_cast<double>(OpenAlAudioBackend::STREAM_BUFFERS * OpenAlAudioBackend::STREAM_BUFFER_FRAMES) / backend->SampleRate();
+        static_cast<double>(OpenAlAudioBackend::STREAM_BUFFERS * OpenAlAudioBackend::STREAM_BUFFER_FRAMES) /
+        backend->SampleRate();
     // Mixes `seconds` without an audio update; gives the loudness of its last moment.
     const auto stall = [&](double seconds) {
         std::vector<float> out(2 * static_cast<std::size_t>(seconds * backend->SampleRate()));
@@ -418,7 +422,8 @@ TEST_F(OpenAlStreamTest, TheRingPlaysThroughALongFrameAndAStreamThatRanDryRestar
 TEST_F(OpenAlStreamTest, ADamagedFileEndsItsVoiceWithOneLineAndOthersPlayOn) {
     const std::vector<char> bytes = ReadBytes(TRACK);
     std::vector<char> zeroed = bytes;
-    std::fill(zeroed.begin() + static_cast<long>(bytes.size() / 2), zeroed.begin() + static_cast<long>(bytes.size() / 2 + 8000), 0);
+    std::fill(zeroed.begin() + static_cast<long>(bytes.size() / 2),
+              zeroed.begin() + static_cast<long>(bytes.size() / 2 + 8000), 0);
     const struct {
         const char* name;
         const std::vector<char>& content;

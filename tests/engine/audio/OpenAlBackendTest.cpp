@@ -22,7 +22,8 @@ std::shared_ptr<const AudioClip> Sine(int channels, double seconds) {
     std::vector<std::int16_t> samples(frames * static_cast<std::size_t>(channels));
     for (std::size_t i = 0; i < frames; ++i) {
         const auto value = static_cast<std::int16_t>(16000 * std::sin(2 * PI * 440.0 * static_cast<double>(i) / RATE));
-        for (int c = 0; c < channels; ++c) samples[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] = value;
+        for (int c = 0; c < channels; ++c)
+            samples[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] = value;
     }
     return AudioClip::Create("sine", std::move(samples), channels, RATE);
 }

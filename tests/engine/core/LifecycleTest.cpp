@@ -518,7 +518,9 @@ TEST_F(Lifecycle, AComponentSwitchedOnDuringTheFrameRunsIfItsTurnHasNotPassed) {
     switcher.addOne = true;
     journal.clear();
     Engine::RunFrame(0.02f);
-    const auto framesOf = [this](const std::string& name) { return std::count(journal.begin(), journal.end(), name + ":frame"); };
+    const auto framesOf = [this](const std::string& name) {
+        return std::count(journal.begin(), journal.end(), name + ":frame");
+    };
     EXPECT_EQ(framesOf("early"), 0);
     EXPECT_EQ(framesOf("late"), 1);
     EXPECT_EQ(framesOf("added"), 0);

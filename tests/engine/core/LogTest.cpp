@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -57,7 +57,8 @@ TEST(Log, StderrCaptureCatchesLibraryLinesAndGivesStderrBack) {
 
 // The log file gets every line, the libraries' debug lines too; the terminal never sees those.
 TEST(Log, FileGetsEveryLineAndDebugLinesStayOffTheTerminal) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / ("nightward-logtest-" + std::to_string(getpid()) + ".log");
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("nightward-logtest-" + std::to_string(getpid()) + ".log");
     std::filesystem::remove(path);
     ASSERT_TRUE(Log::OpenFile(path));
     StderrCapture terminal;

@@ -107,11 +107,7 @@ TEST_F(PreferencesTest, UnsavedChangesAreNotWritten) {
 
 TEST_F(PreferencesTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
     const char* damaged[] = {
-        "not json at all",
-        "",
-        "[1, 2]",
-        R"({"sensitivity": 1e999})",
-        R"({"sensitivity": -1e999})",
+        "not json at all",      "", "[1, 2]", R"({"sensitivity": 1e999})", R"({"sensitivity": -1e999})",
         R"({"language": "En")",
     };
     for (const char* content : damaged) {

@@ -128,10 +128,10 @@ TEST_F(ResourcesTest, AMissingResourceIsFirstMissingOnceUntilTheCacheIsCleared) 
 TEST_F(ResourcesTest, PathsThatCouldLeaveTheRootAreRefusedWithOneLine) {
     using namespace std::string_literals;
     const std::string absolute = (temporary.Path() / "outside/secret").string();
-    for (const std::string& path : {"../outside/secret"s, "Audio/../../outside/secret"s, absolute,
-                                    "..\\outside\\secret"s, "Audio\\..\\..\\outside\\secret"s, "..\\"s,
-                                    "../outside/folder"s, "Audio/./Sounds/death"s, "Audio//Sounds/death"s,
-                                    "Audio/Sounds/death\0.txt"s, ""s}) {
+    for (const std::string& path :
+         {"../outside/secret"s, "Audio/../../outside/secret"s, absolute, "..\\outside\\secret"s,
+          "Audio\\..\\..\\outside\\secret"s, "..\\"s, "../outside/folder"s, "Audio/./Sounds/death"s,
+          "Audio//Sounds/death"s, "Audio/Sounds/death\0.txt"s, ""s}) {
         Log::ClearCaptured();
         EXPECT_EQ(Resources::ResolveFile(path, {".txt", ".ogg"}), std::nullopt) << path;
         EXPECT_EQ(Resources::ReadText(path), std::nullopt) << path;

@@ -43,7 +43,8 @@ public:
 class SceneFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        TypeRegistry::RegisterEnum<LampState>({{"Off", LampState::Off}, {"On", LampState::On}, {"Flicker", LampState::Flicker}});
+        TypeRegistry::RegisterEnum<LampState>(
+            {{"Off", LampState::Off}, {"On", LampState::On}, {"Flicker", LampState::Flicker}});
         TypeRegistry::Register<TestLamp>("TestLamp")
             .Field("Tint", &TestLamp::Tint)
             .Field("State", &TestLamp::State)
@@ -134,7 +135,8 @@ TEST_F(SceneFiles, CallbackObjectArgumentReadsAsNoneOnceDestroyed) {
             {"id": "target"},
             {"id": "switch", "components": [{"type": "TestDoor",
                 "Opened": [{"target": "lamp", "type": "TestLamp", "method": "Aim", "argument": "target"}]}]}
-        ]})", "aiming.json", scene);
+        ]})",
+                                     "aiming.json", scene);
     });
     ASSERT_TRUE(SceneManager::LoadScene("aiming"));
     Scene& scene = SceneManager::ActiveScene();
@@ -177,27 +179,45 @@ struct BrokenFile {
 TEST_F(SceneFiles, BrokenFilesAreRefusedWithAMessageThatPointsAtTheFault) {
     const BrokenFile cases[] = {
         {"cut short", "{\"objects\": [", "broken.json: not valid JSON at line 1, column 14"},
-        {"stray comma", "{\"objects\": [\n  {\"id\": \"a\",}\n]}", "broken.json: not valid JSON at line 2, column 14: syntax error while parsing object key"},
+        {"stray comma", "{\"objects\": [\n  {\"id\": \"a\",}\n]}",
+         "broken.json: not valid JSON at line 2, column 14: syntax error while parsing object key"},
         {"no object list", "{\"things\": []}", "broken.json: expected {\"objects\": [...]}"},
-        {"unknown type", R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})", "object 'a': unknown component type 'Nope'"},
-        {"unknown field", R"({"objects": [{"id": "a", "components": [{"type": "TestDoor", "Sped": 1}]}]})", "object 'a': field 'Sped': TestDoor has no such field"},
-        {"wrong kind", R"({"objects": [{"id": "a", "components": [{"type": "TestDoor", "Speed": "fast"}]}]})", "object 'a': field 'Speed': expected a number, found a text"},
-        {"unknown enum value", R"({"objects": [{"id": "a", "components": [{"type": "TestLamp", "State": "Dim"}]}]})", "field 'State': unknown value 'Dim' (one of: Off, On, Flicker)"},
-        {"enum number with no value", R"({"objects": [{"id": "a", "components": [{"type": "TestLamp", "State": 7}]}]})", "field 'State': no value numbered 7 (one of: Off, On, Flicker)"},
-        {"unknown method", R"({"objects": [{"id": "a", "components": [{"type": "TestDoor", "Opened": [{"target": "a", "type": "TestDoor", "method": "Slam"}]}]}]})", "field 'Opened[0]': TestDoor has no method 'Slam'"},
-        {"unknown object", R"({"objects": [{"id": "a", "components": [{"type": "TestDoor", "Leaf": "ghost"}]}]})", "field 'Leaf': no object with id 'ghost'"},
+        {"unknown type", R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})",
+         "object 'a': unknown component type 'Nope'"},
+        {"unknown field", R"({"objects": [{"id": "a", "components": [{"type": "TestDoor", "Sped": 1}]}]})",
+         "object 'a': field 'Sped': TestDoor has no such field"},
+        {"wrong kind", R"({"objects": [{"id": "a", "components": [{"type": "TestDoor", "Speed": "fast"}]}]})",
+         "object 'a': field 'Speed': expected a number, found a text"},
+        {"unknown enum value", R"({"objects": [{"id": "a", "components": [{"type": "TestLamp", "State": "Dim"}]}]})",
+         "field 'State': unknown value 'Dim' (one of: Off, On, Flicker)"},
+        {"enum number with no value", R"({"objects": [{"id": "a", "components": [{"type": "TestLamp", "State": 7}]}]})",
+         "field 'State': no value numbered 7 (one of: Off, On, Flicker)"},
+        {"unknown method",
+         R"({"objects": [{"id": "a", "components": [{"type": "TestDoor", "Opened": [{"target": "a", "type": "TestDoor", "method": "Slam"}]}]}]})",
+         "field 'Opened[0]': TestDoor has no method 'Slam'"},
+        {"unknown object", R"({"objects": [{"id": "a", "components": [{"type": "TestDoor", "Leaf": "ghost"}]}]})",
+         "field 'Leaf': no object with id 'ghost'"},
         {"repeated id", R"({"objects": [{"id": "a"}, {"id": "a"}]})", "object 'a': the id is used twice"},
-        {"parent cycle", R"({"objects": [{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}]})", "the parents go round in a circle"},
-        {"missing parent", R"({"objects": [{"id": "a", "parent": "nowhere"}]})", "field 'parent': no object with id 'nowhere'"},
+        {"parent cycle", R"({"objects": [{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}]})",
+         "the parents go round in a circle"},
+        {"missing parent", R"({"objects": [{"id": "a", "parent": "nowhere"}]})",
+         "field 'parent': no object with id 'nowhere'"},
         {"unknown layer", R"({"objects": [{"id": "a", "layer": "Ceiling"}]})", "field 'layer': unknown layer"},
         {"bad vector", R"({"objects": [{"id": "a", "position": [1, 2]}]})", "field 'position': expected [x, y, z]"},
         {"missing template", R"({"objects": [{"id": "a", "template": "Nowhere"}]})", "Templates/Nowhere: no such file"},
-        {"bad override", R"({"objects": [{"id": "a", "template": "TestDoor", "set": {"TestDoor.Speeed": 2}}]})", "field 'Speeed': TestDoor has no such field"},
+        {"bad override", R"({"objects": [{"id": "a", "template": "TestDoor", "set": {"TestDoor.Speeed": 2}}]})",
+         "field 'Speeed': TestDoor has no such field"},
         {"unknown key", R"({"objects": [{"id": "a", "colour": 3}]})", "object 'a': unknown key 'colour'"},
-        {"number beyond a double", "{\"objects\": [\n {\"id\": \"a\", \"position\": [1e999, 0, 0]}]}", "broken.json: not valid JSON at line 2, column 31: number overflow parsing '1e999'"},
-        {"number beyond a float", R"({"objects": [{"id": "a", "components": [{"type": "TestDoor", "Speed": -1e300}]}]})", "object 'a': field 'Speed': the number -1e+300 is too large"},
-        {"scale beyond a float", R"({"objects": [{"id": "a", "scale": 1e39}]})", "object 'a': field 'scale': the number 1e+39 is too large"},
-        {"nested too deep", "{\"objects\": [{\"id\": \"a\", \"name\": " + std::string(300, '[') + std::string(300, ']') + "}]}", "broken.json: not valid JSON at line 1, column 287: the values nest deeper than 256 levels"},
+        {"number beyond a double", "{\"objects\": [\n {\"id\": \"a\", \"position\": [1e999, 0, 0]}]}",
+         "broken.json: not valid JSON at line 2, column 31: number overflow parsing '1e999'"},
+        {"number beyond a float",
+         R"({"objects": [{"id": "a", "components": [{"type": "TestDoor", "Speed": -1e300}]}]})",
+         "object 'a': field 'Speed': the number -1e+300 is too large"},
+        {"scale beyond a float", R"({"objects": [{"id": "a", "scale": 1e39}]})",
+         "object 'a': field 'scale': the number 1e+39 is too large"},
+        {"nested too deep",
+         "{\"objects\": [{\"id\": \"a\", \"name\": " + std::string(300, '[') + std::string(300, ']') + "}]}",
+         "broken.json: not valid JSON at line 1, column 287: the values nest deeper than 256 levels"},
     };
     for (const BrokenFile& c : cases) {
         SCOPED_TRACE(c.what);
@@ -211,6 +231,7 @@ TEST_F(SceneFiles, BrokenFilesAreRefusedWithAMessageThatPointsAtTheFault) {
     // Empty references are allowed and load as nothing; a value may be given by its number.
     Scene scene("fine");
     EXPECT_TRUE(SceneFile::BuildScene(R"({"objects": [{"id": "a", "components": [{"type": "TestDoor", "Leaf": null},
-        {"type": "TestLamp", "State": 2}]}]})", "fine.json", scene));
+        {"type": "TestLamp", "State": 2}]}]})",
+                                      "fine.json", scene));
     EXPECT_EQ(scene.FindById("a")->GetComponent<TestLamp>()->State, LampState::Flicker);
 }

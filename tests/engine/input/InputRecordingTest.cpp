@@ -75,7 +75,8 @@ TEST(InputRecording, ADamagedRecordingNamesItsLine) {
         {start + "frame 1 100000\n", "run.txt:3: a frame line is"},
         {start + "# " + std::string(5000, 'x') + "\nframe 1 0.1\n", "run.txt:3: a line longer than 4096 bytes"},
         {start + "frame 1 0.1\n2 key-down w\n", "run.txt:4: an event of frame 2 but only 1 frames"},
-        {start + "frame 1 0.1\nframe 2 0.1\n2 key-down w\n1 key-up w\n", "run.txt:6: an event of frame 1 after one of frame 2"},
+        {start + "frame 1 0.1\nframe 2 0.1\n2 key-down w\n1 key-up w\n",
+         "run.txt:6: an event of frame 1 after one of frame 2"},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.text);
@@ -114,8 +115,8 @@ TEST(InputRecording, AFileThatIsNoRecordingIsNamedWithItsFault) {
 // What the game saw of the input in each frame, in a form two runs can be compared by.
 std::string Seen() {
     std::ostringstream seen;
-    seen << Input::GetKeyDown("w") << Input::GetKey("w") << Input::GetKeyUp("w") << " " << Input::GetAxis("Vertical") << " "
-         << Input::MousePosition().x << "," << Input::MousePosition().y << " " << Input::GetMouseButtonDown(0);
+    seen << Input::GetKeyDown("w") << Input::GetKey("w") << Input::GetKeyUp("w") << " " << Input::GetAxis("Vertical")
+         << " " << Input::MousePosition().x << "," << Input::MousePosition().y << " " << Input::GetMouseButtonDown(0);
     seen << " focus lost " << Application::FocusLostCount();
     for (const Touch& touch : Input::Touches())
         seen << " [" << touch.fingerId << " " << static_cast<int>(touch.phase) << " " << touch.position.x << "]";

@@ -85,13 +85,13 @@ TEST_F(InputTest, AxesSmoothTowardsTheKeysAndSnapWhenReversing) {
     };
     // 3 units per second at 0.1 s frames: 0.3 per frame.
     const Step steps[] = {
-        {"d", nullptr, 0.3f, 1},      {nullptr, nullptr, 0.6f, 1}, {nullptr, nullptr, 0.9f, 1},
-        {nullptr, nullptr, 1.0f, 1},  // capped at 1
-        {nullptr, "d", 0.7f, 0},      // falls back at the same rate
-        {"left", nullptr, -0.3f, -1}, // reversing: from 0, not from 0.7
+        {"d", nullptr, 0.3f, 1},      {nullptr, nullptr, 0.6f, 1},
+        {nullptr, nullptr, 0.9f, 1},  {nullptr, nullptr, 1.0f, 1},  // capped at 1
+        {nullptr, "d", 0.7f, 0},                                    // falls back at the same rate
+        {"left", nullptr, -0.3f, -1},                               // reversing: from 0, not from 0.7
         {"right", nullptr, 0.0f, 0},  // both ways held: raw 0, the value falls back to rest
         {nullptr, "left", 0.3f, 1},   {nullptr, nullptr, 0.6f, 1},
-        {"a", "right", -0.3f, -1},    // reversing from 0.6 snaps through 0 as well
+        {"a", "right", -0.3f, -1},  // reversing from 0.6 snaps through 0 as well
     };
     int frame = 0;
     for (const Step& step : steps) {

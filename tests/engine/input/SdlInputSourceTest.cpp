@@ -56,7 +56,7 @@ TEST_F(SdlInputSourceTest, KeysArriveByNameAndRepeatsAreIgnored) {
         SDL_Keycode key;
         const char* name;
     };
-    const Case cases[] = {{SDLK_w, "w"}, {SDLK_SPACE, "space"}, {SDLK_ESCAPE, "escape"},
+    const Case cases[] = {{SDLK_w, "w"},       {SDLK_SPACE, "space"},       {SDLK_ESCAPE, "escape"},
                           {SDLK_LEFT, "left"}, {SDLK_LSHIFT, "left shift"}, {SDLK_KP_ENTER, "enter"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

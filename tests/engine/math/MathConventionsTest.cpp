@@ -40,7 +40,8 @@ TEST(MathConventions, EulerRotationsTurnDirectionsAsTheGameExpects) {
 }
 
 TEST(MathConventions, EulerAnglesReadBackInZeroTo360) {
-    const Vector3 cases[] = {{0, -90, 0}, {-10, 0, 0}, {10, 270, 5}, {0, 359.5f, 0}, {45, 45, 45}, {0, 0, 0}, {80, 200, 0}};
+    const Vector3 cases[] = {{0, -90, 0},  {-10, 0, 0}, {10, 270, 5}, {0, 359.5f, 0},
+                             {45, 45, 45}, {0, 0, 0},   {80, 200, 0}};
     for (const Vector3 input : cases) {
         const Vector3 read = Quaternion::Euler(input).EulerAngles();
         for (float angle : {read.x, read.y, read.z}) {
@@ -85,6 +86,5 @@ TEST(MathConventions, MatrixInverseUndoesTransform) {
     const Matrix4x4 m = Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(10, 20, 30), {2, 1, 0.5f});
     const Vector3 p{0.3f, -4, 7};
     ExpectNear(m.Inverse().MultiplyPoint3x4(m.MultiplyPoint3x4(p)), p, 1e-3f);
-    ExpectNear(m.MultiplyVector(Vector3::Forward()),
-               Quaternion::Euler(10, 20, 30) * Vector3{0, 0, 0.5f}, 1e-4f);
+    ExpectNear(m.MultiplyVector(Vector3::Forward()), Quaternion::Euler(10, 20, 30) * Vector3{0, 0, 0.5f}, 1e-4f);
 }

@@ -361,7 +361,8 @@ TEST_F(NavigationWorldTest, SwitchingASourceOffDoesNotRebuildTheMesh) {
 // in play: the running level's mesh is not made again for them, only once they arrive.
 TEST_F(NavigationWorldTest, ASourceNotYetInPlayRebuildsNothingUntilItArrives) {
     const engine::NavMeshGeometry building = TestBuilding::Make();
-    SceneManager::CreateObject("level").AddComponent<NavMeshSource>().SetGeometry(building.Vertices, building.Triangles);
+    SceneManager::CreateObject("level").AddComponent<NavMeshSource>().SetGeometry(building.Vertices,
+                                                                                  building.Triangles);
     Engine::RunFrame(FRAME);
     const auto generation = NavigationWorld::Generation();
     SceneObject& next = SceneManager::CreateObject("next level");

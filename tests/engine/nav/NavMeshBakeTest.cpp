@@ -53,11 +53,12 @@ protected:
         root = fs::temp_directory_path() / ("nightward-navbake-test-" + std::to_string(::getpid()));
         fs::create_directories(root / "Scenes");
         engine::Resources::SetRoots({root});
-        file = root / (NavigationWorld::BakedMeshPath(engine::SceneManager::ActiveScene().Name()) + NavMeshBake::EXTENSION);
+        file = root /
+               (NavigationWorld::BakedMeshPath(engine::SceneManager::ActiveScene().Name()) + NavMeshBake::EXTENSION);
 
         const engine::NavMeshGeometry building = TestBuilding::Make();
-        engine::SceneManager::CreateObject("level").AddComponent<engine::NavMeshSource>().SetGeometry(building.Vertices,
-                                                                                                      building.Triangles);
+        engine::SceneManager::CreateObject("level").AddComponent<engine::NavMeshSource>().SetGeometry(
+            building.Vertices, building.Triangles);
         door = &engine::SceneManager::CreateObject("door");
         door->GetTransform().SetPosition({10, 0, 5});
         door->GetTransform().SetEulerAngles({0, 90, 0});
@@ -74,7 +75,8 @@ protected:
     std::string Bake() {
         const engine::NavMeshGeometry geometry = NavigationWorld::SceneGeometry();
         engine::NavMeshBuildReport report;
-        const engine::DetourMeshPointer mesh = engine::NavMeshBuilder::Build(geometry, NavigationWorld::Settings(), &report);
+        const engine::DetourMeshPointer mesh =
+            engine::NavMeshBuilder::Build(geometry, NavigationWorld::Settings(), &report);
         EXPECT_NE(mesh, nullptr);
         bakedPolygons = report.PolygonCount;
         return NavMeshBake::Write(*mesh, NavMeshBake::Key(geometry, NavigationWorld::Settings()));

@@ -40,11 +40,11 @@ TEST_F(NavMeshTest, EveryFloorAndTheStairsAreWalkable) {
         float expectedHeight;
     };
     const Case cases[] = {
-        {TestBuilding::OnFloor(0, 5, 5), 0},    {TestBuilding::OnFloor(1, 15, 5), 4},
-        {TestBuilding::OnFloor(2, 5, 8), 8},    {TestBuilding::OnFloor(3, 15, 2), 12},
-        {{21.5f, 1.0f, 6.0f}, 1.0f},             // halfway up the first flight
-        {{23.0f, 2.0f, 11.0f}, 2.0f},            // half landing between floors 0 and 1
-        {{24.5f, 7.0f, 6.0f}, 7.0f},             // halfway up the second flight of floor 1
+        {TestBuilding::OnFloor(0, 5, 5), 0}, {TestBuilding::OnFloor(1, 15, 5), 4},
+        {TestBuilding::OnFloor(2, 5, 8), 8}, {TestBuilding::OnFloor(3, 15, 2), 12},
+        {{21.5f, 1.0f, 6.0f}, 1.0f},   // halfway up the first flight
+        {{23.0f, 2.0f, 11.0f}, 2.0f},  // half landing between floors 0 and 1
+        {{24.5f, 7.0f, 6.0f}, 7.0f},   // halfway up the second flight of floor 1
         {TestBuilding::InHideRoom(), 0},
     };
     for (const Case& c : cases) {
@@ -75,8 +75,8 @@ TEST_F(NavMeshTest, PathToAnotherFloorClimbsTheStairwell) {
     EXPECT_NEAR(Vector3::Distance(path.Corners.back(), to), 0.0f, 0.2f);
     // Three storeys of two flights each: the route goes into the stairwell and up every half
     // landing, so it is far longer than the straight line between the points.
-    const auto inStairwell = std::count_if(path.Corners.begin(), path.Corners.end(),
-                                           [](Vector3 c) { return c.x > 20.0f; });
+    const auto inStairwell =
+        std::count_if(path.Corners.begin(), path.Corners.end(), [](Vector3 c) { return c.x > 20.0f; });
     EXPECT_GE(inStairwell, 6);
     EXPECT_GT(path.Length(), 3 * 16.0f);
     // The climb never jumps between storeys: consecutive corners rise at most a flight's height.
@@ -130,7 +130,7 @@ TEST(NavMeshBuilderTest, AgentSizeDecidesWhereItFits) {
         const char* what;
         float radius;
         float height;
-        bool throughDoor;       // floor 1, from one side of the wall to the other
+        bool throughDoor;  // floor 1, from one side of the wall to the other
         bool lowerFloorsWalkable;
     };
     const Case cases[] = {
@@ -147,8 +147,8 @@ TEST(NavMeshBuilderTest, AgentSizeDecidesWhereItFits) {
         ASSERT_NE(built, nullptr);
         NavMesh mesh(std::move(built));
         Vector3 onMesh;
-        const bool floorOneFound = mesh.ClosestPoint(TestBuilding::OnFloor(1, 5, 5), onMesh) &&
-                                   std::abs(onMesh.y - 4.0f) < 0.2f;
+        const bool floorOneFound =
+            mesh.ClosestPoint(TestBuilding::OnFloor(1, 5, 5), onMesh) && std::abs(onMesh.y - 4.0f) < 0.2f;
         EXPECT_EQ(floorOneFound, c.lowerFloorsWalkable);
         // The top floor has open sky above it: always walkable.
         ASSERT_TRUE(mesh.ClosestPoint(TestBuilding::OnFloor(3, 5, 5), onMesh));

@@ -76,11 +76,14 @@ TEST(PathFollowerTest, BrakingHaltsExactlyAtTheStoppingDistance) {
         bool autoBraking;
         float deltaTime;
     };
-    const Case cases[] = {{0.0f, true, 1 / 60.0f}, {1.5f, true, 1 / 60.0f}, {0.0f, false, 1 / 30.0f},
-                          {2.0f, false, 0.1f},     {0.5f, true, 0.25f}};
+    const Case cases[] = {{0.0f, true, 1 / 60.0f},
+                          {1.5f, true, 1 / 60.0f},
+                          {0.0f, false, 1 / 30.0f},
+                          {2.0f, false, 0.1f},
+                          {0.5f, true, 0.25f}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "stopping " << c.stoppingDistance << " braking " << c.autoBraking
-                                        << " dt " << c.deltaTime);
+        SCOPED_TRACE(testing::Message() << "stopping " << c.stoppingDistance << " braking " << c.autoBraking << " dt "
+                                        << c.deltaTime);
         PathFollower::Motion motion;
         motion.Speed = 4.0f;
         motion.Acceleration = 8.0f;

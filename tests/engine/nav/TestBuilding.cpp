@@ -14,7 +14,8 @@ namespace {
 void AddQuad(NavMeshGeometry& geometry, Vector3 a, Vector3 b, Vector3 c, Vector3 d) {
     const Vector3 normal = Vector3::Cross(b - a, c - a);
     std::vector<Vector3> vertices = {a, b, c, d};
-    std::vector<int> triangles = normal.y >= 0 ? std::vector<int>{0, 1, 2, 0, 2, 3} : std::vector<int>{0, 2, 1, 0, 3, 2};
+    std::vector<int> triangles =
+        normal.y >= 0 ? std::vector<int>{0, 1, 2, 0, 2, 3} : std::vector<int>{0, 2, 1, 0, 3, 2};
     geometry.Append(vertices, triangles, false);
 }
 

@@ -24,7 +24,13 @@ TEST(CapsuleCastTest, ClosestApproachFindsTheNearestFeature) {
         {"upright over the face", {0, 1.5f, 0}, {0, 0.5f, 0}, FLOOR, {0, -1, 0}, 0.5f, {0, 1, 0}},
         {"under the face (either side blocks)", {0, -0.5f, 0}, {0, -2, 0}, FLOOR, {0, 1, 0}, 0.5f, {0, -1, 0}},
         {"lying flat, half beyond the long edge", {0, 0.3f, 0}, {3, 0.3f, 0}, FLOOR, {0, -1, 0}, 0.3f, {0, 1, 0}},
-        {"beside the long edge", {1, 1, 1}, {1, 0, 1}, FLOOR, {-1, 0, -1}, std::sqrt(2.0f), {0.70710678f, 0, 0.70710678f}},
+        {"beside the long edge",
+         {1, 1, 1},
+         {1, 0, 1},
+         FLOOR,
+         {-1, 0, -1},
+         std::sqrt(2.0f),
+         {0.70710678f, 0, 0.70710678f}},
         {"through the face, moving down", {0, 1, 0}, {0, -1, 0}, FLOOR, {0, -1, 0}, 0, {0, 1, 0}},
         {"through the face, moving up", {0, 1, 0}, {0, -1, 0}, FLOOR, {0, 1, 0}, 0, {0, -1, 0}},
         {"past the wall's face", {0.4f, 1, 0}, {0.4f, 0.2f, 0}, WALL, {-1, 0, 0}, 0.4f, {1, 0, 0}},
@@ -57,7 +63,14 @@ TEST(CapsuleCastTest, CapsuleStopsWhereItFirstTouches) {
         {"into the wall", {1, 2, 0}, {1, 1, 0}, WALL, {-1, 0, 0}, true, 0.6f, {1, 0, 0}},
         // 0.283 m beyond the long edge: the bottom sphere meets the edge when its centre is
         // 0.283 m above it, after 0.717 m of 2, touching at 45 degrees.
-        {"onto the long edge", {0.2f, 2, 0.2f}, {0.2f, 1, 0.2f}, FLOOR, {0, -2, 0}, true, 0.35858f, {0.5f, 0.70711f, 0.5f}},
+        {"onto the long edge",
+         {0.2f, 2, 0.2f},
+         {0.2f, 1, 0.2f},
+         FLOOR,
+         {0, -2, 0},
+         true,
+         0.35858f,
+         {0.5f, 0.70711f, 0.5f}},
         {"already touching, moving in", {0, 2, 0}, {0, 0.4005f, 0}, FLOOR, {0, -1, 0}, true, 0, {0, 1, 0}},
     };
     for (const Case& c : cases) {

@@ -256,8 +256,8 @@ TEST_F(PhysicsComponentsTest, BodyKeepsItsSettingsHoweverItsShapeJoins) {
         bool shapeAddedAfterBody;
         bool shapeSwitchedOffAndOn;
     };
-    for (const Case& c : {Case{"shape added after the body", true, false},
-                          Case{"shape switched off and on", false, true}}) {
+    for (const Case& c :
+         {Case{"shape added after the body", true, false}, Case{"shape switched off and on", false, true}}) {
         SCOPED_TRACE(c.name);
         SceneObject& object = SceneManager::CreateObject(c.name);
         object.GetTransform().SetPosition({0, 3, 0});

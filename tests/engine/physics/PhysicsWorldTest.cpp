@@ -20,9 +20,7 @@ constexpr float BODY_HEIGHT = 2.0f;
 // A world with a floor at y = 0 and helpers to place boxes, volumes and the player's body.
 class PhysicsWorldTest : public ::testing::Test {
 protected:
-    PhysicsWorldTest() {
-        floor = AddBox({0, -0.5f, 0}, {60, 1, 60});
-    }
+    PhysicsWorldTest() { floor = AddBox({0, -0.5f, 0}, {60, 1, 60}); }
 
     PhysicsObjectId AddBox(Vector3 center, Vector3 size, int layer = 0, bool trigger = false) {
         PhysicsObjectDesc desc;
@@ -349,7 +347,8 @@ TEST_F(PhysicsWorldTest, BodyClimbsStairsAndRampsButNotHigherLedges) {
     EXPECT_NEAR(world.Position(ledgeWalker).z, 2.0f - BODY_RADIUS, 0.03f);
 
     // And back down the stairs, staying on them rather than flying off.
-    for (int i = 0; i < 120; ++i) world.MoveBody(stairsWalker, world.Position(stairsWalker) + Vector3{0, 0, -0.06f}, STEP);
+    for (int i = 0; i < 120; ++i)
+        world.MoveBody(stairsWalker, world.Position(stairsWalker) + Vector3{0, 0, -0.06f}, STEP);
     EXPECT_NEAR(world.Position(stairsWalker).y, 0.0f, 0.02f);
     EXPECT_TRUE(world.IsGrounded(stairsWalker));
 }
@@ -391,7 +390,8 @@ TEST_F(PhysicsWorldTest, MeshCourseGuidesTheBodyAsTheSameBoxesDo) {
             const Vector3 local = Quaternion::Inverse(turn) * (inWorld - place);
             mesh->Vertices.push_back({local.x / stretch.x, local.y / stretch.y, local.z / stretch.z});
         }
-        for (int index : {0, 1, 3, 0, 3, 2, 4, 7, 5, 4, 6, 7, 0, 4, 5, 0, 5, 1, 2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3}) {
+        for (int index : {0, 1, 3, 0, 3, 2, 4, 7, 5, 4, 6, 7, 0, 4, 5, 0, 5, 1,
+                          2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3}) {
             mesh->Indices.push_back(first + index);
         }
     }
@@ -624,7 +624,9 @@ TEST_F(PhysicsWorldTest, RemovingEitherSideEndsTheContactSilentlyAndReturningEnt
     world.SetTrigger(firstVolume, true);
     world.UpdateContacts(entered, left);
     EXPECT_EQ(entered.size(), 1u);
-    const PhysicsObjectId newVolume = removeAndReturn(firstVolume, [&] { return AddBox({0, 1, 0}, {3, 3, 3}, 0, true); });
+    const PhysicsObjectId newVolume = removeAndReturn(firstVolume, [&] {
+        return AddBox({0, 1, 0}, {3, 3, 3}, 0, true);
+    });
     EXPECT_EQ(newVolume.Index, firstVolume.Index);  // in the freed slot
 }
 

@@ -31,15 +31,24 @@ TEST(ApplicationLanguage, LocaleNamesMapToLanguages) {
         SystemLanguage expected;
     };
     const Case cases[] = {
-        {"uk_UA.UTF-8", SystemLanguage::Ukrainian}, {"uk", SystemLanguage::Ukrainian},
-        {"de_DE", SystemLanguage::German},          {"de_AT.ISO-8859-1", SystemLanguage::German},
-        {"ru_RU.KOI8-R", SystemLanguage::Russian},  {"ru-RU", SystemLanguage::Russian},
-        {"RU_ru", SystemLanguage::Russian},         {"be_BY@latin", SystemLanguage::Belarusian},
-        {"be_BY.UTF-8", SystemLanguage::Belarusian}, {"en_US.UTF-8", SystemLanguage::English},
-        {"en", SystemLanguage::English},            {"fr_CA", SystemLanguage::French},
-        {"kk_KZ", SystemLanguage::Kazakh},          {"C", SystemLanguage::Unknown},
-        {"C.UTF-8", SystemLanguage::Unknown},       {"POSIX", SystemLanguage::Unknown},
-        {"", SystemLanguage::Unknown},              {"xx_YY", SystemLanguage::Unknown},
+        {"uk_UA.UTF-8", SystemLanguage::Ukrainian},
+        {"uk", SystemLanguage::Ukrainian},
+        {"de_DE", SystemLanguage::German},
+        {"de_AT.ISO-8859-1", SystemLanguage::German},
+        {"ru_RU.KOI8-R", SystemLanguage::Russian},
+        {"ru-RU", SystemLanguage::Russian},
+        {"RU_ru", SystemLanguage::Russian},
+        {"be_BY@latin", SystemLanguage::Belarusian},
+        {"be_BY.UTF-8", SystemLanguage::Belarusian},
+        {"en_US.UTF-8", SystemLanguage::English},
+        {"en", SystemLanguage::English},
+        {"fr_CA", SystemLanguage::French},
+        {"kk_KZ", SystemLanguage::Kazakh},
+        {"C", SystemLanguage::Unknown},
+        {"C.UTF-8", SystemLanguage::Unknown},
+        {"POSIX", SystemLanguage::Unknown},
+        {"", SystemLanguage::Unknown},
+        {"xx_YY", SystemLanguage::Unknown},
         // A longer code that merely starts with a known one is not that language.
         {"ukr_UA", SystemLanguage::Unknown},
     };
@@ -161,12 +170,15 @@ TEST_F(ApplicationTest, OpenerGetsTheLinkAsOneArgumentWithoutAShell) {
     const auto output = temporary.Path() / "argv";
     const auto script = temporary.Write("opener.sh",
                                         "#!/bin/sh\n"
-                                        "printf '%s\\0' \"$#\" \"$@\" > '" + output.string() + ".part'\n"
-                                        "mv '" + output.string() + ".part' '" + output.string() + "'\n");
+                                        "printf '%s\\0' \"$#\" \"$@\" > '" +
+                                            output.string() +
+                                            ".part'\n"
+                                            "mv '" +
+                                            output.string() + ".part' '" + output.string() + "'\n");
     ASSERT_EQ(chmod(script.c_str(), 0755), 0);
     const auto pwned = temporary.Path() / "pwned";
-    const std::string link = "https://example.com/a b?q=\"quoted\"&r='single';touch " + pwned.string() +
-                             " $(touch " + pwned.string() + ") `touch " + pwned.string() + "`";
+    const std::string link = "https://example.com/a b?q=\"quoted\"&r='single';touch " + pwned.string() + " $(touch " +
+                             pwned.string() + ") `touch " + pwned.string() + "`";
 
     Application::SetOpenerCommand(script.string());
     ASSERT_TRUE(Application::OpenURL(link));

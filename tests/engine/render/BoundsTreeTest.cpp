@@ -13,7 +13,9 @@ using namespace engine;
 
 namespace {
 
-Bounds BoxAt(Vector3 centre, float half) { return {centre - Vector3{half, half, half}, centre + Vector3{half, half, half}}; }
+Bounds BoxAt(Vector3 centre, float half) {
+    return {centre - Vector3{half, half, half}, centre + Vector3{half, half, half}};
+}
 
 Frustum ViewFrom(Vector3 position, float yawDegrees) {
     const Matrix4x4 projection = CameraMath::Perspective(60, 16.0f / 9.0f, 0.1f, 40);
@@ -31,7 +33,7 @@ TEST_P(BoundsTreeOfSize, FindsEveryBoxInViewThroughInsertsMovesAndRemovals) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> place(-60, 60), size(0.05f, 3), step(-2, 2);
     BoundsTree tree;
-    std::vector<Bounds> boxes;          // by item
+    std::vector<Bounds> boxes;  // by item
     std::vector<BoundsTree::Leaf> leafOf;
     std::set<std::uint32_t> held;
     const auto insert = [&] {
@@ -51,8 +53,9 @@ TEST_P(BoundsTreeOfSize, FindsEveryBoxInViewThroughInsertsMovesAndRemovals) {
                 tree.Remove(leafOf[item]);
                 held.erase(item);
             } else {
-                boxes[item] = BoxAt(boxes[item].Center() + Vector3{step(random), 0, step(random)} * (change % 3 ? 1.0f : 20.0f),
-                                    boxes[item].Extents().x);
+                boxes[item] =
+                    BoxAt(boxes[item].Center() + Vector3{step(random), 0, step(random)} * (change % 3 ? 1.0f : 20.0f),
+                          boxes[item].Extents().x);
                 tree.Move(leafOf[item], boxes[item], 0.5f);
                 ASSERT_TRUE(tree.Item(leafOf[item]) == item);
             }

@@ -50,7 +50,8 @@ TEST_P(Primitives, AreWellFormedAndFaceOutward) {
     }
     for (std::size_t i = 0; i < mesh->Triangles.size(); i += 3) {
         const std::uint32_t a = mesh->Triangles[i], b = mesh->Triangles[i + 1], c = mesh->Triangles[i + 2];
-        const Vector3 face = Vector3::Cross(mesh->Vertices[b] - mesh->Vertices[a], mesh->Vertices[c] - mesh->Vertices[a]);
+        const Vector3 face =
+            Vector3::Cross(mesh->Vertices[b] - mesh->Vertices[a], mesh->Vertices[c] - mesh->Vertices[a]);
         ASSERT_GT(face.Magnitude(), 1e-7f) << "degenerate triangle " << i / 3;
         // The winding and the stored normals must agree, or lighting and culling disagree.
         const Vector3 normalSum = mesh->Normals[a] + mesh->Normals[b] + mesh->Normals[c];
@@ -98,8 +99,9 @@ TEST(BoundsTransformed, IsToTheBitTheBoxAroundTheMovedCorners) {
     const auto around = [](const Bounds& box, const Matrix4x4& matrix) {
         Bounds result;
         for (int corner = 0; corner < 8; ++corner) {
-            result.Encapsulate(matrix.MultiplyPoint3x4({(corner & 1) ? box.Max.x : box.Min.x, (corner & 2) ? box.Max.y : box.Min.y,
-                                                        (corner & 4) ? box.Max.z : box.Min.z}));
+            result.Encapsulate(
+                matrix.MultiplyPoint3x4({(corner & 1) ? box.Max.x : box.Min.x, (corner & 2) ? box.Max.y : box.Min.y,
+                                         (corner & 4) ? box.Max.z : box.Min.z}));
         }
         return result;
     };
@@ -112,7 +114,8 @@ TEST(BoundsTransformed, IsToTheBitTheBoxAroundTheMovedCorners) {
         box.Encapsulate({any(random), any(random), any(random)});
         // Turns of a quarter (the level's walls) as well as any angle; mirrored scales too.
         const float turn = i % 2 ? angle(random) : 90.0f * static_cast<float>(i % 4);
-        const Matrix4x4 matrix = Matrix4x4::TRS({any(random), any(random), any(random)}, Quaternion::Euler({angle(random), turn, angle(random)}),
+        const Matrix4x4 matrix = Matrix4x4::TRS({any(random), any(random), any(random)},
+                                                Quaternion::Euler({angle(random), turn, angle(random)}),
                                                 {scale(random), scale(random), scale(random)});
         ASSERT_EQ(bits(box.Transformed(matrix)), bits(around(box, matrix))) << "case " << i;
     }
@@ -159,8 +162,8 @@ TEST(CameraMath, ProjectsTheGameAxesOntoTheScreen) {
 }
 
 TEST(Frustum, KeepsWhatIsInViewAndDropsWhatIsBehindOrBeside) {
-    const Matrix4x4 viewProjection =
-        CameraMath::Perspective(60, 16.0f / 9.0f, 0.1f, 50) * CameraMath::ViewMatrix(Vector3::Zero(), Quaternion::Identity());
+    const Matrix4x4 viewProjection = CameraMath::Perspective(60, 16.0f / 9.0f, 0.1f, 50) *
+                                     CameraMath::ViewMatrix(Vector3::Zero(), Quaternion::Identity());
     const Frustum frustum(viewProjection);
     const auto box = [](Vector3 center, float half) {
         Bounds b;
@@ -169,10 +172,10 @@ TEST(Frustum, KeepsWhatIsInViewAndDropsWhatIsBehindOrBeside) {
         return b;
     };
     EXPECT_TRUE(frustum.Intersects(box({0, 0, 5}, 0.5f)));
-    EXPECT_FALSE(frustum.Intersects(box({0, 0, -5}, 0.5f)));   // behind
-    EXPECT_FALSE(frustum.Intersects(box({40, 0, 5}, 0.5f)));   // far to the right
-    EXPECT_FALSE(frustum.Intersects(box({0, 0, 80}, 0.5f)));   // past the far plane
-    EXPECT_TRUE(frustum.Intersects(box({0, 0, 0}, 2.0f)));     // around the camera
+    EXPECT_FALSE(frustum.Intersects(box({0, 0, -5}, 0.5f)));  // behind
+    EXPECT_FALSE(frustum.Intersects(box({40, 0, 5}, 0.5f)));  // far to the right
+    EXPECT_FALSE(frustum.Intersects(box({0, 0, 80}, 0.5f)));  // past the far plane
+    EXPECT_TRUE(frustum.Intersects(box({0, 0, 0}, 2.0f)));    // around the camera
     EXPECT_FALSE(frustum.Intersects(Bounds{}));
 }
 
@@ -181,12 +184,12 @@ TEST(LightSelection, TakesDirectionalThenNearestWithinRangeUpToTheLimit) {
     item.WorldBounds.Encapsulate({-1, 0, -1});
     item.WorldBounds.Encapsulate({1, 2, 1});
     std::vector<LightItem> lights(5);
-    lights[0].Position = {0, 1, 9};    // 8 m away, range 10: touches
-    lights[1].Position = {0, 1, 3};    // 2 m away
-    lights[2].Position = {0, 1, 20};   // out of range
+    lights[0].Position = {0, 1, 9};   // 8 m away, range 10: touches
+    lights[1].Position = {0, 1, 3};   // 2 m away
+    lights[2].Position = {0, 1, 20};  // out of range
     lights[3].Type = LightType::Directional;
     lights[4].Position = {0, 1, 0};
-    lights[4].Intensity = 0;           // switched off by intensity
+    lights[4].Intensity = 0;  // switched off by intensity
     EXPECT_EQ(SelectLights(item, lights, 8), (std::vector<int>{3, 1, 0}));
     EXPECT_EQ(SelectLights(item, lights, 2), (std::vector<int>{3, 1}));
 }
@@ -200,8 +203,8 @@ TEST(LightSelection, SkipsBakedLampsOnBakedMeshesAndSpotsThatMissTheBox) {
     baked.BakedLight.assign(2, Color{0.2f, 0.2f, 0.2f, 1});
     std::vector<LightItem> lights(4);
     lights[0].Position = {0, 1, 3};
-    lights[0].Baked = true;            // a steady lamp
-    lights[1].Position = {0, 1, 4};    // a flickering one
+    lights[0].Baked = true;          // a steady lamp
+    lights[1].Position = {0, 1, 4};  // a flickering one
     const auto spot = [](Vector3 at, Vector3 towards) {
         LightItem light;
         light.Type = LightType::Spot;
@@ -294,7 +297,8 @@ TEST(TextureFiles, KnowTheirSizeAtOnceAndTheirPixelsWhenAsked) {
     Image picture;
     picture.Width = 4;
     picture.Height = 3;
-    for (int i = 0; i < 12; ++i) picture.Pixels.insert(picture.Pixels.end(), {static_cast<std::uint8_t>(i * 20), 9, 200, 255});
+    for (int i = 0; i < 12; ++i)
+        picture.Pixels.insert(picture.Pixels.end(), {static_cast<std::uint8_t>(i * 20), 9, 200, 255});
     const std::string good = ::testing::TempDir() + "deferred.png";
     ASSERT_TRUE(picture.SavePng(good));
     std::ifstream in(good, std::ios::binary);
@@ -331,7 +335,8 @@ TEST(ImageMipmaps, EachLevelHalvesTheSizeAndAveragesTheBlocks) {
     picture.Height = 2;
     // Left block: 0, 10, 20, 31 (mean 15.25, rounds to 15); right block all 200, alpha 100.
     const std::uint8_t values[8] = {0, 10, 200, 200, 20, 31, 200, 200};
-    for (const std::uint8_t v : values) picture.Pixels.insert(picture.Pixels.end(), {v, v, v, v == 200 ? std::uint8_t{100} : std::uint8_t{255}});
+    for (const std::uint8_t v : values)
+        picture.Pixels.insert(picture.Pixels.end(), {v, v, v, v == 200 ? std::uint8_t{100} : std::uint8_t{255}});
     const Image half = picture.HalfSize();
     ASSERT_EQ(half.Width, 2);
     ASSERT_EQ(half.Height, 1);
@@ -348,7 +353,8 @@ TEST(ImageMipmaps, EachLevelHalvesTheSizeAndAveragesTheBlocks) {
         const Image smaller = level.HalfSize();
         EXPECT_EQ(smaller.Width, size.halfWidth) << size.width << "x" << size.height;
         EXPECT_EQ(smaller.Height, size.halfHeight) << size.width << "x" << size.height;
-        EXPECT_EQ(smaller.Pixels, std::vector<std::uint8_t>(static_cast<std::size_t>(size.halfWidth) * size.halfHeight * 4, 77));
+        EXPECT_EQ(smaller.Pixels,
+                  std::vector<std::uint8_t>(static_cast<std::size_t>(size.halfWidth) * size.halfHeight * 4, 77));
     }
 }
 

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -212,7 +212,7 @@ TEST_F(GlRenderer, BackFacesAreCulledSoABoxIsSolidOutsideAndOpenInside) {
 
         Image pixels = Frame();
         EXPECT_GT(pixels.PixelAt(WIDTH / 2, HEIGHT / 2).r, 0.95f);  // the crate's front face
-        EXPECT_GT(pixels.PixelAt(2, 2).b, 0.95f);                 // the background around it
+        EXPECT_GT(pixels.PixelAt(2, 2).b, 0.95f);                   // the background around it
 
         camera.GetTransform().SetPosition({0, 0, 0});  // inside the crate: every face looks away
         pixels = Frame();
@@ -268,10 +268,18 @@ TEST_F(GlRenderer, EveryLightOfADrawLightsItsOwnPatchOfFloor) {
     };
     const std::vector<Case> cases = {
         {"one lamp", {{LightType::Point, 0}}, {-5, 5}},
-        {"six lamps", {{LightType::Point, -5}, {LightType::Point, -3}, {LightType::Point, -1}, {LightType::Point, 1},
-                       {LightType::Point, 3}, {LightType::Point, 5}}, {-6.5f, -4, -2, 0, 2, 4, 6.5f}},
+        {"six lamps",
+         {{LightType::Point, -5},
+          {LightType::Point, -3},
+          {LightType::Point, -1},
+          {LightType::Point, 1},
+          {LightType::Point, 3},
+          {LightType::Point, 5}},
+         {-6.5f, -4, -2, 0, 2, 4, 6.5f}},
         {"three spots", {{LightType::Spot, -4}, {LightType::Spot, 0}, {LightType::Spot, 4}}, {-6.5f, -2, 2, 6.5f}},
-        {"a spot and lamps", {{LightType::Point, -4}, {LightType::Spot, 0}, {LightType::Point, 4}}, {-6.5f, -2, 2, 6.5f}},
+        {"a spot and lamps",
+         {{LightType::Point, -4}, {LightType::Spot, 0}, {LightType::Point, 4}},
+         {-6.5f, -2, 2, 6.5f}},
         {"directional from above", {{LightType::Directional, 0}}, {}},
         {"directional from below", {{LightType::Directional, 0, {0, 1, 0}}}, {-4, 0, 4}},
     };
@@ -376,7 +384,8 @@ TEST_F(GlRenderer, BakedLightIsDrawnAsBakedAndNeverLitTwice) {
     };
     for (const Case& c : cases) {
         Engine::ResetForTests();
-        SceneManager::CreateObject("lighting").AddComponent<RenderSettings>().AmbientLight = {ambient, ambient, ambient, 1};
+        SceneManager::CreateObject("lighting").AddComponent<RenderSettings>().AmbientLight = {ambient, ambient, ambient,
+                                                                                              1};
         auto baked = MeshBuilder::Plane(4, 4, 8, 8);
         baked->BakedLight.resize(baked->Vertices.size());
         for (std::size_t i = 0; i < baked->Vertices.size(); ++i) {
@@ -410,7 +419,8 @@ TEST_F(GlRenderer, BakedLightIsDrawnAsBakedAndNeverLitTwice) {
             EXPECT_NEAR(floorAt(-2.5f, -1.2f), c.bakedLit, 0.03f) << c.name;
             EXPECT_NEAR(floorAt(-2.5f, 1.2f), c.bakedShaded, 0.02f) << c.name;
         } else {
-            EXPECT_GT(floorAt(-2.5f, 1.2f), albedo * ambient * 0.5f + 0.1f) << c.name << ": the lamp adds to the baked light";
+            EXPECT_GT(floorAt(-2.5f, 1.2f), albedo * ambient * 0.5f + 0.1f)
+                << c.name << ": the lamp adds to the baked light";
         }
     }
 }
@@ -422,7 +432,8 @@ TEST_F(GlRenderer, TheFlashlightMakesTheSamePoolNearAndFar) {
         Engine::ResetForTests();
         SceneManager::CreateObject("lighting").AddComponent<RenderSettings>().AmbientLight = {0, 0, 0, 1};
         // A wall cut into cells of half a metre, facing the camera, as the level's walls are.
-        MeshRenderer& wall = AddMesh("wall", MeshBuilder::Plane(24, 14, 48, 28), {0, 0, distance}, Flat({0.5f, 0.5f, 0.5f, 1}));
+        MeshRenderer& wall =
+            AddMesh("wall", MeshBuilder::Plane(24, 14, 48, 28), {0, 0, distance}, Flat({0.5f, 0.5f, 0.5f, 1}));
         wall.GetTransform().SetEulerAngles({-90, 0, 0});
         Camera& camera = AddCamera("player", {0, 0, 0});
         camera.FieldOfView = 90;
@@ -500,7 +511,8 @@ TEST_F(GlRenderer, StaticPiecesMergedLookAsTheyDidDrawnAlone) {
     int differing = 0, lit = 0;
     for (std::size_t i = 0; i < alone.Pixels.size(); i += 4) {
         int largest = 0;
-        for (std::size_t c = 0; c < 3; ++c) largest = std::max(largest, std::abs(alone.Pixels[i + c] - merged.Pixels[i + c]));
+        for (std::size_t c = 0; c < 3; ++c)
+            largest = std::max(largest, std::abs(alone.Pixels[i + c] - merged.Pixels[i + c]));
         differing += largest > 3 ? 1 : 0;
         lit += alone.Pixels[i] > 20 ? 1 : 0;
     }
@@ -660,7 +672,8 @@ TEST_F(GlRenderer, APictureOverTheWholeWindowIsAllThatShowsWithWhatComesAfterIt)
         overlay.AddRect({0, 0, WIDTH, HEIGHT}, c.picture ? Color::White() : slate, c.picture);
         overlay.AddRect({100, 80, 40, 40}, {1, 1, 1, 0.5f});  // over it, blended
         const Image pixels = Frame();
-        for (const auto& [x, y] : {std::pair{10, HEIGHT / 2}, std::pair{WIDTH / 2 + 40, HEIGHT / 2}, std::pair{WIDTH - 1, HEIGHT - 1}}) {
+        for (const auto& [x, y] :
+             {std::pair{10, HEIGHT / 2}, std::pair{WIDTH / 2 + 40, HEIGHT / 2}, std::pair{WIDTH - 1, HEIGHT - 1}}) {
             const Color p = pixels.PixelAt(x, y);
             EXPECT_NEAR(p.r, slate.r, 0.01f) << x << "," << y;
             EXPECT_NEAR(p.b, slate.b, 0.01f) << x << "," << y;

@@ -61,7 +61,9 @@ TEST_F(MeshFileTest, BakedLightReadsBackWithinAStepAndFinerInTheDark) {
     EXPECT_EQ(Bytes(Path("plain.mesh")).substr(0, 8), "NWMESH01");
     EXPECT_FALSE(MeshFile::Read(Path("plain.mesh"))->HasBakedLight());
 
-    const std::vector<Color> lights = {{0, 0, 0, 0}, {0.004f, 0.01f, 0.03f, 0.25f}, {0.3f, 0.6f, 1.2f, 0.5f},
+    const std::vector<Color> lights = {{0, 0, 0, 0},
+                                       {0.004f, 0.01f, 0.03f, 0.25f},
+                                       {0.3f, 0.6f, 1.2f, 0.5f},
                                        {1.9f, 2.0f, 7.0f, 1.0f}};
     box->BakedLight.clear();
     for (std::size_t i = 0; i < box->Vertices.size(); ++i) box->BakedLight.push_back(lights[i % lights.size()]);
@@ -75,7 +77,8 @@ TEST_F(MeshFileTest, BakedLightReadsBackWithinAStepAndFinerInTheDark) {
         const auto near = [](float expected, float got) {
             const float kept = std::min(expected, MeshFile::MOST_BAKED_LIGHT);
             // A step of the square root: about 0.016 at the top, far less near black.
-            const float step = 2.0f * std::sqrt(kept / MeshFile::MOST_BAKED_LIGHT) / 255.0f * MeshFile::MOST_BAKED_LIGHT + 1e-4f;
+            const float step =
+                2.0f * std::sqrt(kept / MeshFile::MOST_BAKED_LIGHT) / 255.0f * MeshFile::MOST_BAKED_LIGHT + 1e-4f;
             EXPECT_NEAR(got, kept, step) << expected;
         };
         near(wrote.r, back.r);

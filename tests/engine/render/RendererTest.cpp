@@ -133,7 +133,8 @@ TEST_F(HeadlessRenderer, DrawsWhatIsInViewHoweverRenderersMoveSwitchOrChange) {
         const Frustum view(camera.ProjectionMatrix(camera.Aspect({640, 360})) * camera.ViewMatrix());
         Names names;
         for (const MeshRenderer* prop : props) {
-            if (prop->IsActiveAndEnabled() && camera.DrawsLayer(prop->Object().Layer()) && view.Intersects(prop->WorldBounds())) {
+            if (prop->IsActiveAndEnabled() && camera.DrawsLayer(prop->Object().Layer()) &&
+                view.Intersects(prop->WorldBounds())) {
                 names.push_back(prop->Object().Name());
             }
         }
@@ -173,9 +174,7 @@ TEST_F(HeadlessRenderer, DrawsWhatIsInViewHoweverRenderersMoveSwitchOrChange) {
             case 5: floor.GetTransform().SetPosition({nudge(random) * 10, 0, nudge(random) * 10}); break;
             case 6: prop.GetComponent<MeshFilter>()->SetSharedMesh(random() % 2 ? wide : cube); break;
             case 7: camera.GetTransform().SetEulerAngles({0, static_cast<float>(random() % 360), 0}); break;
-            default:
-                transform.SetParent(transform.Parent() ? nullptr : &floor.GetTransform());
-                break;
+            default: transform.SetParent(transform.Parent() ? nullptr : &floor.GetTransform()); break;
         }
         ASSERT_EQ(drawn(), expected()) << "frame " << frame;
     }
@@ -309,14 +308,14 @@ TEST_F(HeadlessRenderer, LightsComeFromLiveLightComponents) {
 TEST_F(HeadlessRenderer, OverlayCountsBatchesAndEmptiesAfterTheFrame) {
     auto icon = Texture::Solid(4, 4, 255, 0, 0);
     OverlayBatch& overlay = renderer->Overlay();
-    overlay.AddRect({0, 0, 10, 10}, Color::Black());        // batch 1 (plain)
-    overlay.AddRect({10, 0, 10, 10}, Color::White());       // same batch
-    overlay.AddRect({20, 0, 10, 10}, Color::White(), icon); // batch 2 (picture)
-    overlay.AddText("", {0, 0, 100, 20}, TextStyle{});      // nothing to draw, no break
-    overlay.AddRect({30, 0, 10, 10}, Color::White(), icon); // still batch 2
+    overlay.AddRect({0, 0, 10, 10}, Color::Black());         // batch 1 (plain)
+    overlay.AddRect({10, 0, 10, 10}, Color::White());        // same batch
+    overlay.AddRect({20, 0, 10, 10}, Color::White(), icon);  // batch 2 (picture)
+    overlay.AddText("", {0, 0, 100, 20}, TextStyle{});       // nothing to draw, no break
+    overlay.AddRect({30, 0, 10, 10}, Color::White(), icon);  // still batch 2
     overlay.AddRect({40, 0, 10, 10}, Color::White(), icon, {0, 0}, {1, 1}, OverlayRect{0, 0, 50, 50});  // 3: clipped
-    overlay.AddText("Pause", {0, 30, 100, 20}, TextStyle{}); // 4
-    overlay.AddRect({0, 60, 10, 10}, Color::Black());        // 5
+    overlay.AddText("Pause", {0, 30, 100, 20}, TextStyle{});                                            // 4
+    overlay.AddRect({0, 60, 10, 10}, Color::Black());                                                   // 5
 
     const FrameStats& stats = renderer->Render(640, 360);
     EXPECT_EQ(stats.OverlayDrawCalls, 5);
@@ -338,7 +337,8 @@ TEST_F(HeadlessRenderer, AFramePresentedUndrawnCountsWhenAskedAsDrawingItWould) 
         props.push_back(&AddMesh("prop " + std::to_string(i), i % 3 ? cube : MeshBuilder::Box({2, 1, 1}), at));
     }
     const auto canvas = [](OverlayBatch& overlay, int frame) {
-        for (int i = 0; i <= frame % 4; ++i) overlay.AddRect({i * 10.0f, 0, 10, 10}, i % 2 ? Color::White() : Color::Black());
+        for (int i = 0; i <= frame % 4; ++i)
+            overlay.AddRect({i * 10.0f, 0, 10, 10}, i % 2 ? Color::White() : Color::Black());
         if (frame % 5 == 0) overlay.AddRect({0, 0, 640, 360}, Color::Black());  // a note's backdrop
         if (frame % 3 == 0) overlay.AddText("Pause", {0, 30, 100, 20}, TextStyle{});
     };
@@ -386,13 +386,37 @@ TEST(OverlayCover, IsTheLastOpaqueQuadOverTheWholeWindow) {
         bool covers;
     } cases[] = {
         {"plain colour", [&](OverlayBatch& o) { o.AddRect(window, Color::Black()); }, true},
-        {"opaque picture", [&](OverlayBatch& o) { o.AddRect(window, {0.5f, 0.5f, 0.5f, 1}, picture); }, true},
-        {"over the edges", [&](OverlayBatch& o) { o.AddRect({-10, -10, 700, 400}, Color::Black()); }, true},
-        {"translucent", [&](OverlayBatch& o) { o.AddRect(window, {0, 0, 0, 0.99f}); }, false},
+        {"opaque picture",
+         [&](OverlayBatch& o) {
+             o.AddRect(window, {0.5f, 0.5f, 0.5f, 1}, picture);
+         },
+         true},
+        {"over the edges",
+         [&](OverlayBatch& o) {
+             o.AddRect({-10, -10, 700, 400}, Color::Black());
+         },
+         true},
+        {"translucent",
+         [&](OverlayBatch& o) {
+             o.AddRect(window, {0, 0, 0, 0.99f});
+         },
+         false},
         {"picture with a hole", [&](OverlayBatch& o) { o.AddRect(window, Color::White(), holed); }, false},
-        {"a pixel short", [&](OverlayBatch& o) { o.AddRect({0, 0, 640, 359}, Color::Black()); }, false},
-        {"turned", [&](OverlayBatch& o) { o.AddRotatedRect({320, 180}, {2000, 2000}, 30, Color::Black()); }, false},
-        {"clipped", [&](OverlayBatch& o) { o.AddRect(window, Color::Black(), nullptr, {0, 0}, {1, 1}, OverlayRect{0, 0, 320, 360}); }, false},
+        {"a pixel short",
+         [&](OverlayBatch& o) {
+             o.AddRect({0, 0, 640, 359}, Color::Black());
+         },
+         false},
+        {"turned",
+         [&](OverlayBatch& o) {
+             o.AddRotatedRect({320, 180}, {2000, 2000}, 30, Color::Black());
+         },
+         false},
+        {"clipped",
+         [&](OverlayBatch& o) {
+             o.AddRect(window, Color::Black(), nullptr, {0, 0}, {1, 1}, OverlayRect{0, 0, 320, 360});
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -408,9 +432,9 @@ TEST_F(HeadlessRenderer, UnderAPictureOverTheWholeWindowTheCamerasDrawNothing) {
     AddCamera("Main", {0, 0, 0});
     AddMesh("box", cube, {0, 0, 5});
     OverlayBatch& overlay = renderer->Overlay();
-    overlay.AddRect({10, 10, 50, 50}, Color::White());         // hidden
-    overlay.AddRect({0, 0, 640, 360}, Color::Black());         // the note's backdrop
-    overlay.AddRect({100, 50, 400, 260}, Color::White());      // the note
+    overlay.AddRect({10, 10, 50, 50}, Color::White());     // hidden
+    overlay.AddRect({0, 0, 640, 360}, Color::Black());     // the note's backdrop
+    overlay.AddRect({100, 50, 400, 260}, Color::White());  // the note
     overlay.AddText("Dear diary", {120, 60, 360, 40}, TextStyle{});
     const FrameStats& stats = renderer->Render(640, 360);
     ASSERT_EQ(stats.Cameras.size(), 1u) << "the camera still took part (where it stood is logged)";

@@ -31,7 +31,8 @@ protected:
 
     // A static piece of `floor` at `position` in the world. Marked before it goes live, as a
     // scene file's fields are.
-    MeshRenderer& Piece(const std::string& name, Vector3 position, std::shared_ptr<Material> material, SceneObject& floor) {
+    MeshRenderer& Piece(const std::string& name, Vector3 position, std::shared_ptr<Material> material,
+                        SceneObject& floor) {
         MeshRenderer& piece = AddMesh(name, cube, position, std::move(material));
         piece.SetEnabled(false);
         piece.Static = true;
@@ -49,7 +50,8 @@ protected:
     const FrameStats& Frame() { return renderer->Render(640, 360); }
     Names Drawn() {
         Names names;
-        for (const RendererComponent* visible : Frame().Cameras[0].VisibleRenderers) names.push_back(visible->Object().Name());
+        for (const RendererComponent* visible : Frame().Cameras[0].VisibleRenderers)
+            names.push_back(visible->Object().Name());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -67,27 +69,48 @@ TEST_F(StaticBatches, MergesOnlyPiecesThatCanShareADrawUnchanged) {
     };
     const std::vector<Case> cases = {
         {"same floor, look and layer, side by side", [](MeshRenderer&, SceneObject&) {}, 1},
-        {"an equal material of its own", [](MeshRenderer& b, SceneObject&) { b.SharedMaterial = test::Flat({0.7f, 0.7f, 0.7f, 1}); }, 1},
-        {"another colour", [](MeshRenderer& b, SceneObject&) { b.SharedMaterial = test::Flat({0.2f, 0.7f, 0.7f, 1}); }, 2},
-        {"blended", [](MeshRenderer& b, SceneObject&) {
+        {"an equal material of its own",
+         [](MeshRenderer& b, SceneObject&) {
+             b.SharedMaterial = test::Flat({0.7f, 0.7f, 0.7f, 1});
+         },
+         1},
+        {"another colour",
+         [](MeshRenderer& b, SceneObject&) {
+             b.SharedMaterial = test::Flat({0.2f, 0.7f, 0.7f, 1});
+         },
+         2},
+        {"blended",
+         [](MeshRenderer& b, SceneObject&) {
              auto glass = test::Flat({0.7f, 0.7f, 0.7f, 1});
              glass->Transparent = true;
              b.SharedMaterial = glass;
-         }, 2},
+         },
+         2},
         {"another layer", [](MeshRenderer& b, SceneObject&) { b.Object().SetLayer(4); }, 2},
-        {"under another floor", [](MeshRenderer& b, SceneObject& other) { b.GetTransform().SetParent(&other.GetTransform()); }, 2},
+        {"under another floor",
+         [](MeshRenderer& b, SceneObject& other) { b.GetTransform().SetParent(&other.GetTransform()); }, 2},
         {"not static", [](MeshRenderer& b, SceneObject&) { b.Static = false; }, 2},
-        {"in another cell", [](MeshRenderer& b, SceneObject&) { b.GetTransform().SetPosition({StaticBatching::CELL_SIZE + 0.6f, 0, 12}); }, 2},
-        {"three lamps reach both", [](MeshRenderer&, SceneObject&) {
+        {"in another cell",
+         [](MeshRenderer& b, SceneObject&) {
+             b.GetTransform().SetPosition({StaticBatching::CELL_SIZE + 0.6f, 0, 12});
+         },
+         2},
+        {"three lamps reach both",
+         [](MeshRenderer&, SceneObject&) {
              for (float x : {1.0f, 2.0f, 3.0f}) AddLamp({x, 2, 12});
-         }, 1},
-        {"four lamps reach one only", [](MeshRenderer&, SceneObject&) {
+         },
+         1},
+        {"four lamps reach one only",
+         [](MeshRenderer&, SceneObject&) {
              // The merged box would be lit by four lamps more than the second piece.
              for (float z : {11.0f, 11.5f, 12.0f, 12.5f}) AddLamp({-2.2f, 0, z}, 3.5f);
-         }, 2},
-        {"eight lamps reach both", [](MeshRenderer&, SceneObject&) {
+         },
+         2},
+        {"eight lamps reach both",
+         [](MeshRenderer&, SceneObject&) {
              for (int i = 0; i < 8; ++i) AddLamp({1.4f + static_cast<float>(i) * 0.2f, 3, 12});
-         }, 2},
+         },
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,14 +153,16 @@ TEST_F(StaticBatches, TheMergedMeshStandsWhereItsMembersStoodWithTheirFacesOutwa
         const Matrix4x4& placed = member->GetTransform().LocalToWorldMatrix();
         for (std::size_t i = 0; i < cube->Vertices.size(); ++i) {
             const Vector3 expected = placed.MultiplyPoint3x4(cube->Vertices[i]);
-            EXPECT_LT((merged.Vertices[first + i] - expected).Magnitude(), 1e-4f) << member->Object().Name() << " vertex " << i;
+            EXPECT_LT((merged.Vertices[first + i] - expected).Magnitude(), 1e-4f)
+                << member->Object().Name() << " vertex " << i;
         }
     }
     // Each face winds clockwise seen from outside (its cross product along its normal), the
     // mirrored member's too, though its placement turned its winding round.
     for (std::size_t t = 0; t + 2 < merged.Triangles.size(); t += 3) {
         const std::uint32_t a = merged.Triangles[t], b = merged.Triangles[t + 1], c = merged.Triangles[t + 2];
-        const Vector3 face = Vector3::Cross(merged.Vertices[b] - merged.Vertices[a], merged.Vertices[c] - merged.Vertices[a]);
+        const Vector3 face =
+            Vector3::Cross(merged.Vertices[b] - merged.Vertices[a], merged.Vertices[c] - merged.Vertices[a]);
         EXPECT_GT(Vector3::Dot(face, merged.Normals[a]), 0.0f) << "triangle " << t / 3;
         EXPECT_NEAR(merged.Normals[a].Magnitude(), 1.0f, 1e-4f);
     }
@@ -210,7 +235,8 @@ TEST_F(StaticBatches, APieceMovedWhileItsBatchIsApartIsNeverDrawnWhereItStood) {
     a.GetTransform().SetPosition({0, 0, -6});  // behind the camera
     b.SetEnabled(true);
     Names drawn;
-    for (const RendererComponent* visible : Frame().Cameras[0].VisibleRenderers) drawn.push_back(visible->Object().Name());
+    for (const RendererComponent* visible : Frame().Cameras[0].VisibleRenderers)
+        drawn.push_back(visible->Object().Name());
     EXPECT_EQ(drawn, (Names{"b"}));
 }
 

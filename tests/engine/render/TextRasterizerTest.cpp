@@ -79,7 +79,8 @@ TEST_F(Text, AlignsShortLinesWithinTheBlock) {
         Image lastLine = image;
         const int half = image.Height / 2 + 2;
         lastLine.Height = image.Height - half;
-        lastLine.Pixels.assign(image.Pixels.begin() + static_cast<std::ptrdiff_t>(half) * image.Width * 4, image.Pixels.end());
+        lastLine.Pixels.assign(image.Pixels.begin() + static_cast<std::ptrdiff_t>(half) * image.Width * 4,
+                               image.Pixels.end());
         return std::make_pair(InkColumns(lastLine), image.Width);
     };
     const auto [left, width] = inkOfLastLine(TextAlign::Left);

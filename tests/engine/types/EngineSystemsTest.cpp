@@ -92,7 +92,8 @@ TEST_F(EngineSystemsTest, TheRunHasEachSystemOfTheTableOnceInItsOrder) {
         SCOPED_TRACE(std::string(table[i].name));
         EXPECT_EQ(running[i].entry.name, table[i].name);
         EXPECT_EQ(running[i].system, &table[i].system());
-        EXPECT_TRUE(table[i].frameStart || table[i].physicsSolve || table[i].frameEnd) << "a system the frame never calls";
+        EXPECT_TRUE(table[i].frameStart || table[i].physicsSolve || table[i].frameEnd)
+            << "a system the frame never calls";
         names.insert(table[i].name);
         systems.insert(running[i].system);
     }
@@ -137,7 +138,8 @@ TEST_F(EngineSystemsTest, EachSystemRunsAtItsMomentOfTheFrame) {
     body.AddComponent<CapsuleCollider>();
     body.AddComponent<Rigidbody>();
     SceneObject& floor = SceneManager::CreateObject("floor");
-    floor.AddComponent<NavMeshSource>().SetGeometry({{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}}, {0, 2, 1, 0, 3, 2});
+    floor.AddComponent<NavMeshSource>().SetGeometry({{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}},
+                                                    {0, 2, 1, 0, 3, 2});
     SceneObject& speaker = SceneManager::CreateObject("speaker");
     speaker.AddComponent<Walks>();
     auto& footsteps = speaker.AddComponent<AudioSource>();
@@ -153,7 +155,8 @@ TEST_F(EngineSystemsTest, EachSystemRunsAtItsMomentOfTheFrame) {
 
     Engine::RunFrame(0.02f);
 
-    EXPECT_EQ(journal, (Journal{"advertising event", "pointer down", "trigger entered", "frame: w pressed, mesh built"}));
+    EXPECT_EQ(journal,
+              (Journal{"advertising event", "pointer down", "trigger entered", "frame: w pressed, mesh built"}));
     EXPECT_FALSE(overlay.Empty()) << "the canvases were not drawn at the frame's end";
     const auto& voices = static_cast<SilentAudioBackend&>(AudioService::Instance().Backend()).Voices();
     ASSERT_EQ(voices.size(), 1u);

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/data/Resources.h"
 #include "engine/data/SceneFile.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiTypes.h"
-#include "engine/data/Resources.h"
 #include "tests/engine/platform/TemporaryFolder.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -181,14 +181,16 @@ TEST_F(ControlsTest, ADamagedPictureIsReportedOnceHoweverManyUseIt) {
     Resources::SetRoots({assets.Path()});
     std::string objects;
     for (int i = 0; i < 11; ++i) {
-        objects += R"({"id": "image)" + std::to_string(i) + R"(", "components": [{"type": "Image", "sprite": "Pictures/broken"}]},)";
+        objects += R"({"id": "image)" + std::to_string(i) +
+                   R"(", "components": [{"type": "Image", "sprite": "Pictures/broken"}]},)";
     }
     objects += R"({"id": "lost", "components": [{"type": "Image", "sprite": "Pictures/lost"}]})";
     Scene scene("gallery");
     EXPECT_TRUE(SceneFile::BuildScene(R"({"objects": [)" + objects + "]}", "gallery.json", scene));
     EXPECT_EQ(Log::Captured().size(), 2u);
     EXPECT_EQ(Log::CapturedCount("broken.png"), 1);
-    EXPECT_EQ(Log::CapturedCount("gallery.json: object 'lost': field 'sprite': resource 'Pictures/lost' is missing"), 1);
+    EXPECT_EQ(Log::CapturedCount("gallery.json: object 'lost': field 'sprite': resource 'Pictures/lost' is missing"),
+              1);
     Resources::ResetForTests();
 }
 

@@ -29,19 +29,60 @@ TEST_F(LayoutTest, AnchorsPivotsAndOffsetsPlaceTheRectangleAndConvertPoints) {
         bool inside;
     };
     const std::vector<Case> cases = {
-        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 20},
-         {280, 140, 40, 20}, {300, 150}, {0, 0}, true},
-        {"bottom-left pivot at the top-right corner", {1, 1}, {1, 1}, {0, 0}, {-50, -30}, {50, 30},
-         {450, 220, 50, 30}, {451, 221}, {1, 1}, true},
-        {"top-right pivot, offset", {0, 0}, {0, 0}, {1, 1}, {60, 40}, {60, 40},
-         {100, 50, 60, 40}, {99, 60}, {-61, -30}, false},
-        {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -10},
-         {110, 55, 380, 190}, {110, 55}, {-190, -95}, true},
-        {"stretched horizontally, pivot off centre", {0, 0.5f}, {1, 0.5f}, {0.25f, 0}, {10, 0}, {0, 30},
-         {110, 150, 400, 30}, {210, 149}, {0, -1}, false},
+        {"centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {40, 20},
+         {280, 140, 40, 20},
+         {300, 150},
+         {0, 0},
+         true},
+        {"bottom-left pivot at the top-right corner",
+         {1, 1},
+         {1, 1},
+         {0, 0},
+         {-50, -30},
+         {50, 30},
+         {450, 220, 50, 30},
+         {451, 221},
+         {1, 1},
+         true},
+        {"top-right pivot, offset",
+         {0, 0},
+         {0, 0},
+         {1, 1},
+         {60, 40},
+         {60, 40},
+         {100, 50, 60, 40},
+         {99, 60},
+         {-61, -30},
+         false},
+        {"stretched with margins",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-20, -10},
+         {110, 55, 380, 190},
+         {110, 55},
+         {-190, -95},
+         true},
+        {"stretched horizontally, pivot off centre",
+         {0, 0.5f},
+         {1, 0.5f},
+         {0.25f, 0},
+         {10, 0},
+         {0, 30},
+         {110, 150, 400, 30},
+         {210, 149},
+         {0, -1},
+         false},
     };
     for (const Case& c : cases) {
-        RectTransform& rect = Element(c.label, &panel.GetTransform(), c.position, c.size, c.anchorMin, c.anchorMax, c.pivot);
+        RectTransform& rect =
+            Element(c.label, &panel.GetTransform(), c.position, c.size, c.anchorMin, c.anchorMax, c.pivot);
         ExpectRect(rect.ScreenRect(), c.screen, c.label);
         Vector2 local{999, 999};
         ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, c.probe, nullptr, local)) << c.label;
@@ -62,8 +103,8 @@ TEST_F(LayoutTest, CanvasScalesFromTheReferenceResolution) {
         float scale;
     };
     const std::vector<Case> cases = {
-        {1280, 720, 0.0f, 1.0f},   {1920, 1080, 0.0f, 1.5f}, {1920, 1080, 1.0f, 1.5f},
-        {640, 720, 0.0f, 0.5f},    {640, 720, 1.0f, 1.0f},   {2560, 720, 0.5f, std::sqrt(2.0f)},
+        {1280, 720, 0.0f, 1.0f}, {1920, 1080, 0.0f, 1.5f}, {1920, 1080, 1.0f, 1.5f},
+        {640, 720, 0.0f, 0.5f},  {640, 720, 1.0f, 1.0f},   {2560, 720, 0.5f, std::sqrt(2.0f)},
     };
     for (const Case& c : cases) {
         SetScreen(c.width, c.height);

@@ -3,8 +3,8 @@
 #include <functional>
 #include <limits>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -166,8 +166,8 @@ TEST_F(OverlayTest, TheDrawnCanvasFollowsEveryChangeAtTheNextFill) {
         for (const auto& item : batch.Items()) {
             const OverlayQuad& quad = std::get<OverlayQuad>(item);
             char entry[48];
-            std::snprintf(entry, sizeof entry, "%c %.2f %.0f; ", "?ABC?????O"[std::lround(quad.Tint.r * 10)], quad.Tint.a,
-                          quad.Corners[0].x);
+            std::snprintf(entry, sizeof entry, "%c %.2f %.0f; ", "?ABC?????O"[std::lround(quad.Tint.r * 10)],
+                          quad.Tint.a, quad.Corners[0].x);
             out += entry;
         }
         return out;
@@ -313,7 +313,7 @@ TEST_F(PictureShapeTest, FitShowsThePictureWholeAndCoverFillsTheBoxCuttingItEven
         const char* name;
         AspectMode mode;
         Vector2 box;
-        OverlayRect drawn;      // top-left origin, pixels
+        OverlayRect drawn;  // top-left origin, pixels
         Vector2 uvMin, uvMax;
     };
     // The canvas is 1280 x 720 pixels, one pixel a unit; boxes are centred.
@@ -352,7 +352,8 @@ TEST_F(PictureShapeTest, ExpandKeepsTheWholeReferenceOnEveryScreen) {
         int width, height;
         float scale;
     };
-    for (const Case c : {Case{1280, 720, 1.0f}, Case{720, 1280, 0.5625f}, Case{2400, 1080, 1.5f}, Case{854, 480, 480.0f / 720}}) {
+    for (const Case c :
+         {Case{1280, 720, 1.0f}, Case{720, 1280, 0.5625f}, Case{2400, 1080, 1.5f}, Case{854, 480, 480.0f / 720}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         SetScreen(c.width, c.height);
         EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-4f);

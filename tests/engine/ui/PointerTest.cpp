@@ -140,8 +140,8 @@ TEST_F(PointerTest, EachFingerIsItsOwnPointerAndCancelledTouchesDoNotClick) {
     ScriptedInput::FingerUp(0);
     ScriptedInput::FingerCancel(1);
     Frame();
-    EXPECT_EQ(events, (std::vector<std::string>{"Left:down", "Right:down", "Right:drag", "Left:up", "Left:click",
-                                                "Right:up"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"Left:down", "Right:down", "Right:drag", "Left:up", "Left:click", "Right:up"}));
     EXPECT_EQ(right.GetComponent<Recorder>()->last.pointerId, 1);
 }
 

@@ -84,15 +84,13 @@ struct Row {
 int recorderIdentity = 0;
 
 template <class... Payload>
-Row MakeRow(std::string name, engine::Event<Payload...>& event, std::function<void()> raise,
-            std::string payload = "") {
+Row MakeRow(std::string name, engine::Event<Payload...>& event, std::function<void()> raise, std::string payload = "") {
     auto subscribe = [name, &event](std::vector<std::string>& journal) {
         event.Subscribe(&recorderIdentity, 0, [name, &journal](const Payload&... values) {
             journal.push_back(name + ":" + Describe(values...));
         });
     };
-    return Row{name, subscribe, std::move(raise), name + ":" + payload,
-               [&event] { return event.Count(); }};
+    return Row{name, subscribe, std::move(raise), name + ":" + payload, [&event] { return event.Count(); }};
 }
 
 alignas(8) char fakeTrigger[8];
@@ -101,9 +99,14 @@ Transform* const trigger = reinterpret_cast<Transform*>(fakeTrigger);
 std::vector<Row> Catalogue() {
     using E = EventManager;
     return {
-        MakeRow("FailedToOpenLockedDoor", E::FailedToOpenLockedDoor,
-                [] { E::RaiseFailedToOpenLockedDoor({"door-locked", "need-key"}); }, "door-locked;need-key;"),
-        MakeRow("AutoSave", E::AutoSave, [] { E::RaiseAutoSave(2); }, "2"),
+        MakeRow(
+            "FailedToOpenLockedDoor", E::FailedToOpenLockedDoor,
+            [] {
+                E::RaiseFailedToOpenLockedDoor({"door-locked", "need-key"});
+            },
+            "door-locked;need-key;"),
+        MakeRow(
+            "AutoSave", E::AutoSave, [] { E::RaiseAutoSave(2); }, "2"),
         MakeRow("PlayerDeath", E::PlayerDeath, [] { E::RaisePlayerDeath(); }),
         MakeRow("PlayerEnteredFinalRoomCorridor", E::PlayerEnteredFinalRoomCorridor,
                 [] { E::RaisePlayerEnteredFinalRoomCorridor(); }),
@@ -112,23 +115,27 @@ std::vector<Row> Catalogue() {
         MakeRow("EnablePlayerInput", E::EnablePlayerInput, [] { E::RaiseEnablePlayerInput(); }),
         MakeRow("PlayerSpawn", E::PlayerSpawn, [] { E::RaiseSpawnPlayer(); }),
         MakeRow("GameFinished", E::GameFinished, [] { E::RaiseGameFinished(); }),
-        MakeRow("StartFloorDetected", E::StartFloorDetected, [] { E::RaiseStartFloorDetected(3); }, "3"),
+        MakeRow(
+            "StartFloorDetected", E::StartFloorDetected, [] { E::RaiseStartFloorDetected(3); }, "3"),
         MakeRow("PlayerHadSeenNote", E::PlayerHadSeenNote, [] { E::RaisePlayerHadSeenNote(); }),
-        MakeRow("PlayerHadSeenFinalMonster", E::PlayerHadSeenFinalMonster,
-                [] { E::RaisePlayerHadSeenFinalMonster(); }),
-        MakeRow("PlayerUsedMonsterTrigger", E::PlayerUsedMonsterTrigger,
-                [] { E::RaisePlayerUsedMonsterTrigger(trigger); }, Describe(trigger)),
+        MakeRow("PlayerHadSeenFinalMonster", E::PlayerHadSeenFinalMonster, [] { E::RaisePlayerHadSeenFinalMonster(); }),
+        MakeRow(
+            "PlayerUsedMonsterTrigger", E::PlayerUsedMonsterTrigger, [] { E::RaisePlayerUsedMonsterTrigger(trigger); },
+            Describe(trigger)),
         MakeRow("MonsterDamage", E::MonsterDamage, [] { E::RaiseMonsterDamage(); }),
         MakeRow("GamePaused", E::GamePaused, [] { E::RaiseGamePaused(); }),
         MakeRow("GameUnpaused", E::GameUnpaused, [] { E::RaiseGameUnpaused(); }),
         MakeRow("ScreamerOneShotRequest", E::ScreamerOneShotRequest, [] { E::RaiseScreamerOneShotRequest(); }),
         MakeRow("PlayerGotKey", E::PlayerGotKey, [] { E::RaisePlayerGotKey(); }),
-        MakeRow("OpenNote", E::OpenNote, [] { E::RaiseOpenNote("note-basement"); }, "note-basement"),
+        MakeRow(
+            "OpenNote", E::OpenNote, [] { E::RaiseOpenNote("note-basement"); }, "note-basement"),
         MakeRow("CloseNote", E::CloseNote, [] { E::RaiseCloseNote(); }),
-        MakeRow("ShowMessageRequest", E::ShowMessageRequest, [] { E::RaiseShowMessageRequest("Ready text"); },
-                "Ready text"),
-        MakeRow("ShowMessageByIdRequest", E::ShowMessageByIdRequest,
-                [] { E::RaiseShowMessageByIdRequest("phrase-07"); }, "phrase-07"),
+        MakeRow(
+            "ShowMessageRequest", E::ShowMessageRequest, [] { E::RaiseShowMessageRequest("Ready text"); },
+            "Ready text"),
+        MakeRow(
+            "ShowMessageByIdRequest", E::ShowMessageByIdRequest, [] { E::RaiseShowMessageByIdRequest("phrase-07"); },
+            "phrase-07"),
         MakeRow("ShowLock", E::ShowLock, [] { E::RaiseShowLock(); }),
         MakeRow("HideLock", E::HideLock, [] { E::RaiseHideLock(); }),
         MakeRow("OpenedLock", E::OpenedLock, [] { E::RaiseOpenedLock(); }),

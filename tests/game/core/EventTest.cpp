@@ -57,7 +57,7 @@ TEST_F(EventTest, HandlersRunInSubscriptionOrder) {
 TEST_F(EventTest, UnsubscribingAnAbsentHandlerLeavesTheListAsItWas) {
     event.Subscribe(&first, &Listener::A);
     event.Subscribe(&second, &Listener::B);
-    Listener stranger{"first", &journal};  // same name, different receiver
+    Listener stranger{"first", &journal};      // same name, different receiver
     event.Unsubscribe(&first, &Listener::B);   // right receiver, other method
     event.Unsubscribe(&second, &Listener::A);  // right method, other receiver
     event.Unsubscribe(&stranger, &Listener::A);

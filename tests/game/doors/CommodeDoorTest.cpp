@@ -130,7 +130,8 @@ TEST_F(CommodeDoorTest, SingleUseDoorIsDisabledAfterItsFirstUseButStillObeysDire
         FramesUntilAtRest(door);
         EXPECT_EQ(door.CurrentState(), STATE::CLOSED);
         EXPECT_EQ(door.Disabled(), worksOnce);
-        engine::SceneManager::Destroy(door.GetTransform().Parent() ? &door.GetTransform().Parent()->Object() : &door.Object());
+        engine::SceneManager::Destroy(door.GetTransform().Parent() ? &door.GetTransform().Parent()->Object()
+                                                                   : &door.Object());
         Frames(1, FRAME);
     }
 }

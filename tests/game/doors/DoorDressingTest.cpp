@@ -3,8 +3,8 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/doors/CommodeDoor.h"
 #include "tests/game/doors/DoorTest.h"

@@ -34,7 +34,6 @@ protected:
         return hit.Collider;
     }
     static int DoorsLayer() { return 1 << engine::Layers::NameToLayer("Doors"); }
-
 };
 
 TEST_F(DoorTemplatesTest, DoorLeafBlocksTheDoorwayUntilItSwingsOpen) {
@@ -153,8 +152,8 @@ TEST_F(DoorTemplatesTest, WardCabinetShowsItsDoorToTheCorridor) {
     // From the corridor's middle line towards the cabinet.
     const engine::Vector3 from{0.0f, 0.7f, at.z};
     engine::RaycastHit hit;
-    ASSERT_TRUE(engine::Physics::Raycast(from, (at - from).Normalized(), hit, 3.0f,
-                                         engine::LayerMask::DEFAULT_RAYCAST_LAYERS));
+    ASSERT_TRUE(
+        engine::Physics::Raycast(from, (at - from).Normalized(), hit, 3.0f, engine::LayerMask::DEFAULT_RAYCAST_LAYERS));
     EXPECT_NE(hit.Collider->Object().GetComponent<game::CommodeDoor>(), nullptr)
         << "met " << hit.Collider->Object().Name();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <unistd.h>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/audio/AudioService.h"
@@ -14,9 +14,9 @@
 #include "engine/data/SceneFile.h"
 #include "engine/data/TypeRegistry.h"
 #include "game/core/EventManager.h"
-#include "tests/game/MonsterOut.h"
 #include "game/doors/DoorTypes.h"
 #include "tests/game/GameTest.h"
+#include "tests/game/MonsterOut.h"
 
 namespace test {
 
@@ -47,7 +47,8 @@ protected:
     static engine::SceneObject& PlaceTemplate(const std::string& name) {
         engine::SceneFile::ClearCache();
         engine::SceneFile::RegisterAll();
-        engine::SceneObject* placed = engine::SceneManager::Instantiate(name, {0, 0, 0}, engine::Quaternion::Identity());
+        engine::SceneObject* placed =
+            engine::SceneManager::Instantiate(name, {0, 0, 0}, engine::Quaternion::Identity());
         EXPECT_NE(placed, nullptr) << name;
         for (const auto& line : engine::Log::Captured()) ADD_FAILURE() << line.text;
         if (!placed) placed = &engine::SceneManager::CreateObject("missing " + name);
@@ -56,9 +57,7 @@ protected:
     }
 
     // A callback list entry that hits `probe`.
-    static engine::CallbackList::Call HitOn(CallProbe& probe) {
-        return {&probe.Object(), "CallProbe", "Hit", {}};
-    }
+    static engine::CallbackList::Call HitOn(CallProbe& probe) { return {&probe.Object(), "CallProbe", "Hit", {}}; }
     static CallProbe& AddProbe(const std::string& name) {
         return engine::SceneManager::CreateObject(name).AddComponent<CallProbe>();
     }
@@ -66,7 +65,8 @@ protected:
     // The sounds started since the last call, by clip name.
     static std::vector<engine::AudioService::StartedSound> TakeSounds() {
         auto& service = engine::AudioService::Instance();
-        std::vector<engine::AudioService::StartedSound> sounds(service.StartedSounds().begin(), service.StartedSounds().end());
+        std::vector<engine::AudioService::StartedSound> sounds(service.StartedSounds().begin(),
+                                                               service.StartedSounds().end());
         service.ClearStartedSounds();
         return sounds;
     }
@@ -94,9 +94,10 @@ private:
 
     static std::filesystem::path WriteClips() {
         const auto root = std::filesystem::temp_directory_path() / ("nightward-door-clips-" + std::to_string(getpid()));
-        for (const char* path : {"Audio/Sounds/Door_sounds/sound_door_opening", "Audio/Sounds/Door_sounds/sound_door_closing",
-                                 "Audio/Sounds/Door_sounds/sound_door_fastClose", "Audio/Sounds/commode-door-open",
-                                 "Audio/Sounds/commode-door-close"}) {
+        for (const char* path :
+             {"Audio/Sounds/Door_sounds/sound_door_opening", "Audio/Sounds/Door_sounds/sound_door_closing",
+              "Audio/Sounds/Door_sounds/sound_door_fastClose", "Audio/Sounds/commode-door-open",
+              "Audio/Sounds/commode-door-close"}) {
             const auto file = root / (std::string(path) + ".wav");
             std::filesystem::create_directories(file.parent_path());
             WriteSilentWav(file);
@@ -117,8 +118,8 @@ private:
         tag("WAVE");
         tag("fmt ");
         put(16, 4);
-        put(1, 2);         // PCM
-        put(1, 2);         // mono
+        put(1, 2);  // PCM
+        put(1, 2);  // mono
         put(rate, 4);
         put(rate * 2, 4);  // bytes per second
         put(2, 2);         // block size

@@ -58,7 +58,8 @@ protected:
     }
     static int Sounds(const std::string& clip) {
         int count = 0;
-        for (const auto& sound : engine::AudioService::Instance().StartedSounds()) count += sound.clipName == clip ? 1 : 0;
+        for (const auto& sound : engine::AudioService::Instance().StartedSounds())
+            count += sound.clipName == clip ? 1 : 0;
         return count;
     }
 
@@ -157,12 +158,13 @@ TEST_F(PadlockTest, ThePlayersUnlockButtonOpensAndClosesTheView) {
     EXPECT_FALSE(ViewOpen());
 }
 
-
 using PadlockPartsTest = FixtureSceneTest;
 
 TEST_F(PadlockPartsTest, AMisplacedControllerAndALooseRingSayWhatIsWrong) {
     Load("padlock-faults");
-    EXPECT_EQ(engine::Log::CapturedCount("the CombinationController on 'Inner Controller' must sit on the Lock 'Misplaced View'"), 1);
+    EXPECT_EQ(engine::Log::CapturedCount(
+                  "the CombinationController on 'Inner Controller' must sit on the Lock 'Misplaced View'"),
+              1);
 
     engine::Log::ClearCaptured();
     const engine::Quaternion before = Named("Loose Ring").GetTransform().LocalRotation();
@@ -226,7 +228,8 @@ TEST_F(PadlockPartsTest, ARingDrivesOnlyItsFirstRowAndStartsItsDigitsAtOne) {
         for (int press = 0; press < c.presses; ++press) Get<engine::Button>(std::string(c.ring) + " Button").Press();
         Frames(1);
         EXPECT_EQ(controller.CurrentCombination(), c.rows);
-        EXPECT_NEAR(engine::Quaternion::Angle(before, Named(ring).GetTransform().LocalRotation()), 40.0f * c.presses, 0.05f);
+        EXPECT_NEAR(engine::Quaternion::Angle(before, Named(ring).GetTransform().LocalRotation()), 40.0f * c.presses,
+                    0.05f);
     }
 }
 

@@ -25,8 +25,14 @@ struct DoorSetup {
     bool locked = false;
     std::vector<std::string> lockedMessages;
 
-    DoorSetup& Swinging(SingleDoor::DIRECTION value) { direction = value; return *this; }
-    DoorSetup& Initially(SingleDoor::INITIAL_STATE value) { initialState = value; return *this; }
+    DoorSetup& Swinging(SingleDoor::DIRECTION value) {
+        direction = value;
+        return *this;
+    }
+    DoorSetup& Initially(SingleDoor::INITIAL_STATE value) {
+        initialState = value;
+        return *this;
+    }
     DoorSetup& Locked(std::vector<std::string> messages = {}) {
         locked = true;
         lockedMessages = std::move(messages);
@@ -70,9 +76,11 @@ TEST_F(SingleDoorTest, DirectionDecidesWhichWayTheDoorStandsOpen) {
         float yaw;
         engine::Vector3 forward;
     };
-    for (const Case& c : {Case{SingleDoor::DIRECTION::LEFT, -90.0f, {-1, 0, 0}}, Case{SingleDoor::DIRECTION::RIGHT, 90.0f, {1, 0, 0}}}) {
+    for (const Case& c : {Case{SingleDoor::DIRECTION::LEFT, -90.0f, {-1, 0, 0}},
+                          Case{SingleDoor::DIRECTION::RIGHT, 90.0f, {1, 0, 0}}}) {
         SCOPED_TRACE(c.yaw);
-        SingleDoor& door = MakeDoor("door", DoorSetup().Swinging(c.direction).Initially(SingleDoor::INITIAL_STATE::Opened));
+        SingleDoor& door =
+            MakeDoor("door", DoorSetup().Swinging(c.direction).Initially(SingleDoor::INITIAL_STATE::Opened));
         EXPECT_EQ(door.State, STATE::Opened);
         EXPECT_LT(Quaternion::Angle(PivotRotation(door), Quaternion::Euler(0, c.yaw, 0)), 1e-3f);
         const engine::Vector3 forward = PivotRotation(door) * engine::Vector3::Forward();
@@ -169,7 +177,8 @@ TEST_F(SingleDoorTest, LockedDoorRefusesEveryTryWithBothEvents) {
     door.Open();
     door.InteractWith();
     EXPECT_EQ(listener.failed, 2);
-    EXPECT_EQ(refusals, (std::vector<std::vector<std::string>>{{"locked_office", "need_key"}, {"locked_office", "need_key"}}));
+    EXPECT_EQ(refusals,
+              (std::vector<std::vector<std::string>>{{"locked_office", "need_key"}, {"locked_office", "need_key"}}));
     EXPECT_EQ(door.State, STATE::Closed);
     EXPECT_TRUE(TakeSounds().empty());
     Frames(10, STEP);
@@ -257,7 +266,8 @@ TEST_F(SingleDoorTest, RandomInitialStateIsAFairCoinPerDoor) {
     constexpr int DOORS = 400;
     std::vector<bool> closed;
     for (int i = 0; i < DOORS; ++i) {
-        SingleDoor& door = MakeDoor("door " + std::to_string(i), DoorSetup().Initially(SingleDoor::INITIAL_STATE::Random));
+        SingleDoor& door =
+            MakeDoor("door " + std::to_string(i), DoorSetup().Initially(SingleDoor::INITIAL_STATE::Random));
         ASSERT_NE(door.State, STATE::Moving);
         closed.push_back(door.State == STATE::Closed);
         // The pivot agrees with the state drawn.

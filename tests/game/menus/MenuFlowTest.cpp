@@ -34,9 +34,12 @@ protected:
     static int Count(const char* typeName) {
         int count = 0;
         SceneManager::ForEachObject([&](SceneObject& object) {
-            if (std::string_view(typeName) == "SaveLoadManager" && object.GetComponent<game::SaveLoadManager>()) ++count;
-            if (std::string_view(typeName) == "LocalizatonManager" && object.GetComponent<game::LocalizatonManager>()) ++count;
-            if (std::string_view(typeName) == "AdmobController" && object.GetComponent<game::AdmobController>()) ++count;
+            if (std::string_view(typeName) == "SaveLoadManager" && object.GetComponent<game::SaveLoadManager>())
+                ++count;
+            if (std::string_view(typeName) == "LocalizatonManager" && object.GetComponent<game::LocalizatonManager>())
+                ++count;
+            if (std::string_view(typeName) == "AdmobController" && object.GetComponent<game::AdmobController>())
+                ++count;
         });
         return count;
     }
@@ -44,8 +47,8 @@ protected:
     static float PlayerZ() { return LevelPlayer()->GetTransform().Position().z; }
     static int SoundsOf(std::string_view clip) {
         const auto& sounds = AudioService::Instance().StartedSounds();
-        return static_cast<int>(std::count_if(sounds.begin(), sounds.end(),
-                                              [clip](const auto& sound) { return sound.clipName == clip; }));
+        return static_cast<int>(
+            std::count_if(sounds.begin(), sounds.end(), [clip](const auto& sound) { return sound.clipName == clip; }));
     }
     // Runs frames until the level is up (the loading bar takes a few).
     static void UntilLevel() {
@@ -254,7 +257,8 @@ TEST_F(MenuFlow, ALanguageGivenForTheRunWinsOverTheStoredOneAndLeavesItUntilTheP
     Frames(1);
     EXPECT_EQ(Preferences::GetString("language"), "Ru") << "the run's language is not stored";
     EXPECT_EQ(settings.EnglishLanguage->Object().GetComponentInChildren<Text>(true)->color,
-              game::Settings::ACTIVE_OPTION_COLOR) << "the panel marks the language in use";
+              game::Settings::ACTIVE_OPTION_COLOR)
+        << "the panel marks the language in use";
     ASSERT_TRUE(SceneManager::LoadScene("main-menu"));
     Frames(2);
     EXPECT_EQ(Caption(Menu().Play), "Play") << "the run keeps its language across scenes";

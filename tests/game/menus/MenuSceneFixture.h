@@ -38,9 +38,9 @@ protected:
     void SetUp() override {
         engine::ResetEngineForTests();
         game::EventManager::ResetForTests();
-        folder = std::filesystem::temp_directory_path() /
-                 ("nightward-menus-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            std::filesystem::temp_directory_path() / ("nightward-menus-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         engine::Application::SetPersistentDataPath(folder / "data");

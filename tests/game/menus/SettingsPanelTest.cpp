@@ -12,15 +12,15 @@
 #include "game/menus/KeyBindingButton.h"
 #include "game/menus/KeyBindingsReset.h"
 #include "game/menus/MainMenuController.h"
-#include "game/presentation/SlideShowController.h"
-#include "game/menus/Settings.h"
-#include "game/menus/SettingsTabs.h"
 #include "game/menus/SettingSlider.h"
 #include "game/menus/SettingSwitch.h"
+#include "game/menus/Settings.h"
+#include "game/menus/SettingsTabs.h"
 #include "game/player/KeyBindings.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerCamera.h"
 #include "game/player/PlayerSettings.h"
+#include "game/presentation/SlideShowController.h"
 #include "game/presentation/UICanvas.h"
 #include "tests/game/menus/MenuSceneFixture.h"
 
@@ -93,10 +93,12 @@ TEST_F(SettingsPanel, EveryPageChangesTheGameAtOnceAndTheNextStartKeepsIt) {
     EXPECT_NEAR(AudioService::Instance().GroupVolume(AudioGroup::Music), 0.5f, 0.02f);
     EXPECT_FLOAT_EQ(AudioService::Instance().GroupVolume(AudioGroup::Effects), 1.0f);
     auto* captions = Find<game::SettingSwitch>("captions");
-    EXPECT_EQ(captions->Object().GetComponentInChildren<Text>(true)->text, game::LocalizatonManager::Text("setting_off"))
+    EXPECT_EQ(captions->Object().GetComponentInChildren<Text>(true)->text,
+              game::LocalizatonManager::Text("setting_off"))
         << "captions are off until the player wants them";
     Click(captions->GetComponent<Button>());
-    EXPECT_EQ(captions->Object().GetComponentInChildren<Text>(true)->text, game::LocalizatonManager::Text("setting_on"));
+    EXPECT_EQ(captions->Object().GetComponentInChildren<Text>(true)->text,
+              game::LocalizatonManager::Text("setting_on"));
 
     Click(tabs.DisplayTab);
     ClickSlider("brightness");
@@ -177,7 +179,8 @@ TEST_F(SettingsPanel, TheTabsAndBackSitAlikeInTheMenuAndInThePausePanel) {
             buttons.push_back(tab->Get());
         for (const Button* button : buttons) {
             const UiRect rect = button->GetComponent<RectTransform>()->ScreenRect();
-            places.push_back({rect.Center().x - panel.Center().x, rect.Center().y - panel.Center().y, rect.Width, rect.Height});
+            places.push_back(
+                {rect.Center().x - panel.Center().x, rect.Center().y - panel.Center().y, rect.Width, rect.Height});
         }
         return places;
     };
@@ -235,7 +238,8 @@ TEST_F(SettingsPanel, InTheLevelBindingsChangeWhatTheKeysDoAndTheViewWidensAtOnc
     Bind("look-up", "x");
     game::KeyBindingsReset* defaults = nullptr;
     SceneManager::ForEachObject([&defaults](SceneObject& object) {
-        if (auto* reset = object.GetComponent<game::KeyBindingsReset>(); reset && object.ActiveInHierarchy()) defaults = reset;
+        if (auto* reset = object.GetComponent<game::KeyBindingsReset>(); reset && object.ActiveInHierarchy())
+            defaults = reset;
     });
     Click(defaults);
     EXPECT_EQ(game::KeyBindings::Key(PlayerAction::LookUp), "t");

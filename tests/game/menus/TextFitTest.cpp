@@ -20,10 +20,10 @@
 #include "engine/ui/UiImage.h"
 #include "game/core/EventManager.h"
 #include "game/menus/Mods.h"
-#include "game/presentation/Credits.h"
 #include "game/player/KeyBindings.h"
 #include "game/player/Player.h"
 #include "game/presentation/ControlsHint.h"
+#include "game/presentation/Credits.h"
 #include "game/presentation/UICanvas.h"
 #include "tests/game/menus/MenuSceneFixture.h"
 
@@ -50,11 +50,11 @@ bool IsBelow(const engine::Transform& child, const engine::Transform& ancestor) 
 
 // The ids the message line shows: the canvas's own and every message the level data names.
 std::set<std::string> MessageIds() {
-    std::set<std::string> ids = {"new_game_1",          "autosave_1_onload",     "morgue_nearby",
-                                 "autosave_2_1_onload", "autosave_2_2_onload",   "autosave_3_onLoad",
-                                 "have_key_go_to_exit_1", "have_key_go_to_exit_2", "final_note_found",
-                                 "final_corridor",      "locked_default_door",   "exit_door_key_took",
-                                 "autosave_1_trigger",  "final_door_closed"};
+    std::set<std::string> ids = {
+        "new_game_1",          "autosave_1_onload", "morgue_nearby",         "autosave_2_1_onload",
+        "autosave_2_2_onload", "autosave_3_onLoad", "have_key_go_to_exit_1", "have_key_go_to_exit_2",
+        "final_note_found",    "final_corridor",    "locked_default_door",   "exit_door_key_took",
+        "autosave_1_trigger",  "final_door_closed"};
     const std::function<void(const nlohmann::json&)> collect = [&](const nlohmann::json& node) {
         if (node.is_array()) {
             for (const auto& item : node) collect(item);
@@ -73,7 +73,8 @@ std::set<std::string> MessageIds() {
             }
         }
     };
-    for (const fs::path& folder : {fs::path(NIGHTWARD_ASSETS_DIR) / "Level", fs::path(NIGHTWARD_ASSETS_DIR) / "Scenes"}) {
+    for (const fs::path& folder :
+         {fs::path(NIGHTWARD_ASSETS_DIR) / "Level", fs::path(NIGHTWARD_ASSETS_DIR) / "Scenes"}) {
         for (const auto& entry : fs::directory_iterator(folder)) {
             std::ifstream in(entry.path());
             const nlohmann::json data = nlohmann::json::parse(in, nullptr, false);
@@ -122,11 +123,13 @@ protected:
             UiRect letters{box.X, box.Y, std::min(size.x, box.Width), std::min(size.y, box.Height)};
             if (style.Align == engine::TextAlign::Center) letters.X += (box.Width - letters.Width) / 2;
             if (style.Align == engine::TextAlign::Right) letters.X += box.Width - letters.Width;
-            if (style.VerticalAlign == engine::TextVerticalAlign::Middle) letters.Y += (box.Height - letters.Height) / 2;
+            if (style.VerticalAlign == engine::TextVerticalAlign::Middle)
+                letters.Y += (box.Height - letters.Height) / 2;
             if (style.VerticalAlign == engine::TextVerticalAlign::Top) letters.Y += box.Height - letters.Height;
             // A button's caption keeps clear of the button's frame.
             if (const engine::Transform* frame = label->GetTransform().Parent();
-                frame && frame->Object().GetComponent<engine::Button>() && frame->Object().GetComponent<engine::RectTransform>()) {
+                frame && frame->Object().GetComponent<engine::Button>() &&
+                frame->Object().GetComponent<engine::RectTransform>()) {
                 const UiRect button = frame->Object().GetComponent<engine::RectTransform>()->ScreenRect();
                 const float margin = FRAME_MARGIN * canvas->ScaleFactor();
                 if (letters.X < button.X + margin || letters.X + letters.Width > button.X + button.Width - margin) {
@@ -227,10 +230,11 @@ TEST_F(TextFit, EveryPanelFitsEveryScreenInBothLanguages) {
                 Click(menu.Play);
                 Click(FindIncludingInactive<game::GameModeMenu>()->NewGame);
                 Frames(2);
-                std::vector<std::string> slides = {"slideshow_1_1", "slideshow_1_2", "slideshow_2", "slideshow_3",
-                                                   "slideshow_4_1", "slideshow_4_2"};
+                std::vector<std::string> slides = {"slideshow_1_1", "slideshow_1_2", "slideshow_2",
+                                                   "slideshow_3",   "slideshow_4_1", "slideshow_4_2"};
                 for (int slide = 5; slide <= 10; ++slide) slides.push_back("slideshow_" + std::to_string(slide));
-                CheckEach(*engine::SceneManager::Find("Slide Caption")->GetComponent<engine::Text>(), slides, at + " slides");
+                CheckEach(*engine::SceneManager::Find("Slide Caption")->GetComponent<engine::Text>(), slides,
+                          at + " slides");
                 Click(engine::SceneManager::Find("Skip Button")->GetComponent<engine::Button>());
                 CheckShownTexts(at + " loading");
                 for (int frame = 0; frame < 600 && SceneName() != "hospital"; ++frame) Frames(1);

@@ -64,7 +64,9 @@ struct WalkRecorder {
 struct VolumeRecorder {
     int fired = 0;
     VolumeRecorder() { LinearMonsterTrigger::LinearMosnterTriggerActivated.Subscribe(this, &VolumeRecorder::OnFired); }
-    ~VolumeRecorder() { LinearMonsterTrigger::LinearMosnterTriggerActivated.Unsubscribe(this, &VolumeRecorder::OnFired); }
+    ~VolumeRecorder() {
+        LinearMonsterTrigger::LinearMosnterTriggerActivated.Unsubscribe(this, &VolumeRecorder::OnFired);
+    }
     void OnFired() { ++fired; }
 };
 
@@ -305,8 +307,11 @@ TEST_F(LinearMonsterTriggerTest, LevelDataConfiguresCreatureAndVolumes) {
         {"id": "south", "layer": "LinearMonsterTrigger",
          "components": [{"type": "LinearMonsterTrigger", "RelativeTriggers": ["north"], "LinearMonster": "creature",
                          "StartPoint": [2, 0, 8], "TargetPoint": [2, 0, 0], "MosnterGonePhraseTrigger": "phrase"}]}]})";
-    SceneManager::RegisterScene("corridor", [text](engine::Scene& scene) { return engine::SceneFile::BuildScene(text, "corridor.json", scene); });
-    ASSERT_TRUE(SceneManager::LoadScene("corridor")) << (engine::Log::Captured().empty() ? "" : engine::Log::Captured().back().text);
+    SceneManager::RegisterScene("corridor", [text](engine::Scene& scene) {
+        return engine::SceneFile::BuildScene(text, "corridor.json", scene);
+    });
+    ASSERT_TRUE(SceneManager::LoadScene("corridor"))
+        << (engine::Log::Captured().empty() ? "" : engine::Log::Captured().back().text);
     engine::Scene& scene = SceneManager::ActiveScene();
     engine::Transform& body = scene.FindById("body")->GetTransform();
 

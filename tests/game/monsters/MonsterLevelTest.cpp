@@ -6,13 +6,13 @@
 #include "engine/anim/ClipAnimation.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavigationWorld.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/core/Ref.h"
-#include "engine/core/SceneManager.h"
 #include "game/core/EventManager.h"
 #include "game/doors/SingleDoor.h"
 #include "game/monsters/Monster.h"
@@ -94,7 +94,8 @@ TEST_F(MonsterLevelTest, TheTemplateLoadsWholeAndCanBeOutrun) {
     // The damage volume lies inside the vision volume.
     auto& vision = Get<engine::BoxCollider>("Vision Zone");
     auto& damage = Get<engine::BoxCollider>("Damage Zone");
-    const Vector3 visionCentre = vision.GetTransform().LocalPosition(), damageCentre = damage.GetTransform().LocalPosition();
+    const Vector3 visionCentre = vision.GetTransform().LocalPosition(),
+                  damageCentre = damage.GetTransform().LocalPosition();
     for (int axis = 0; axis < 3; ++axis) {
         const float v[3] = {visionCentre.x, visionCentre.y, visionCentre.z};
         const float d[3] = {damageCentre.x, damageCentre.y, damageCentre.z};
@@ -236,13 +237,17 @@ TEST_F(MonsterLevelTest, AClosedDoorItCannotPassMakesItGiveThePlayerUp) {
 
         // When it stopped at the door (where it stands when it gives up) and when it gave up.
         std::vector<std::pair<double, Vector3>> track;
-        ASSERT_TRUE(RunUntil(60.0f, [&] {
-            track.emplace_back(engine::Time::TimeSinceStart(), monster.CurrentPosition());
-            return lost.raised > 0;
-        })) << "it stands at the door for good, at " << monster.CurrentPosition().x << ", " << monster.CurrentPosition().z;
+        ASSERT_TRUE(RunUntil(60.0f,
+                             [&] {
+                                 track.emplace_back(engine::Time::TimeSinceStart(), monster.CurrentPosition());
+                                 return lost.raised > 0;
+                             }))
+            << "it stands at the door for good, at " << monster.CurrentPosition().x << ", "
+            << monster.CurrentPosition().z;
         const auto [gaveUpAt, standing] = track.back();
         double stoodSince = gaveUpAt;
-        for (auto step = track.rbegin(); step != track.rend() && Vector3::Distance(step->second, standing) < 0.3f; ++step) {
+        for (auto step = track.rbegin(); step != track.rend() && Vector3::Distance(step->second, standing) < 0.3f;
+             ++step) {
             stoodSince = step->first;
         }
         EXPECT_LT(Flat(standing, {4.1f, 0, 5}), 1.0f) << "it gave up at the door";
@@ -252,7 +257,8 @@ TEST_F(MonsterLevelTest, AClosedDoorItCannotPassMakesItGiveThePlayerUp) {
         if (doorOpensWhileItSearches) {
             Seconds(1);
             door.Open();
-            ASSERT_TRUE(RunUntil(15.0f, [&] { return blows.raised > 0; })) << "through the open door, it reaches the player";
+            ASSERT_TRUE(RunUntil(15.0f, [&] { return blows.raised > 0; }))
+                << "through the open door, it reaches the player";
             EXPECT_TRUE(Out());
         } else {
             Seconds(monster.timeToDisable - 0.5f);

@@ -77,7 +77,9 @@ protected:
 
     // The template's one "Attack" clip, shared by every monster made from it.
     static inline std::shared_ptr<engine::AnimationClip> attack;
-    static void SetUpTestSuite() { attack = std::make_shared<engine::AnimationClip>("Attack", 2.0f, engine::WrapMode::Loop); }
+    static void SetUpTestSuite() {
+        attack = std::make_shared<engine::AnimationClip>("Attack", 2.0f, engine::WrapMode::Loop);
+    }
     static void TearDownTestSuite() { attack.reset(); }
 
     MonsterSpawner& MakeSpawner(bool withHidePoint = true) {
@@ -118,11 +120,14 @@ protected:
     static int Steps(const Monster& monster) {
         int steps = 0;
         for (const auto& sound : engine::AudioService::Instance().StartedSounds()) {
-            if (sound.source == monster.GetComponent<engine::AudioSource>() && sound.clipName == "monster-step") ++steps;
+            if (sound.source == monster.GetComponent<engine::AudioSource>() && sound.clipName == "monster-step")
+                ++steps;
         }
         return steps;
     }
-    static float Distance(const Monster& monster, Vector3 point) { return test::FlatDistance(monster.CurrentPosition(), point); }
+    static float Distance(const Monster& monster, Vector3 point) {
+        return test::FlatDistance(monster.CurrentPosition(), point);
+    }
 };
 
 TEST_F(MonsterSpawnerTest, CallVolumeBringsTheMonsterOutAndLosingThePlayerParksItAgain) {
@@ -193,7 +198,8 @@ TEST_F(MonsterSpawnerTest, BrokenLevelDataIsLoggedAndTheMonsterStaysParked) {
         engine::Log::ClearCaptured();
         MonsterSpawner& spawner = MakeSpawner(c.hidePoint);
         Frames(1);
-        Transform& call = MakeCallVolume("call", {0, 0, 0}, c.children ? std::vector<Vector3>{{2, 0, 2}} : std::vector<Vector3>{});
+        Transform& call =
+            MakeCallVolume("call", {0, 0, 0}, c.children ? std::vector<Vector3>{{2, 0, 2}} : std::vector<Vector3>{});
         game::EventManager::RaisePlayerUsedMonsterTrigger(&call);
         EXPECT_TRUE(engine::Log::CapturedContains(c.logged));
         EXPECT_TRUE(Parked());

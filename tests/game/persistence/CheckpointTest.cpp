@@ -77,8 +77,8 @@ struct GuardCase {
     bool withManager;
     SavedData stored;
     int index;
-    bool armed;            // IsWorks from the level data
-    bool armedByLevelEvent;  // Activate called through the level data's method table
+    bool armed;                        // IsWorks from the level data
+    bool armedByLevelEvent;            // Activate called through the level data's method table
     std::optional<SavedData> written;  // the record written when the checkpoint fires
 };
 

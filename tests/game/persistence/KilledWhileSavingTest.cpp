@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <thread>
@@ -97,8 +97,8 @@ TEST(KilledWhileSaving, EveryKillLeavesAWholeRecordAndTheNextStartNoTemporaryFil
     RecordProperty("kills", kills);
     RecordProperty("saves", lastCount);
     RecordProperty("killsThatLeftTemporaries", killsThatLeftTemporaries);
-    std::printf("%d kills, %d saves, %d kills left temporary files that the next start removed\n", kills,
-                lastCount, killsThatLeftTemporaries);
+    std::printf("%d kills, %d saves, %d kills left temporary files that the next start removed\n", kills, lastCount,
+                killsThatLeftTemporaries);
     engine::Preferences::ResetForTests();
 }
 

@@ -29,8 +29,8 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "nightward-persist-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" +
-                           info->name();
+        std::string name =
+            "nightward-persist-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name();
         for (char& c : name) c = c == '/' ? '_' : c;  // parameterised names hold '/'
         folder = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(folder);

@@ -29,18 +29,32 @@ TEST_F(SaveLoadManagerTest, LoadingAlwaysEndsLoadedWithTheFilesRecordOrANewOne) 
         const char* name;
         std::function<void()> prepare;
         SavedData expected;
-        bool setAside;  // the file was moved to "saveddata.data.damaged-1"
+        bool setAside;       // the file was moved to "saveddata.data.damaged-1"
         const char* logged;  // a fragment of the one expected log line, or null for silence
     };
     const Case cases[] = {
         {"no file", [] {}, SavedData{}, false, nullptr},
-        {"checkpoint 2, finished", [this] { WriteSave({2, true}); }, SavedData{2, true}, false, nullptr},
-        {"checkpoint 3", [this] { WriteSave({3, false}); }, SavedData{3, false}, false, nullptr},
+        {"checkpoint 2, finished",
+         [this] {
+             WriteSave({2, true});
+         },
+         SavedData{2, true}, false, nullptr},
+        {"checkpoint 3",
+         [this] {
+             WriteSave({3, false});
+         },
+         SavedData{3, false}, false, nullptr},
         {"damaged file", [this, &damaged] { Put(path, damaged); }, SavedData{}, true, "unreadable"},
-        {"index no checkpoint has", [this] { WriteSave({7, true}); }, SavedData{0, true}, false,
-         "checkpoint index 7"},
-        {"negative index", [this] { WriteSave({-1, false}); }, SavedData{}, false,
-         "checkpoint index -1"},
+        {"index no checkpoint has",
+         [this] {
+             WriteSave({7, true});
+         },
+         SavedData{0, true}, false, "checkpoint index 7"},
+        {"negative index",
+         [this] {
+             WriteSave({-1, false});
+         },
+         SavedData{}, false, "checkpoint index -1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +145,8 @@ TEST_F(SaveLoadManagerTest, EveryWriteIsReportedWithWhatBecameOfIt) {
 
         EXPECT_EQ(written, (std::vector<std::pair<std::int32_t, Result>>{{2, c.result}}));
         EXPECT_EQ(manager.savedData, (SavedData{2, false})) << "the game goes on with the checkpoint reached";
-        EXPECT_EQ(FileRecord(), (c.error == 0 ? SavedData{2, false} : SavedData{1, false})) << "the old save stays whole";
+        EXPECT_EQ(FileRecord(), (c.error == 0 ? SavedData{2, false} : SavedData{1, false}))
+            << "the old save stays whole";
         EXPECT_EQ(engine::Log::CapturedCount("Could not save"), c.error == 0 ? 0 : 1);
         engine::SceneManager::Destroy(&manager.Object());
         Frames(1);

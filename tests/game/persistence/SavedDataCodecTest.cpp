@@ -25,7 +25,8 @@ struct Stream {
         return *this;
     }
     Stream& Int32(std::int32_t value) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
         return *this;
     }
     Stream& Raw(std::initializer_list<std::uint8_t> values) {
@@ -60,16 +61,19 @@ Bytes Standard(std::int32_t index, std::uint8_t finished) {
 }
 
 TEST(SavedDataCodec, WritesTheExactLayout) {
-    const Bytes expected = {
-        0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // header
-        0x0C, 0x02, 0x00, 0x00, 0x00, 0x03, 'L', 'i', 'b',                                                   // library
-        0x05, 0x01, 0x00, 0x00, 0x00, 0x09, 'S', 'a', 'v', 'e', 'd', 'D', 'a', 't', 'a',                     // class
-        0x02, 0x00, 0x00, 0x00,                                                                              // members
-        0x0D, 'a', 'u', 't', 'o', 'S', 'a', 'v', 'e', 'I', 'n', 'd', 'e', 'x',
-        0x0E, 'i', 's', 'G', 'a', 'm', 'e', 'F', 'i', 'n', 'i', 's', 'h', 'e', 'd',
-        0x00, 0x00, 0x08, 0x01, 0x02, 0x00, 0x00, 0x00,  // kinds, types, library id
-        0x02, 0x00, 0x00, 0x00, 0x00, 0x0B,              // index 2, not finished, end
-    };
+    const Bytes
+        expected =
+            {
+                0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
+                0x00, 0x00,                                                                               // header
+                0x0C, 0x02, 0x00, 0x00, 0x00, 0x03, 'L',  'i',  'b',                                      // library
+                0x05, 0x01, 0x00, 0x00, 0x00, 0x09, 'S',  'a',  'v',  'e',  'd',  'D',  'a',  't',  'a',  // class
+                0x02, 0x00, 0x00, 0x00,                                                                   // members
+                0x0D, 'a',  'u',  't',  'o',  'S',  'a',  'v',  'e',  'I',  'n',  'd',  'e',  'x',  0x0E,
+                'i',  's',  'G',  'a',  'm',  'e',  'F',  'i',  'n',  'i',  's',  'h',  'e',  'd',  0x00,
+                0x00, 0x08, 0x01, 0x02, 0x00, 0x00, 0x00,  // kinds, types, library id
+                0x02, 0x00, 0x00, 0x00, 0x00, 0x0B,        // index 2, not finished, end
+            };
     EXPECT_EQ(SavedDataFile::Encode({2, false}, "Lib"), expected);
 
     const std::string_view name = SavedDataFile::DefaultLibraryName();
@@ -87,8 +91,12 @@ TEST(SavedDataCodec, LengthPrefixUsesSevenBitGroups) {
         Bytes prefix;
     };
     const Case cases[] = {
-        {0, {0x00}},          {1, {0x01}},          {127, {0x7F}},
-        {128, {0x80, 0x01}},  {200, {0xC8, 0x01}},  {16383, {0xFF, 0x7F}},
+        {0, {0x00}},
+        {1, {0x01}},
+        {127, {0x7F}},
+        {128, {0x80, 0x01}},
+        {200, {0xC8, 0x01}},
+        {16383, {0xFF, 0x7F}},
         {16384, {0x80, 0x80, 0x01}},
     };
     for (const Case& c : cases) {
@@ -105,7 +113,8 @@ TEST(SavedDataCodec, LengthPrefixUsesSevenBitGroups) {
 }
 
 TEST(SavedDataCodec, RoundTripsRecordsAndLibraryNames) {
-    const SavedData records[] = {{0, false}, {1, false}, {2, true}, {3, false}, {7, true}, {-1, false}, {INT32_MAX, true}, {INT32_MIN, false}};
+    const SavedData records[] = {{0, false}, {1, false},  {2, true},         {3, false},
+                                 {7, true},  {-1, false}, {INT32_MAX, true}, {INT32_MIN, false}};
     const std::string names[] = {
         "",
         std::string(SavedDataFile::DefaultLibraryName()),
@@ -131,41 +140,111 @@ TEST(SavedDataCodec, AcceptsOtherWellFormedShapesOfTheRecord) {
     };
     const Case cases[] = {
         {"members in the other order",
-         StandardUpToMembers().String("isGameFinished").String("autoSaveIndex").Raw({0, 0, 1, 8}).Int32(2).Byte(1).Int32(3).Byte(11).bytes,
+         StandardUpToMembers()
+             .String("isGameFinished")
+             .String("autoSaveIndex")
+             .Raw({0, 0, 1, 8})
+             .Int32(2)
+             .Byte(1)
+             .Int32(3)
+             .Byte(11)
+             .bytes,
          {3, true}},
         {"extra members of every primitive size",
          StandardUpToMembers(9)
-             .String("autoSaveIndex").String("speed").String("when").String("letter").String("price")
-             .String("flag").String("isGameFinished").String("small").String("wide")
+             .String("autoSaveIndex")
+             .String("speed")
+             .String("when")
+             .String("letter")
+             .String("price")
+             .String("flag")
+             .String("isGameFinished")
+             .String("small")
+             .String("wide")
              .Raw({0, 0, 0, 0, 0, 0, 0, 0, 0})
              .Raw({8, 6, 13, 3, 5, 1, 1, 7, 16})
              .Int32(2)
-             .Int32(1).Raw({0, 0, 0, 0, 0, 0, 0xF0, 0x3F})    // double 1.0
-             .Raw({1, 2, 3, 4, 5, 6, 7, 8})                 // date and time
-             .Raw({0xD0, 0x96})                             // a two-byte UTF-8 letter
-             .String("12.50")                               // decimal as text
-             .Byte(7)                                       // a boolean nobody checks
+             .Int32(1)
+             .Raw({0, 0, 0, 0, 0, 0, 0xF0, 0x3F})  // double 1.0
+             .Raw({1, 2, 3, 4, 5, 6, 7, 8})        // date and time
+             .Raw({0xD0, 0x96})                    // a two-byte UTF-8 letter
+             .String("12.50")                      // decimal as text
+             .Byte(7)                              // a boolean nobody checks
              .Byte(1)
              .Raw({0xFF, 0xFF})
              .Raw({9, 9, 9, 9, 9, 9, 9, 9})
-             .Byte(11).bytes,
+             .Byte(11)
+             .bytes,
          {1, true}},
         {"class declared in a namespace",
-         Stream().Header().Library().Byte(5).Int32(1).String("Hospital.Save.SavedData").Int32(2)
-             .String("autoSaveIndex").String("isGameFinished").Raw({0, 0, 8, 1}).Int32(2).Int32(2).Byte(0).Byte(11).bytes,
+         Stream()
+             .Header()
+             .Library()
+             .Byte(5)
+             .Int32(1)
+             .String("Hospital.Save.SavedData")
+             .Int32(2)
+             .String("autoSaveIndex")
+             .String("isGameFinished")
+             .Raw({0, 0, 8, 1})
+             .Int32(2)
+             .Int32(2)
+             .Byte(0)
+             .Byte(11)
+             .bytes,
          {2, false}},
         {"two libraries, class in the second, other root id",
-         Stream().Header(5).Library(2, "First").Library(9, "Second").Byte(5).Int32(5).String("SavedData").Int32(2)
-             .String("autoSaveIndex").String("isGameFinished").Raw({0, 0, 8, 1}).Int32(9).Int32(1).Byte(0).Byte(11).bytes,
+         Stream()
+             .Header(5)
+             .Library(2, "First")
+             .Library(9, "Second")
+             .Byte(5)
+             .Int32(5)
+             .String("SavedData")
+             .Int32(2)
+             .String("autoSaveIndex")
+             .String("isGameFinished")
+             .Raw({0, 0, 8, 1})
+             .Int32(9)
+             .Int32(1)
+             .Byte(0)
+             .Byte(11)
+             .bytes,
          {1, false}},
         {"class with members, values as typed records",
-         Stream().Header().Library().Byte(3).Int32(1).String("SavedData").Int32(2)
-             .String("autoSaveIndex").String("isGameFinished").Int32(2)
-             .Byte(8).Byte(8).Int32(3).Byte(8).Byte(1).Byte(1).Byte(11).bytes,
+         Stream()
+             .Header()
+             .Library()
+             .Byte(3)
+             .Int32(1)
+             .String("SavedData")
+             .Int32(2)
+             .String("autoSaveIndex")
+             .String("isGameFinished")
+             .Int32(2)
+             .Byte(8)
+             .Byte(8)
+             .Int32(3)
+             .Byte(8)
+             .Byte(1)
+             .Byte(1)
+             .Byte(11)
+             .bytes,
          {3, true}},
         {"system class with members and types",
-         Stream().Header().Byte(4).Int32(1).String("SavedData").Int32(2)
-             .String("autoSaveIndex").String("isGameFinished").Raw({0, 0, 8, 1}).Int32(2).Byte(1).Byte(11).bytes,
+         Stream()
+             .Header()
+             .Byte(4)
+             .Int32(1)
+             .String("SavedData")
+             .Int32(2)
+             .String("autoSaveIndex")
+             .String("isGameFinished")
+             .Raw({0, 0, 8, 1})
+             .Int32(2)
+             .Byte(1)
+             .Byte(11)
+             .bytes,
          {2, true}},
     };
     for (const Case& c : cases) {
@@ -198,36 +277,69 @@ TEST(SavedDataCodec, RefusesMalformedStreamsWithTheReason) {
         {"library name longer than the data", Stream().Header().Byte(12).Int32(2).Raw({0xE8, 0x07, 'a', 'b'}).bytes,
          "claims 1000 bytes but only 2 remain"},
         {"library name over the limit", overCap, "over the limit of 4096"},
-        {"length prefix that never ends", Stream().Header().Byte(12).Int32(2).Raw({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}).bytes,
-         "runs past five bytes"},
-        {"length beyond 31 bits", Stream().Header().Byte(12).Int32(2).Raw({0xFF, 0xFF, 0xFF, 0xFF, 0x0F}).bytes, "negative"},
+        {"length prefix that never ends",
+         Stream().Header().Byte(12).Int32(2).Raw({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}).bytes, "runs past five bytes"},
+        {"length beyond 31 bits", Stream().Header().Byte(12).Int32(2).Raw({0xFF, 0xFF, 0xFF, 0xFF, 0x0F}).bytes,
+         "negative"},
         {"library declared twice", Stream().Header().Library().Library().bytes, "declared twice"},
         {"other class", Stream().Header().Library().Byte(5).Int32(1).String("PlayerData").Int32(2).bytes,
          "the root object is of class 'PlayerData'"},
-        {"name that only ends like the class", Stream().Header().Library().Byte(5).Int32(1).String("MySavedData").Int32(2).bytes,
-         "not a SavedData"},
+        {"name that only ends like the class",
+         Stream().Header().Library().Byte(5).Int32(1).String("MySavedData").Int32(2).bytes, "not a SavedData"},
         {"object is not the root", Stream().Header(1).Library().Byte(5).Int32(4).String("SavedData").bytes,
          "header names root 1"},
         {"negative member count", StandardUpToMembers(-1).bytes, "member count -1"},
         {"huge member count", StandardUpToMembers(0x7FFFFFFF).bytes, "member count 2147483647"},
-        {"member listed twice", StandardUpToMembers().String("autoSaveIndex").String("autoSaveIndex").bytes, "listed twice"},
+        {"member listed twice", StandardUpToMembers().String("autoSaveIndex").String("autoSaveIndex").bytes,
+         "listed twice"},
         {"missing member", StandardUpToMembers(1).String("autoSaveIndex").Raw({0, 8}).Int32(2).Int32(1).Byte(11).bytes,
          "no member isGameFinished"},
-        {"index as a 64-bit number", StandardUpToMembers().String("autoSaveIndex").String("isGameFinished").Raw({0, 0, 9, 1}).bytes,
+        {"index as a 64-bit number",
+         StandardUpToMembers().String("autoSaveIndex").String("isGameFinished").Raw({0, 0, 9, 1}).bytes,
          "autoSaveIndex has type Int64, expected Int32"},
-        {"flag as a number", StandardUpToMembers().String("autoSaveIndex").String("isGameFinished").Raw({0, 0, 8, 8}).bytes,
+        {"flag as a number",
+         StandardUpToMembers().String("autoSaveIndex").String("isGameFinished").Raw({0, 0, 8, 8}).bytes,
          "isGameFinished has type Int32, expected Boolean"},
-        {"member that is a string", StandardUpToMembers().String("autoSaveIndex").String("isGameFinished").Raw({1, 0}).bytes,
+        {"member that is a string",
+         StandardUpToMembers().String("autoSaveIndex").String("isGameFinished").Raw({1, 0}).bytes,
          "autoSaveIndex is not of a primitive type"},
-        {"extra member of type Null", StandardUpToMembers(3).String("autoSaveIndex").String("isGameFinished").String("x")
-             .Raw({0, 0, 0, 8, 1, 17}).Int32(2).Int32(1).Byte(0).bytes, "has primitive type 17"},
-        {"class names an undeclared library", StandardUpToMembers().String("autoSaveIndex").String("isGameFinished")
-             .Raw({0, 0, 8, 1}).Int32(3).bytes, "library id 3, which was never declared"},
+        {"extra member of type Null",
+         StandardUpToMembers(3)
+             .String("autoSaveIndex")
+             .String("isGameFinished")
+             .String("x")
+             .Raw({0, 0, 0, 8, 1, 17})
+             .Int32(2)
+             .Int32(1)
+             .Byte(0)
+             .bytes,
+         "has primitive type 17"},
+        {"class names an undeclared library",
+         StandardUpToMembers().String("autoSaveIndex").String("isGameFinished").Raw({0, 0, 8, 1}).Int32(3).bytes,
+         "library id 3, which was never declared"},
         {"flag holding 2", Standard(2, 2), "holds 2, not 0 or 1"},
-        {"null record as a value", Stream().Header().Library().Byte(3).Int32(1).String("SavedData").Int32(2)
-             .String("autoSaveIndex").String("isGameFinished").Int32(2).Byte(10).bytes, "value of record type 10"},
+        {"null record as a value",
+         Stream()
+             .Header()
+             .Library()
+             .Byte(3)
+             .Int32(1)
+             .String("SavedData")
+             .Int32(2)
+             .String("autoSaveIndex")
+             .String("isGameFinished")
+             .Int32(2)
+             .Byte(10)
+             .bytes,
+         "value of record type 10"},
         {"no end record", Bytes(good.begin(), good.end() - 1), "data ends inside the end-of-stream record"},
-        {"wrong end record", [&] { Bytes b = good; b.back() = 10; return b; }(), "expected the end of the stream"},
+        {"wrong end record",
+         [&] {
+             Bytes b = good;
+             b.back() = 10;
+             return b;
+         }(),
+         "expected the end of the stream"},
         {"trailing garbage", trailing, "1 bytes of trailing data"},
     };
     for (const Case& c : cases) {
@@ -259,7 +371,8 @@ TEST(SavedDataCodec, SingleByteChangesAreAcceptedOnlyWhereAnyValueIsValid) {
             Bytes changed = good;
             changed[at] = static_cast<std::uint8_t>(value);
             const SavedDataFile::DecodeResult result = SavedDataFile::Decode(changed);
-            const bool free = (at >= 5 && at < 9) || (at >= 23 && at < 26) || (at >= flag - 4 && at < flag) || (at == flag && value == 1);
+            const bool free = (at >= 5 && at < 9) || (at >= 23 && at < 26) || (at >= flag - 4 && at < flag) ||
+                              (at == flag && value == 1);
             ASSERT_EQ(result.Ok(), free) << "byte " << at << " set to " << value << ": " << result.Error;
             if (!free) continue;
             const std::uint32_t index = changed[flag - 4] | changed[flag - 3] << 8 | changed[flag - 2] << 16 |
@@ -289,8 +402,8 @@ TEST(SavedDataCodec, SanitizedStartsANewGameForIndexesWithoutACheckpoint) {
         bool logged;
     };
     const Case cases[] = {
-        {{0, false}, 0, false}, {{1, true}, 1, false}, {{3, true}, 3, false},
-        {{4, true}, 0, true},   {{-1, false}, 0, true}, {{INT32_MIN, true}, 0, true}, {{INT32_MAX, false}, 0, true},
+        {{0, false}, 0, false}, {{1, true}, 1, false},        {{3, true}, 3, false},         {{4, true}, 0, true},
+        {{-1, false}, 0, true}, {{INT32_MIN, true}, 0, true}, {{INT32_MAX, false}, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in.autoSaveIndex);

@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <set>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -24,9 +24,8 @@ using Bytes = std::vector<std::uint8_t>;
 class SavedDataFileStorage : public testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("nightward-save-" + std::to_string(::getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = fs::temp_directory_path() / ("nightward-save-" + std::to_string(::getpid()) + "-" +
+                                              testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
         path = folder / "saveddata.data";
@@ -82,7 +81,8 @@ TEST_F(SavedDataFileStorage, MissingFileIsANewGameWithoutComplaint) {
 }
 
 TEST_F(SavedDataFileStorage, AcceptsAFileWrittenUnderAnotherLibraryName) {
-    Put(path, SavedDataFile::Encode({3, true}, "Hospital.Gameplay, Version=2.4.1.0, Culture=neutral, PublicKeyToken=9f3a"));
+    Put(path,
+        SavedDataFile::Encode({3, true}, "Hospital.Gameplay, Version=2.4.1.0, Culture=neutral, PublicKeyToken=9f3a"));
     const SavedDataFile::LoadResult loaded = SavedDataFile::Read(path);
     EXPECT_EQ(loaded.Outcome, SavedDataFile::LoadOutcome::Loaded);
     EXPECT_EQ(loaded.Data, (SavedData{3, true}));

@@ -92,7 +92,8 @@ TEST_F(SpawnFromLevelFileTest, LevelDataResumesAtTheStoredCheckpoint) {
     const std::vector<game::Player*> players = SceneManager::FindObjectsOfType<game::Player>();
     ASSERT_EQ(players.size(), 1u);
     EXPECT_LT(engine::Vector3::Distance(players.front()->GetTransform().Position(), {20, 3, 5}), 1e-4f);
-    EXPECT_LT(engine::Quaternion::Angle(players.front()->GetTransform().Rotation(), engine::Quaternion::Euler(0, 180, 0)),
+    EXPECT_LT(engine::Quaternion::Angle(players.front()->GetTransform().Rotation(),
+                                        engine::Quaternion::Euler(0, 180, 0)),
               0.01f);
     EXPECT_FALSE(SceneManager::Find("door_2")->GetComponent<game::SingleDoor>()->IsLocked);
     EXPECT_TRUE(SceneManager::Find("door_3")->GetComponent<game::SingleDoor>()->IsLocked);

@@ -32,7 +32,8 @@ using game::Player;
 using game::SavedData;
 
 // The spots the player may be placed at: [0] the new-game spot, [i] checkpoint i's.
-const std::array<Vector3, 4> SpotPositions = {Vector3{1, 0, 1}, Vector3{10, 0, 5}, Vector3{20, 3, 5}, Vector3{30, 3, -5}};
+const std::array<Vector3, 4> SpotPositions = {Vector3{1, 0, 1}, Vector3{10, 0, 5}, Vector3{20, 3, 5},
+                                              Vector3{30, 3, -5}};
 const std::array<float, 4> SpotYaws = {0.0f, 90.0f, 180.0f, 270.0f};
 
 // A level in miniature: three checkpoints, each with a locked door and a barrier that resuming
@@ -106,7 +107,8 @@ protected:
     static void ExpectPlayerAt(const Player& player, int spot) {
         const Transform& placed = player.GetTransform();
         EXPECT_LT(Vector3::Distance(placed.Position(), SpotPositions[static_cast<std::size_t>(spot)]), 1e-4f) << spot;
-        EXPECT_LT(Quaternion::Angle(placed.Rotation(), Quaternion::Euler(0, SpotYaws[static_cast<std::size_t>(spot)], 0)),
+        EXPECT_LT(Quaternion::Angle(placed.Rotation(),
+                                    Quaternion::Euler(0, SpotYaws[static_cast<std::size_t>(spot)], 0)),
                   0.01f)
             << spot;
     }
@@ -266,8 +268,7 @@ TEST_F(SpawnTest, MissingCheckpointDataStillPlacesThePlayer) {
          "AutoSaveTriggers[2]"},
         {"checkpoint removed", 2, [this] { SceneManager::Destroy(&checkpoints[1]->Object()); }, 0,
          "AutoSaveTriggers[1]"},
-        {"checkpoint without a spot", 1, [this] { checkpoints[0]->TransformForPlayerSpawn = nullptr; }, 0,
-         nullptr},
+        {"checkpoint without a spot", 1, [this] { checkpoints[0]->TransformForPlayerSpawn = nullptr; }, 0, nullptr},
         {"spawner without a new-game spot", 0,
          [] { SceneManager::FindObjectOfType<game::PlayerSpawner>()->newGameTransformToSpawn = nullptr; }, -1,
          "no newGameTransformToSpawn"},

@@ -40,7 +40,8 @@ TEST_F(CastingTest, EachThingIsOfferedWithinItsReachOnItsButton) {
     const Case cases[] = {
         {"note at 2.4", Slab("note", 2.4f, "", NOTE), ContextButton::View, true},
         {"note at 2.6", Slab("note", 2.6f, "", NOTE), ContextButton::View, false},
-        {"note behind a glass pane", Slab("pane", 1.0f) + ",\n" + Slab("note", 2.0f, "", NOTE), ContextButton::View, false},
+        {"note behind a glass pane", Slab("pane", 1.0f) + ",\n" + Slab("note", 2.0f, "", NOTE), ContextButton::View,
+         false},
         {"key at 1.9", Slab("key", 1.9f, "", KEY), ContextButton::Interaction, true},
         {"key at 2.1", Slab("key", 2.1f, "", KEY), ContextButton::Interaction, false},
         {"cabinet door at 1.9", Slab("cabinet", 1.9f, "", CABINET_DOOR), ContextButton::Interaction, true},
@@ -135,7 +136,8 @@ TEST_F(CastingTest, ANoteIsReadWholeOnEveryScreenShape) {
         for (const float across : {-0.5f, 0.5f}) {
             for (const float up : {-0.5f, 0.5f}) {
                 const engine::Vector3 corner =
-                    place.Position() + place.Rotation() * engine::Vector3(across * size.x * scale.x, up * size.y * scale.y, 0);
+                    place.Position() +
+                    place.Rotation() * engine::Vector3(across * size.x * scale.x, up * size.y * scale.y, 0);
                 const engine::Vector3 seen = noteCamera->WorldToScreenPoint(corner, screenSize);
                 EXPECT_GE(seen.x, 0.0f);
                 EXPECT_LE(seen.x, screenSize.x);
@@ -151,7 +153,8 @@ TEST_F(CastingTest, ANoteIsReadWholeOnEveryScreenShape) {
 }
 
 TEST_F(CastingTest, ASingleUseCabinetDoorIsOfferedOnceAndGoesAfterItsPress) {
-    LoadLevel(Slab("cabinet", 1.5f, "", R"({"type": "CommodeDoor", "WorksOnce": true, "openedLocalPositionOfDoor": [0, 1.1, 1.0]})"));
+    LoadLevel(Slab("cabinet", 1.5f, "",
+                   R"({"type": "CommodeDoor", "WorksOnce": true, "openedLocalPositionOfDoor": [0, 1.1, 1.0]})"));
     Seconds(0.3f);
     ASSERT_TRUE(Shown(ContextButton::Interaction));
     ASSERT_TRUE(Press(ContextButton::Interaction));

@@ -11,7 +11,8 @@ namespace {
 using game::ContextButton;
 
 constexpr const char* EXIT_DOOR_EXTRA = R"x(, "name": "wall_ark_1 (final door)", "tag": "FinalDoor")x";
-constexpr const char* LOCKED = R"("SingleDoor.IsLocked": true, "SingleDoor.LockedMessagesIDs": ["locked_default_door"])";
+constexpr const char* LOCKED =
+    R"("SingleDoor.IsLocked": true, "SingleDoor.LockedMessagesIDs": ["locked_default_door"])";
 
 class DoorAimingTest : public test::InteractionLevel {
 protected:
@@ -83,8 +84,9 @@ TEST_F(DoorAimingTest, TheExitDoorRefusesWithoutTheKeyAndIsUnlockedThenOpenedWit
 
 TEST_F(DoorAimingTest, LookingAwayWithdrawsTheDoorsOfferIncludingTheExitDoorsUnlock) {
     // A wall to the right within reach: looking at it is looking away from the door.
-    LoadLevel(DoorAt("exit", 2.0f, LOCKED, EXIT_DOOR_EXTRA) + ",\n" +
-              R"({"id": "wall", "position": [2, 1.5, 0], "components": [{"type": "BoxCollider", "size": [0.2, 3, 6]}]})");
+    LoadLevel(
+        DoorAt("exit", 2.0f, LOCKED, EXIT_DOOR_EXTRA) + ",\n" +
+        R"({"id": "wall", "position": [2, 1.5, 0], "components": [{"type": "BoxCollider", "size": [0.2, 3, 6]}]})");
     player->IsGotKey = true;
     Face(90.0f);
     Seconds(0.2f);

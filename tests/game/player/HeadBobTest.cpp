@@ -1,9 +1,9 @@
-#include "../TestClip.h"
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+#include "../TestClip.h"
 
 #include <unistd.h>
 
@@ -127,7 +127,8 @@ TEST_F(HeadBob, TheMorgueFloorSwitchesToTileSteps) {
         int floor;
         const char* clip;
     };
-    for (const Case& c : {Case{0, "tile-step"}, Case{2, "footstep"}, Case{0, "tile-step"}, Case{1, "footstep"}, Case{3, "footstep"}}) {
+    for (const Case& c :
+         {Case{0, "tile-step"}, Case{2, "footstep"}, Case{0, "tile-step"}, Case{1, "footstep"}, Case{3, "footstep"}}) {
         SCOPED_TRACE(c.floor);
         game::FloorRenderersController::RaiseEnterOnFloor(c.floor);
         AudioService::Instance().ClearStartedSounds();

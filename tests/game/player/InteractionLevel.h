@@ -11,8 +11,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/data/Preferences.h"
 #include "engine/data/SceneFile.h"
-#include "engine/platform/Application.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/Application.h"
 #include "engine/ui/Button.h"
 #include "game/GameTypes.h"
 #include "game/player/Player.h"
@@ -79,8 +79,8 @@ protected:
     static std::string DoorAt(const std::string& id, float distance, const std::string& set = "",
                               const std::string& extra = "") {
         // The leaf is 0.05 thick and centred on the door's own position.
-        return R"({"id": ")" + id + R"(", "template": "Door", "position": [0, 0, )" + std::to_string(distance + 0.025f) +
-               "]" + (set.empty() ? "" : R"(, "set": {)" + set + "}") + extra + "}";
+        return R"({"id": ")" + id + R"(", "template": "Door", "position": [0, 0, )" +
+               std::to_string(distance + 0.025f) + "]" + (set.empty() ? "" : R"(, "set": {)" + set + "}") + extra + "}";
     }
 
     // Turns the player's body to face `yawDegrees` and lets the physics see it.

@@ -45,7 +45,8 @@ TEST_F(KeyBindingsTest, TwoActionsOnOneKeyLeaveItToTheFirst) {
     EXPECT_EQ(KeyBindings::Key(PlayerAction::WalkForward), "w");
     EXPECT_EQ(KeyBindings::Key(PlayerAction::TurnLeft), "q");
     EXPECT_EQ(engine::Log::CapturedCount("preference \"key-use\" holds \"w\", the key of walk-forward; using f"), 1);
-    EXPECT_EQ(engine::Log::CapturedCount("preference \"key-pause\" holds \"Q\", the key of turn-left; using escape"), 1);
+    EXPECT_EQ(engine::Log::CapturedCount("preference \"key-pause\" holds \"Q\", the key of turn-left; using escape"),
+              1);
     EXPECT_EQ(engine::Log::Captured().size(), 2u);
 }
 

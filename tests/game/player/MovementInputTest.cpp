@@ -43,9 +43,8 @@ TEST_F(MovementKeyboard, TurnAndLookKeysWithTheLaterKeyWinning) {
         float look;
     };
     const Case cases[] = {
-        {{}, 0.0f, 0.0f},       {{"e"}, 2.0f, 0.0f},        {{"q"}, -2.0f, 0.0f},
-        {{"e", "q"}, -2.0f, 0.0f}, {{"r"}, 0.0f, 1.0f},      {{"t"}, 0.0f, -1.0f},
-        {{"r", "t"}, 0.0f, -1.0f}, {{"e", "t"}, 2.0f, -1.0f},
+        {{}, 0.0f, 0.0f},    {{"e"}, 2.0f, 0.0f},  {{"q"}, -2.0f, 0.0f},      {{"e", "q"}, -2.0f, 0.0f},
+        {{"r"}, 0.0f, 1.0f}, {{"t"}, 0.0f, -1.0f}, {{"r", "t"}, 0.0f, -1.0f}, {{"e", "t"}, 2.0f, -1.0f},
     };
     for (const Case& c : cases) {
         engine::ResetEngineForTests();
@@ -179,8 +178,10 @@ TEST_F(MovementTouch, DragDeltasCountOnlyStrictlyBetween3And300Pixels) {
         {"exactly 300", {300.0f, 300.0f}, first, first},
         {"beyond 300", {-350.0f, 1000.0f}, first, first},
         {"just over 3", {3.0625f, 0.0f}, first + (1.75f - first) * BLEND, first},
-        {"just under 300 up and left", {-299.0f, 299.0f},
-         first + (-std::sqrt(299.0f) - first) * BLEND, first + (-std::sqrt(299.0f) - first) * BLEND},
+        {"just under 300 up and left",
+         {-299.0f, 299.0f},
+         first + (-std::sqrt(299.0f) - first) * BLEND,
+         first + (-std::sqrt(299.0f) - first) * BLEND},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,8 +3,10 @@
 #include <functional>
 
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/data/Preferences.h"
 #include "engine/data/SceneFile.h"
+#include "engine/input/PointerCapture.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -12,13 +14,11 @@
 #include "engine/render/Light.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiTypes.h"
-#include "game/player/CameraShaking.h"
-#include "game/player/GlobalSettings.h"
-#include "engine/core/Time.h"
-#include "engine/input/PointerCapture.h"
-#include "game/core/EventManager.h"
-#include "game/player/DesktopInput.h"
 #include "game/GameTypes.h"
+#include "game/core/EventManager.h"
+#include "game/player/CameraShaking.h"
+#include "game/player/DesktopInput.h"
+#include "game/player/GlobalSettings.h"
 #include "game/player/MovementTypes.h"
 #include "game/player/PlayerCamera.h"
 #include "game/player/PlayerMovement.h"
@@ -43,7 +43,8 @@ protected:
 
 TEST_F(MovementTemplate, ThePlayerTemplateLoadsAndWalksForwardOnTheFloor) {
     ASSERT_TRUE(engine::SceneManager::HasTemplate("Player"));
-    engine::SceneObject* player = engine::SceneManager::Instantiate("Player", {0.0f, 0.0f, 0.0f}, engine::Quaternion::Identity());
+    engine::SceneObject* player =
+        engine::SceneManager::Instantiate("Player", {0.0f, 0.0f, 0.0f}, engine::Quaternion::Identity());
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->Layer(), 9);
 
@@ -97,7 +98,8 @@ float Pitch(const engine::Transform& camera) {
 // The mouse turns the real player at its rate per pixel, slow motion too; up looks up unless
 // inverted; under a pause or with player input off the pointer is let go and nothing turns.
 TEST_F(MovementTemplate, MouseLookTurnsByItsRateAndOnlyWhileThePlayerCanAct) {
-    engine::SceneObject* player = engine::SceneManager::Instantiate("Player", {0.0f, 0.0f, 0.0f}, engine::Quaternion::Identity());
+    engine::SceneObject* player =
+        engine::SceneManager::Instantiate("Player", {0.0f, 0.0f, 0.0f}, engine::Quaternion::Identity());
     ASSERT_NE(player, nullptr);
     engine::Transform* camera = player->GetTransform().Find("Main Camera");
     ASSERT_NE(camera, nullptr);
@@ -152,7 +154,8 @@ TEST_F(MovementTemplate, MouseLookTurnsByItsRateAndOnlyWhileThePlayerCanAct) {
 
 // A controller: the left stick walks, the right stick turns.
 TEST_F(MovementTemplate, ControllerSticksWalkAndLook) {
-    engine::SceneObject* player = engine::SceneManager::Instantiate("Player", {0.0f, 0.0f, 0.0f}, engine::Quaternion::Identity());
+    engine::SceneObject* player =
+        engine::SceneManager::Instantiate("Player", {0.0f, 0.0f, 0.0f}, engine::Quaternion::Identity());
     ASSERT_NE(player, nullptr);
     Seconds(0.5f);
     const engine::Vector3 start = player->GetTransform().Position();

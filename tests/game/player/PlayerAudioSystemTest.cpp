@@ -1,4 +1,3 @@
-#include "../TestClip.h"
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "../TestClip.h"
 
 #include "engine/audio/AudioService.h"
 #include "engine/audio/AudioSource.h"
@@ -111,16 +111,21 @@ protected:
     static std::vector<Sound> SoundsSince(std::int64_t startedBefore, AudioService::SoundKind kind) {
         std::vector<Sound> found;
         const auto& record = AudioService::Instance().StartedSounds();
-        const std::int64_t skip = startedBefore - (AudioService::Instance().StartedCount() - static_cast<std::int64_t>(record.size()));
+        const std::int64_t skip =
+            startedBefore - (AudioService::Instance().StartedCount() - static_cast<std::int64_t>(record.size()));
         for (std::size_t i = static_cast<std::size_t>(std::max<std::int64_t>(0, skip)); i < record.size(); ++i) {
             if (record[i].kind == kind) found.push_back(record[i]);
         }
         return found;
     }
     static std::int64_t Mark() { return AudioService::Instance().StartedCount(); }
-    static std::vector<Sound> OneShotsSince(std::int64_t mark) { return SoundsSince(mark, AudioService::SoundKind::OneShot); }
+    static std::vector<Sound> OneShotsSince(std::int64_t mark) {
+        return SoundsSince(mark, AudioService::SoundKind::OneShot);
+    }
     static std::vector<Sound> PlaysSince(std::int64_t mark) { return SoundsSince(mark, AudioService::SoundKind::Play); }
-    static std::vector<Sound> PointSoundsSince(std::int64_t mark) { return SoundsSince(mark, AudioService::SoundKind::AtPoint); }
+    static std::vector<Sound> PointSoundsSince(std::int64_t mark) {
+        return SoundsSince(mark, AudioService::SoundKind::AtPoint);
+    }
 
     static std::string ClipOf(const AudioSource* source) { return source->Clip() ? source->Clip()->Name() : "(none)"; }
 
@@ -338,12 +343,22 @@ TEST_F(PlayerAudioSystemTest, EventsAndCallersPlayTheirOneShots) {
         {"note opened", [](PlayerAudioSystem&) { EventManager::RaiseOpenNote("note_1"); }, {"open_note"}, 0.3f, 0.3f},
         {"note closed", [](PlayerAudioSystem&) { EventManager::RaiseCloseNote(); }, {"close_note"}, 0.05f, 0.05f},
         {"padlock opened", [](PlayerAudioSystem&) { EventManager::RaiseOpenedLock(); }, {"padlock_unlock"}, 0.5f, 0.5f},
-        {"linear monster", [](PlayerAudioSystem&) { game::LinearMonsterTrigger::LinearMosnterTriggerActivated.Invoke(); },
-         {"slayclaw_1"}, 0.5f, 0.5f},
-        {"scare request", [](PlayerAudioSystem&) { EventManager::RaiseScreamerOneShotRequest(); },
-         {"slayclaw_1", "growl"}, 0.3f, 0.4f},
+        {"linear monster",
+         [](PlayerAudioSystem&) { game::LinearMonsterTrigger::LinearMosnterTriggerActivated.Invoke(); },
+         {"slayclaw_1"},
+         0.5f,
+         0.5f},
+        {"scare request",
+         [](PlayerAudioSystem&) { EventManager::RaiseScreamerOneShotRequest(); },
+         {"slayclaw_1", "growl"},
+         0.3f,
+         0.4f},
         {"pickup", [](PlayerAudioSystem& audio) { audio.PlayPickUpSound(); }, {"sound_pickup"}, 1.0f, 1.0f},
-        {"monster voice", [](PlayerAudioSystem& audio) { audio.PlaySoundVoiceMonster(); }, {"laugh_1", "laugh_2"}, 0.8f, 0.9f},
+        {"monster voice",
+         [](PlayerAudioSystem& audio) { audio.PlaySoundVoiceMonster(); },
+         {"laugh_1", "laugh_2"},
+         0.8f,
+         0.9f},
     };
     PlayerAudioSystem& audio = MakeAudioSystem();
     Frames(1);

@@ -304,9 +304,9 @@ struct RouteCase {
     const char* name;
     const char* layer;
     bool componentEnabled;
-    bool corridor;      // PlayerEnteredFinalRoomCorridor raised
-    bool floorCrossed;  // the floor volume's Activate ran
-    bool creatureSent;  // the linear-monster volume fired
+    bool corridor;           // PlayerEnteredFinalRoomCorridor raised
+    bool floorCrossed;       // the floor volume's Activate ran
+    bool creatureSent;       // the linear-monster volume fired
     bool chaserOut = false;  // the chasing monster is out
 };
 
@@ -322,7 +322,9 @@ TEST_P(PlayerRoutingTest, RoutesTheVolumeByItsLayer) {
     game::LinearMonsterTrigger::LinearMosnterTriggerActivated.Subscribe(&creature, &Counter::Raise);
     struct Unsubscribe {
         Counter* counter;
-        ~Unsubscribe() { game::LinearMonsterTrigger::LinearMosnterTriggerActivated.Unsubscribe(counter, &Counter::Raise); }
+        ~Unsubscribe() {
+            game::LinearMonsterTrigger::LinearMosnterTriggerActivated.Unsubscribe(counter, &Counter::Raise);
+        }
     } unsubscribe{&creature};
 
     engine::SceneObject& volume = engine::SceneManager::CreateObject("volume");
@@ -332,7 +334,8 @@ TEST_P(PlayerRoutingTest, RoutesTheVolumeByItsLayer) {
     box.SetIsTrigger(true);
     box.SetSize({2.0f, 4.0f, 2.0f});
     engine::Component* routed = nullptr;
-    if (std::string(route.layer) == "FloorRenderersTrigger") routed = &volume.AddComponent<game::FloorRenderersTrigger>();
+    if (std::string(route.layer) == "FloorRenderersTrigger")
+        routed = &volume.AddComponent<game::FloorRenderersTrigger>();
     if (std::string(route.layer) == "LinearMonsterTrigger") routed = &volume.AddComponent<game::LinearMonsterTrigger>();
     if (routed) routed->SetEnabled(route.componentEnabled);
     test::SetMonsterOut(route.chaserOut);

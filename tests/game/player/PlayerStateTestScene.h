@@ -1,19 +1,19 @@
 #pragma once
 
-#include "../TestClip.h"
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+#include "../TestClip.h"
 
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioService.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
 #include "engine/data/Resources.h"
 #include "engine/platform/Application.h"
@@ -93,11 +93,28 @@ inline PlayerStateServices MakeServices(std::int32_t autoSaveIndex = 0) {
     engine::SceneObject& textObject = engine::SceneManager::CreateObject("Texts");
     made.texts = &textObject.AddComponent<game::LocalizatonManager>();
     nlohmann::json texts = nlohmann::json::object();
-    for (const char* id : {"exit_door_key_took", "locked_default_door", "door_a", "door_b", "to_menu", "settings",
-                           "resume", "restart", "autosaving", "final_corridor", "final_note_found", "new_game_1",
-                           "autosave_1_onload", "morgue_nearby", "autosave_2_1_onload", "autosave_2_2_onload",
-                           "autosave_3_onLoad", "have_key_go_to_exit_1", "have_key_go_to_exit_2", "save_failed_disk_full",
-                           "save_failed_not_writable", "save_failed"}) {
+    for (const char* id : {"exit_door_key_took",
+                           "locked_default_door",
+                           "door_a",
+                           "door_b",
+                           "to_menu",
+                           "settings",
+                           "resume",
+                           "restart",
+                           "autosaving",
+                           "final_corridor",
+                           "final_note_found",
+                           "new_game_1",
+                           "autosave_1_onload",
+                           "morgue_nearby",
+                           "autosave_2_1_onload",
+                           "autosave_2_2_onload",
+                           "autosave_3_onLoad",
+                           "have_key_go_to_exit_1",
+                           "have_key_go_to_exit_2",
+                           "save_failed_disk_full",
+                           "save_failed_not_writable",
+                           "save_failed"}) {
         texts[id] = TextOf(id);
     }
     made.texts->LocalizedTexts = texts;

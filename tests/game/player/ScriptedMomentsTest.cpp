@@ -82,7 +82,8 @@ TEST_F(ScriptedMomentsTest, TheFinalRoomTurnEndsAtYawNinetyFromAnyFacing) {
         Seconds(2.0f);
         const engine::Vector3 facing = player->GetTransform().EulerAngles();
         EXPECT_NEAR(facing.y, 90.0f, 1.0f);
-        EXPECT_LT(engine::Quaternion::Angle(player->GetTransform().Rotation(), engine::Quaternion::Euler(0, 90, 0)), 1.0f);
+        EXPECT_LT(engine::Quaternion::Angle(player->GetTransform().Rotation(), engine::Quaternion::Euler(0, 90, 0)),
+                  1.0f);
         EXPECT_EQ(canvas->Message->text, game::LocalizatonManager::Text("final_door_closed"));
         EXPECT_TRUE(Movement().Enabled());
     }

@@ -190,7 +190,7 @@ TEST_F(CanvasReminderAtLastCheckpointTest, RemindsFromTheStartAlternatingEveryTw
     const auto later = Watch(70.0f);
     ASSERT_EQ(Texts(first), std::vector<std::string>{TextOf("autosave_3_onLoad")});
     ASSERT_EQ(Texts(later), (std::vector<std::string>{TextOf("have_key_go_to_exit_1"), TextOf("have_key_go_to_exit_2"),
-                                                       TextOf("have_key_go_to_exit_1")}));
+                                                      TextOf("have_key_go_to_exit_1")}));
     EXPECT_NEAR(later[0].at, 27.0, 0.05);
     EXPECT_NEAR(later[1].at, 52.0, 0.05);
     EXPECT_NEAR(later[2].at, 77.0, 0.05);

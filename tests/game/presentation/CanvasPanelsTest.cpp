@@ -70,8 +70,8 @@ TEST_F(CanvasPanelsTest, ASaveThatFailedSaysWhyWhereTheIconWouldTurn) {
         int error;
         const char* id;
     };
-    for (const Case c : {Case{ENOSPC, "save_failed_disk_full"}, Case{EROFS, "save_failed_not_writable"},
-                         Case{EIO, "save_failed"}}) {
+    for (const Case c :
+         {Case{ENOSPC, "save_failed_disk_full"}, Case{EROFS, "save_failed_not_writable"}, Case{EIO, "save_failed"}}) {
         SCOPED_TRACE(c.id);
         engine::FileSystem::FailNextWriteAttemptsForTests(2, c.error);
         EventManager::RaiseAutoSave(1);

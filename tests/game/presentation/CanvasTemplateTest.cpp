@@ -25,10 +25,10 @@
 #include "game/core/EventManager.h"
 #include "game/menus/MenuTypes.h"
 #include "game/menus/Settings.h"
+#include "game/player/KeyBindings.h"
 #include "game/player/MovementTypes.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerTypes.h"
-#include "game/player/KeyBindings.h"
 #include "game/presentation/AimMark.h"
 #include "game/presentation/CanvasTypes.h"
 #include "game/presentation/ControlsHint.h"
@@ -340,7 +340,8 @@ TEST_F(CanvasTemplateTest, TheRoundButtonsAnswerInsideTheirCirclesOnly) {
     Seconds(0.5f);
     canvas->CloseNoteButton->SetActive(true);
     Frames(1);
-    for (engine::Button* button : {canvas->PauseButton.Get(), canvas->CloseNoteButton->GetComponent<engine::Button>()}) {
+    for (engine::Button* button :
+         {canvas->PauseButton.Get(), canvas->CloseNoteButton->GetComponent<engine::Button>()}) {
         SCOPED_TRACE(button->Object().Name());
         int clicks = 0;
         const int listener = button->onClick.AddListener([&clicks] { ++clicks; });
@@ -350,7 +351,8 @@ TEST_F(CanvasTemplateTest, TheRoundButtonsAnswerInsideTheirCirclesOnly) {
             float fromCentre;  // of the radius, along the diagonal
             bool presses;
         };
-        for (const Tap tap : {Tap{0.0f, true}, Tap{0.6f, true}, Tap{0.85f, true}, Tap{1.1f, false}, Tap{1.35f, false}}) {
+        for (const Tap tap :
+             {Tap{0.0f, true}, Tap{0.6f, true}, Tap{0.85f, true}, Tap{1.1f, false}, Tap{1.35f, false}}) {
             SCOPED_TRACE(tap.fromCentre);
             const float offset = tap.fromCentre * radius / std::sqrt(2.0f);
             const engine::Vector2 at = rect.Center() + engine::Vector2{-offset, offset};

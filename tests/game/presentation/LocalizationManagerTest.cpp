@@ -62,16 +62,24 @@ struct LanguageCase {
 
 TEST_F(LocalizationManagerTest, ChoosesLanguageFromPreferenceOrSystem) {
     const LanguageCase cases[] = {
-        {"Ukrainian phone, first start", SystemLanguage::Ukrainian, std::nullopt, LANGUAGE::None, LANGUAGE::Ru, LANGUAGE::Ru, "Привет"},
+        {"Ukrainian phone, first start", SystemLanguage::Ukrainian, std::nullopt, LANGUAGE::None, LANGUAGE::Ru,
+         LANGUAGE::Ru, "Привет"},
         {"Russian phone", SystemLanguage::Russian, std::nullopt, LANGUAGE::None, LANGUAGE::Ru, LANGUAGE::Ru, "Привет"},
-        {"Belarusian phone", SystemLanguage::Belarusian, std::nullopt, LANGUAGE::None, LANGUAGE::Ru, LANGUAGE::Ru, "Привет"},
+        {"Belarusian phone", SystemLanguage::Belarusian, std::nullopt, LANGUAGE::None, LANGUAGE::Ru, LANGUAGE::Ru,
+         "Привет"},
         {"German phone", SystemLanguage::German, std::nullopt, LANGUAGE::None, LANGUAGE::En, LANGUAGE::En, "Hello"},
-        {"unknown language", SystemLanguage::Unknown, std::nullopt, LANGUAGE::None, LANGUAGE::En, LANGUAGE::En, "Hello"},
-        {"stored En on a Russian phone", SystemLanguage::Russian, "En", LANGUAGE::En, LANGUAGE::None, LANGUAGE::En, "Hello"},
-        {"stored Ru on a German phone", SystemLanguage::German, "Ru", LANGUAGE::Ru, LANGUAGE::None, LANGUAGE::Ru, "Привет"},
-        {"stored None is no choice", SystemLanguage::Ukrainian, "None", LANGUAGE::None, LANGUAGE::Ru, LANGUAGE::Ru, "Привет"},
-        {"stored name of no language", SystemLanguage::German, "Klingon", LANGUAGE::None, LANGUAGE::En, LANGUAGE::En, "Hello"},
-        {"names are case-sensitive", SystemLanguage::Russian, "en", LANGUAGE::None, LANGUAGE::Ru, LANGUAGE::Ru, "Привет"},
+        {"unknown language", SystemLanguage::Unknown, std::nullopt, LANGUAGE::None, LANGUAGE::En, LANGUAGE::En,
+         "Hello"},
+        {"stored En on a Russian phone", SystemLanguage::Russian, "En", LANGUAGE::En, LANGUAGE::None, LANGUAGE::En,
+         "Hello"},
+        {"stored Ru on a German phone", SystemLanguage::German, "Ru", LANGUAGE::Ru, LANGUAGE::None, LANGUAGE::Ru,
+         "Привет"},
+        {"stored None is no choice", SystemLanguage::Ukrainian, "None", LANGUAGE::None, LANGUAGE::Ru, LANGUAGE::Ru,
+         "Привет"},
+        {"stored name of no language", SystemLanguage::German, "Klingon", LANGUAGE::None, LANGUAGE::En, LANGUAGE::En,
+         "Hello"},
+        {"names are case-sensitive", SystemLanguage::Russian, "en", LANGUAGE::None, LANGUAGE::Ru, LANGUAGE::Ru,
+         "Привет"},
         {"stored empty text", SystemLanguage::Russian, "", LANGUAGE::None, LANGUAGE::Ru, LANGUAGE::Ru, "Привет"},
     };
     for (const LanguageCase& c : cases) {
@@ -179,7 +187,8 @@ TEST_F(LocalizationManagerTest, DamagedTextResourceLeavesEveryTextEmptyButStillL
     engine::Log::ClearCaptured();
     WriteTexts("Ru", "{\"Texts\": {\n  \"greeting\": \"Привет\"\n  \"farewell\": \"Пока\"\n}}");
     CreateManager();
-    EXPECT_TRUE(engine::Log::CapturedContains("is not valid JSON at line 3, column")) << engine::Log::Captured().back().text;
+    EXPECT_TRUE(engine::Log::CapturedContains("is not valid JSON at line 3, column"))
+        << engine::Log::Captured().back().text;
 }
 
 TEST_F(LocalizationManagerTest, SwitchingToDamagedLanguageDropsTheOldTexts) {

@@ -51,20 +51,64 @@ std::set<std::string> IdsOf(const nlohmann::json& texts) {
 const std::vector<std::string>& IdsTheGameAsksFor() {
     static const std::vector<std::string> ids = {
         // in-game canvas
-        "to_menu", "settings", "resume", "restart", "autosaving", "final_note_found", "final_corridor",
-        "new_game_1", "autosave_1_onload", "morgue_nearby", "autosave_2_1_onload", "autosave_2_2_onload",
-        "autosave_3_onLoad", "have_key_go_to_exit_1", "have_key_go_to_exit_2", "save_failed_disk_full",
-        "save_failed_not_writable", "save_failed",
+        "to_menu",
+        "settings",
+        "resume",
+        "restart",
+        "autosaving",
+        "final_note_found",
+        "final_corridor",
+        "new_game_1",
+        "autosave_1_onload",
+        "morgue_nearby",
+        "autosave_2_1_onload",
+        "autosave_2_2_onload",
+        "autosave_3_onLoad",
+        "have_key_go_to_exit_1",
+        "have_key_go_to_exit_2",
+        "save_failed_disk_full",
+        "save_failed_not_writable",
+        "save_failed",
         // player
-        "locked_default_door", "exit_door_key_took", "autosave_1_trigger", "final_door_closed",
+        "locked_default_door",
+        "exit_door_key_took",
+        "autosave_1_trigger",
+        "final_door_closed",
         // main menu, game mode menu, loading screen
-        "play", "credits", "quit", "rate_game", "mods", "campaign", "new_game", "continue", "back", "loading",
+        "play",
+        "credits",
+        "quit",
+        "rate_game",
+        "mods",
+        "campaign",
+        "new_game",
+        "continue",
+        "back",
+        "loading",
         "autosaving_warning",
         // slide shows
-        "skip", "slideshow_1_1", "slideshow_1_2", "slideshow_2", "slideshow_3", "slideshow_4_1", "slideshow_4_2",
-        "slideshow_5", "slideshow_6", "slideshow_7", "slideshow_8", "slideshow_9", "slideshow_10",
+        "skip",
+        "slideshow_1_1",
+        "slideshow_1_2",
+        "slideshow_2",
+        "slideshow_3",
+        "slideshow_4_1",
+        "slideshow_4_2",
+        "slideshow_5",
+        "slideshow_6",
+        "slideshow_7",
+        "slideshow_8",
+        "slideshow_9",
+        "slideshow_10",
         // settings and mods panels
-        "language", "sensivity", "mods-header", "more-mods", "super-speed", "how-get-mods", "enable", "disable",
+        "language",
+        "sensivity",
+        "mods-header",
+        "more-mods",
+        "super-speed",
+        "how-get-mods",
+        "enable",
+        "disable",
     };
     return ids;
 }
@@ -101,8 +145,10 @@ std::vector<std::string> Split(const std::string& list) {
     for (std::size_t at = 0; at < list.size(); ++at) {
         const char c = list[at];
         if (quoted) {
-            if (c == '\\') part += list[at++];
-            else if (c == '"') quoted = false;
+            if (c == '\\')
+                part += list[at++];
+            else if (c == '"')
+                quoted = false;
         } else if (c == '"') {
             quoted = true;
         } else if (c == '(' || c == '{' || c == '[' || c == '<') {
@@ -184,7 +230,9 @@ std::set<std::string> IdsInGameSources() {
         std::size_t idArgument;
     };
     static const Lookup lookups[] = {
-        {"LocalizatonManager::Text", 0}, {"GetText", 0}, {"ShowMessagesByIDs", 0},
+        {"LocalizatonManager::Text", 0},
+        {"GetText", 0},
+        {"ShowMessagesByIDs", 0},
         // The canvas's and the menus' captions: an id, or a text looked up in place.
         {"SetCaption", 1},
     };
@@ -228,13 +276,17 @@ void CollectLevelIds(const nlohmann::json& node, const std::string& where, std::
         const nlohmann::json& value = entry.value();
         // The message ids of views and phrase volumes, and the labels that read their own text.
         if (key == "MessageId" || key == "messageId" || key == "TextId") {
-            if (value.is_string()) ids.insert(value.get<std::string>());
-            else if (!value.is_null()) problems.push_back(where + ": " + key + " is not a text");
+            if (value.is_string())
+                ids.insert(value.get<std::string>());
+            else if (!value.is_null())
+                problems.push_back(where + ": " + key + " is not a text");
         } else if (key == "LockedMessagesIDs") {
             if (value.is_array()) {
                 for (const auto& id : value) {
-                    if (id.is_string()) ids.insert(id.get<std::string>());
-                    else problems.push_back(where + ": LockedMessagesIDs holds something that is not a text");
+                    if (id.is_string())
+                        ids.insert(id.get<std::string>());
+                    else
+                        problems.push_back(where + ": LockedMessagesIDs holds something that is not a text");
                 }
             }
         } else {

@@ -61,7 +61,8 @@ protected:
     }
 
     static FloorRenderersTrigger& AddTrigger(Way way) {
-        SceneObject& volume = SceneManager::CreateObject("stairs " + std::to_string(way.second) + " to " + std::to_string(way.first));
+        SceneObject& volume =
+            SceneManager::CreateObject("stairs " + std::to_string(way.second) + " to " + std::to_string(way.first));
         auto& trigger = volume.AddComponent<FloorRenderersTrigger>();
         trigger.FloorToEnable = way.first;
         trigger.FloorToDisable = way.second;
@@ -123,9 +124,9 @@ TEST_F(FloorRenderersTest, StartFloorDrawsOnlyThatFloorAndOpensOnlyItsWaysOut) {
         std::set<Way> live;
     };
     const std::vector<Case> cases = {
-        {3, {false, false, false, true}, {{2, 3}}},           // a new game
-        {1, {false, true, false, false}, {{2, 1}, {0, 1}}},   // after the first checkpoint
-        {2, {false, false, true, false}, {{3, 2}, {1, 2}}},   // after the second and third
+        {3, {false, false, false, true}, {{2, 3}}},          // a new game
+        {1, {false, true, false, false}, {{2, 1}, {0, 1}}},  // after the first checkpoint
+        {2, {false, false, true, false}, {{3, 2}, {1, 2}}},  // after the second and third
         {0, {true, false, false, false}, {{1, 0}}},
     };
     for (const Case& c : cases) {
@@ -202,7 +203,8 @@ TEST_F(FloorRenderersTest, WrongNumberOfFloorEntriesLogsAndLeavesEverythingAsItI
         triggers.clear();
         BuildHospital();
         std::vector<FloorRenderersController::FloorRenderers> data(entries);
-        for (std::size_t floor = 0; floor < entries && floor < 4; ++floor) data[floor].RenderersParents = {&floorRoots[floor]->GetTransform()};
+        for (std::size_t floor = 0; floor < entries && floor < 4; ++floor)
+            data[floor].RenderersParents = {&floorRoots[floor]->GetTransform()};
         for (FloorRenderersTrigger* trigger : triggers) trigger->SetEnabled(true);
 
         AddController(std::move(data));
@@ -324,7 +326,9 @@ TEST_F(FloorRenderersTest, LevelDataConfiguresTheControllerAndItsVolumes) {
          "components": [{"type": "FloorRenderersTrigger", "FloorToEnable": 2, "FloorToDisable": 3}]},
         {"id": "up", "layer": "FloorRenderersTrigger",
          "components": [{"type": "FloorRenderersTrigger", "FloorToEnable": 3, "FloorToDisable": 2}]}]})";
-    SceneManager::RegisterScene("floors", [text](engine::Scene& scene) { return engine::SceneFile::BuildScene(text, "floors.json", scene); });
+    SceneManager::RegisterScene("floors", [text](engine::Scene& scene) {
+        return engine::SceneFile::BuildScene(text, "floors.json", scene);
+    });
     ASSERT_TRUE(SceneManager::LoadScene("floors"));
     engine::Scene& scene = SceneManager::ActiveScene();
     auto drawn = [&scene](const char* id) { return scene.FindById(id)->GetComponent<MeshRenderer>()->Enabled(); };

@@ -57,7 +57,9 @@ protected:
         Place(body, {centre.x, centre.y - 0.95f, centre.z});
     }
     static void Leave(const std::string& body) { Place(body, body == "Crate" ? Vector3{0, 0, -60} : AWAY); }
-    static void Face(float yaw) { Named("Player Body").GetTransform().SetRotation(engine::Quaternion::Euler(0, yaw, 0)); }
+    static void Face(float yaw) {
+        Named("Player Body").GetTransform().SetRotation(engine::Quaternion::Euler(0, yaw, 0));
+    }
 
     static int SoundsOf(const std::string& clip) {
         int count = 0;
@@ -201,7 +203,8 @@ TEST_F(ActionTriggersTest, AxeYawWindowLiesBetween210And330) {
         float yaw;
         bool fires;
     };
-    for (const Case& c : {Case{209.5f, false}, Case{210.5f, true}, Case{329.5f, true}, Case{330.5f, false}, Case{90, false}}) {
+    for (const Case& c :
+         {Case{209.5f, false}, Case{210.5f, true}, Case{329.5f, true}, Case{330.5f, false}, Case{90, false}}) {
         SCOPED_TRACE(c.yaw);
         LoadLevel();
         Seconds(2.0f);
@@ -318,7 +321,6 @@ TEST_F(ActionTriggersTest, KnifeSoundStaysInALevelStartedWithoutASaveManager) {
     EXPECT_TRUE(Exists("Knife Volume"));
     EXPECT_EQ(engine::Log::CapturedCount("SoundTriggersController: no save manager"), 1);
 }
-
 
 TEST_F(ActionTriggersTest, BrokenActivationVolumesSayWhatIsMissingAndSwitchNothing) {
     Load("trigger-faults");
